@@ -62,15 +62,27 @@ bool FileSystemDirectory::canonicalOfPlainPath(const fs::path& path, fs::path& f
     // Each name is looked at where it lies in the resolved folder: one lookup per name of the
     // path, where resolving the whole path asks again for every name of the folder's own path,
     // and a pack's entries are looked up and read thousands of times.
-    fs::path current = canonicalFolder_;
+    fs::path whole = canonicalFolder_;
+    std::size_t names = 0;
     for (const fs::path& name : path) {
         if (name.empty() || name == "." || name == "..") return false;
-        current /= name;
-        const fs::file_status status = fs::symlink_status(current, error);
+        whole /= name;
+        names++;
+    }
+    // The whole path first: a name missing on the way, through links or not, is missing for
+    // the full resolution too, and most paths looked up (the other extension of an image) are.
+    fs::file_status status = fs::symlink_status(whole, error);
+    if (error) return isNotFound(error);
+    if (fs::is_symlink(status)) return false;
+    fs::path folder = canonicalFolder_;
+    auto name = path.begin();
+    for (std::size_t i = 1; i < names; i++, ++name) {
+        folder /= *name;
+        status = fs::symlink_status(folder, error);
         if (error) return isNotFound(error);
         if (fs::is_symlink(status)) return false;
     }
-    file = std::move(current);
+    file = std::move(whole);
     return true;
 }
 
@@ -93,7 +105,7 @@ std::optional<fs::path> FileSystemDirectory::resolveInside(const std::string& pa
 }
 
 FileSystemIterator FileSystemDirectory::begin() {
-    return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(folder_));
+    return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(folder_, folderCanonical_));
 }
 
 FileSystemIterator FileSystemDirectory::end() { return FileSystemIterator(end_); }
@@ -156,7 +168,8 @@ std::string FileSystemDirectory::makeCanonical(const std::string& path) {
     return toUtf8(file.lexically_relative(canonicalFolder_));
 }
 
-FileSystemDirectoryIterator::FileSystemDirectoryIterator(const fs::path& folder) : walk_(folder), base_(folder) {
+FileSystemDirectoryIterator::FileSystemDirectoryIterator(const fs::path& folder, bool canonicalNames)
+    : walk_(folder), base_(folder), canonicalNames_(canonicalNames) {
     skipToRegularFile();
 }
 
@@ -180,6 +193,11 @@ void FileSystemDirectoryIterator::increment() {
     valueCached_ = false;
     ++walk_;
     skipToRegularFile();
+}
+
+bool FileSystemDirectoryIterator::valueIsCanonical() const {
+    // The entry's type as the folder listing gave it: no look at the file.
+    return canonicalNames_ && !walk_->is_symlink();
 }
 
 bool FileSystemDirectoryIterator::equals(const FileSystemIteratorImplementation& other) const {

@@ -52,12 +52,15 @@ class FileSystemDirectoryIterator : public FileSystemIteratorImplementation {
 public:
     // The past-the-end position.
     FileSystemDirectoryIterator() = default;
-    // The first regular file of the folder.
-    explicit FileSystemDirectoryIterator(const std::filesystem::path& folder);
+    // The first regular file of the folder. `canonicalNames`: the folder is where its resolved
+    // form, taken when the pack opened, says, so a path listed without a link is canonical.
+    FileSystemDirectoryIterator(const std::filesystem::path& folder, bool canonicalNames);
 
     const std::string& value() override;
     void increment() override;
     bool equals(const FileSystemIteratorImplementation& other) const override;
+    // The walk never enters a linked folder, so only the file itself can be a link.
+    bool valueIsCanonical() const override;
 
 private:
     void skipToRegularFile();
@@ -66,6 +69,7 @@ private:
     std::filesystem::path base_;
     std::string value_;
     bool valueCached_ = false;
+    bool canonicalNames_ = false;
 };
 
 // True when `path` (relative, either separator) begins with a parent-folder component.

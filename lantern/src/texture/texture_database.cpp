@@ -278,11 +278,15 @@ void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, 
                                    ReplacementPathSet& preloadSet, std::uint32_t threads) const {
     // Keys of the pack's image files, for entries that name no path.
     std::unordered_map<std::string, std::string> autoPaths;
+    // Image files the listing gave in their canonical form: an entry naming one of these
+    // exactly is found without asking the file system again.
+    std::unordered_set<std::string> canonicalImages;
     for (FileSystemIterator file = fileSystem.begin(), end = fileSystem.end(); !(file == end); ++file) {
         const std::string& listed = *file;
         const std::string name = fileNameOf(listed);
         const std::string extension = lowerCase(extensionOf(name));
         if (extension != ".dds" && extension != ".png") continue;
+        if (file.isCanonical()) canonicalImages.insert(withForwardSlashes(listed));
         std::string key;
         if (configuration.autoPath == ReplacementAutoPath::Lantern) {
             key = name.substr(0, name.find('.'));
@@ -323,6 +327,10 @@ void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, 
             if (!texture.path.empty()) {
                 const std::string base = removeKnownExtension(withForwardSlashes(texture.path));
                 for (const char* extension : {".dds", ".png"}) {
+                    if (canonicalImages.count(base + extension) != 0) {
+                        lookup = {Lookup::Kind::Found, base + extension, nullptr};
+                        break;
+                    }
                     const std::string canonical = fileSystem.makeCanonical(base + extension);
                     if (canonical.empty()) continue;
                     if (leavesFolder(canonical)) {
@@ -340,7 +348,8 @@ void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, 
                 configuration.autoPath == ReplacementAutoPath::Rice ? texture.hashes.rice : texture.hashes.lantern;
             const auto found = autoPaths.find(key);
             if (found == autoPaths.end()) return;
-            const bool outside = leavesFolder(fileSystem.makeCanonical(found->second));
+            const bool outside =
+                canonicalImages.count(found->second) == 0 && leavesFolder(fileSystem.makeCanonical(found->second));
             lookup = {outside ? Lookup::Kind::Outside : Lookup::Kind::Found, found->second, nullptr};
         } catch (...) {
             lookup.error = std::current_exception();
