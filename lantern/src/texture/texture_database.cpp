@@ -274,19 +274,35 @@ void TextureDatabase::resolveShifts(ReplacementLayerMap& layerMap) const {
     for (auto& [hash, entry] : layerMap) entry.resolvedShift = resolveShift(entry.path, entry.shift);
 }
 
+PackImages listImages(FileSystem& fileSystem) {
+    PackImages images;
+    for (FileSystemIterator file = fileSystem.begin(), end = fileSystem.end(); !(file == end); ++file) {
+        const std::string& listed = *file;
+        const std::string extension = lowerCase(extensionOf(fileNameOf(listed)));
+        if (extension != ".dds" && extension != ".png") continue;
+        images.paths.push_back(listed);
+        images.canonical.push_back(file.isCanonical());
+    }
+    return images;
+}
+
 void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, ReplacementLayerMap& layerMap,
                                    ReplacementPathSet& preloadSet, std::uint32_t threads) const {
+    resolvePaths(fileSystem, listImages(fileSystem), layer, layerMap, preloadSet, threads);
+}
+
+void TextureDatabase::resolvePaths(FileSystem& fileSystem, const PackImages& images, std::uint32_t layer,
+                                   ReplacementLayerMap& layerMap, ReplacementPathSet& preloadSet,
+                                   std::uint32_t threads) const {
     // Keys of the pack's image files, for entries that name no path.
     std::unordered_map<std::string, std::string> autoPaths;
     // Image files the listing gave in their canonical form: an entry naming one of these
     // exactly is found without asking the file system again.
     std::unordered_set<std::string> canonicalImages;
-    for (FileSystemIterator file = fileSystem.begin(), end = fileSystem.end(); !(file == end); ++file) {
-        const std::string& listed = *file;
+    for (std::size_t image = 0; image < images.paths.size(); image++) {
+        const std::string& listed = images.paths[image];
         const std::string name = fileNameOf(listed);
-        const std::string extension = lowerCase(extensionOf(name));
-        if (extension != ".dds" && extension != ".png") continue;
-        if (file.isCanonical()) canonicalImages.insert(withForwardSlashes(listed));
+        if (images.canonical[image]) canonicalImages.insert(withForwardSlashes(listed));
         std::string key;
         if (configuration.autoPath == ReplacementAutoPath::Lantern) {
             key = name.substr(0, name.find('.'));
