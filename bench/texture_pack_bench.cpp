@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/support/ratio_report.h"
@@ -55,10 +56,21 @@ std::uint32_t streamThreadCount() {
     return Lantern::rendererThreadCountsFor(std::uint32_t(platform::usable_processor_count())).textureStreams;
 }
 
+// A folder removed with everything in it when the program ends.
+struct TemporaryFolder {
+    fs::path path;
+    ~TemporaryFolder() {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+};
+
 // The pack: images with a gradient and a little noise, as textures have, and a database that
-// preloads them all. Made once per run.
+// preloads them all. Made once per run, and removed at exit by the folder's own destructor: a
+// function given to atexit while the folder was being made would run after the folder object
+// had been destroyed, and removed nothing.
 const fs::path& packFolder() {
-    static const fs::path folder = [] {
+    static const TemporaryFolder folder = [] {
         const fs::path path = fs::temp_directory_path() / ("velkor-texture-pack-bench-" + std::to_string(getpid()));
         fs::remove_all(path);
         fs::create_directories(path / "textures");
@@ -82,10 +94,9 @@ const fs::path& packFolder() {
                         hash + R"("}})";
         }
         std::ofstream(path / "lantern.json") << database << "]}";
-        std::atexit([] { fs::remove_all(packFolder()); });
-        return path;
+        return TemporaryFolder{path};
     }();
-    return folder;
+    return folder.path;
 }
 
 void BM_PackPreload(benchmark::State& state) {

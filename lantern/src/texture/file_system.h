@@ -22,6 +22,10 @@ public:
     virtual const std::string& value() = 0;
     virtual void increment() = 0;
     virtual bool equals(const FileSystemIteratorImplementation& other) const = 0;
+    // Whether the current path is also the pack's canonical form of it, one that makeCanonical
+    // would give back unchanged and exists() confirm, so that a reader of the listing need not
+    // ask again.
+    virtual bool valueIsCanonical() const { return false; }
 };
 
 // A shared handle on an iterator implementation, so that `end` can hand one prepared object
@@ -38,6 +42,7 @@ public:
         return *this;
     }
     bool operator==(const FileSystemIterator& other) const { return implementation_->equals(*other.implementation_); }
+    bool isCanonical() const { return implementation_->valueIsCanonical(); }
 
 private:
     std::shared_ptr<FileSystemIteratorImplementation> implementation_;
@@ -55,6 +60,9 @@ public:
     virtual bool exists(const std::string& path) = 0;
     // The relative path under which the pack holds the file, or empty when it cannot be resolved.
     virtual std::string makeCanonical(const std::string& path) = 0;
+    // exists() for a path that makeCanonical gave; a pack that resolves only what is there
+    // answers without looking again.
+    virtual bool existsCanonical(const std::string& canonical) { return exists(canonical); }
     // Sizes `bytes` to the file and loads it (see loadWholeFile); a pack that can find a file once
     // for both steps does so.
     virtual bool loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes);

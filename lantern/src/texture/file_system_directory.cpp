@@ -50,14 +50,52 @@ std::unique_ptr<FileSystemDirectory> FileSystemDirectory::create(const fs::path&
 FileSystemDirectory::FileSystemDirectory(const fs::path& folder)
     : folder_(folder), end_(std::make_shared<FileSystemDirectoryIterator>()) {
     std::error_code error;
+    canonicalFolder_ = fs::canonical(folder, error);
+    folderCanonical_ = !error;
+    if (folderCanonical_) return;
     canonicalFolder_ = fs::weakly_canonical(folder, error);
     if (error) canonicalFolder_ = fs::absolute(folder, error).lexically_normal();
+}
+
+bool FileSystemDirectory::canonicalOfPlainPath(const fs::path& path, fs::path& file, std::error_code& error) const {
+    if (!folderCanonical_ || path.empty() || path.has_root_path()) return false;
+    // Each name is looked at where it lies in the resolved folder: one lookup per name of the
+    // path, where resolving the whole path asks again for every name of the folder's own path,
+    // and a pack's entries are looked up and read thousands of times.
+    fs::path whole = canonicalFolder_;
+    std::size_t names = 0;
+    for (const fs::path& name : path) {
+        if (name.empty() || name == "." || name == "..") return false;
+        whole /= name;
+        names++;
+    }
+    // The whole path first: a name missing on the way, through links or not, is missing for
+    // the full resolution too, and most paths looked up (the other extension of an image) are.
+    fs::file_status status = fs::symlink_status(whole, error);
+    if (error) return isNotFound(error);
+    if (fs::is_symlink(status)) return false;
+    fs::path folder = canonicalFolder_;
+    auto name = path.begin();
+    for (std::size_t i = 1; i < names; i++, ++name) {
+        folder /= *name;
+        status = fs::symlink_status(folder, error);
+        if (error) return isNotFound(error);
+        if (fs::is_symlink(status)) return false;
+    }
+    file = std::move(whole);
+    return true;
+}
+
+fs::path FileSystemDirectory::canonical(const fs::path& path, std::error_code& error) const {
+    fs::path file;
+    if (canonicalOfPlainPath(path, file, error)) return file;
+    return fs::canonical(folder_ / path, error);
 }
 
 std::optional<fs::path> FileSystemDirectory::resolveInside(const std::string& path) const {
     if (path.empty()) return std::nullopt;
     std::error_code error;
-    fs::path file = fs::canonical(folder_ / fromUtf8(path), error);
+    fs::path file = canonical(fromUtf8(path), error);
     if (error) {
         if (!isNotFound(error)) throw fs::filesystem_error("exists", folder_ / fromUtf8(path), error);
         return std::nullopt;
@@ -67,7 +105,7 @@ std::optional<fs::path> FileSystemDirectory::resolveInside(const std::string& pa
 }
 
 FileSystemIterator FileSystemDirectory::begin() {
-    return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(folder_));
+    return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(folder_, folderCanonical_));
 }
 
 FileSystemIterator FileSystemDirectory::end() { return FileSystemIterator(end_); }
@@ -118,17 +156,20 @@ std::uint64_t FileSystemDirectory::getSize(const std::string& path) {
 
 bool FileSystemDirectory::exists(const std::string& path) { return resolveInside(path).has_value(); }
 
+bool FileSystemDirectory::existsCanonical(const std::string&) { return true; }
+
 std::string FileSystemDirectory::makeCanonical(const std::string& path) {
     std::error_code error;
     // Both sides canonical, so a file reached through a link out of the folder comes out as a
     // path that begins with "..". The folder's form is the one taken when the pack was opened:
     // a pack resolves thousands of entries, and each resolution walks the whole path.
-    const fs::path file = fs::canonical(folder_ / fromUtf8(path), error);
+    const fs::path file = canonical(fromUtf8(path), error);
     if (error) return {};
     return toUtf8(file.lexically_relative(canonicalFolder_));
 }
 
-FileSystemDirectoryIterator::FileSystemDirectoryIterator(const fs::path& folder) : walk_(folder), base_(folder) {
+FileSystemDirectoryIterator::FileSystemDirectoryIterator(const fs::path& folder, bool canonicalNames)
+    : walk_(folder), base_(folder), canonicalNames_(canonicalNames) {
     skipToRegularFile();
 }
 
@@ -152,6 +193,11 @@ void FileSystemDirectoryIterator::increment() {
     valueCached_ = false;
     ++walk_;
     skipToRegularFile();
+}
+
+bool FileSystemDirectoryIterator::valueIsCanonical() const {
+    // The entry's type as the folder listing gave it: no look at the file.
+    return canonicalNames_ && !walk_->is_symlink();
 }
 
 bool FileSystemDirectoryIterator::equals(const FileSystemIteratorImplementation& other) const {

@@ -6,6 +6,7 @@
 // request for the old layers can be queued once the new ones are being put in place. Pack
 // failures are one line on standard error; only a pack that cannot be opened fails the load.
 #include <cstdio>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
@@ -79,6 +80,10 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
     for (std::size_t layer = layerCount; layer-- > 0;) {
         FileSystem& fileSystem = *fileSystems[layer];
         if (loadWholeFile(fileSystem, kDatabaseName, bytes)) {
+            // The pack is listed on another thread while its database is parsed; a listing that
+            // fails fails where resolving would have listed it.
+            std::future<PackImages> images = std::async(std::launch::async | std::launch::deferred,
+                                                        [&fileSystem] { return listImages(fileSystem); });
             try {
                 const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end());
                 TextureDatabase database;
@@ -86,8 +91,8 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
                 const auto hashVersion = std::uint32_t(database.configuration.hashVersion);
                 if (hashVersion <= kNewestHashVersion) {
                     // The stream threads wait for these paths: their processors look the files up.
-                    database.resolvePaths(fileSystem, std::uint32_t(layer), layerMaps[layer], preloadSets[layer],
-                                          std::uint32_t(streamThreads.size() + 1));
+                    database.resolvePaths(fileSystem, images.get(), std::uint32_t(layer), layerMaps[layer],
+                                          preloadSets[layer], std::uint32_t(streamThreads.size() + 1));
                     layerVersions[layer] = hashVersion;
                     versions.insert(hashVersion);
                     if (editable) map.database = std::move(database);

@@ -274,15 +274,35 @@ void TextureDatabase::resolveShifts(ReplacementLayerMap& layerMap) const {
     for (auto& [hash, entry] : layerMap) entry.resolvedShift = resolveShift(entry.path, entry.shift);
 }
 
-void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, ReplacementLayerMap& layerMap,
-                                   ReplacementPathSet& preloadSet, std::uint32_t threads) const {
-    // Keys of the pack's image files, for entries that name no path.
-    std::unordered_map<std::string, std::string> autoPaths;
+PackImages listImages(FileSystem& fileSystem) {
+    PackImages images;
     for (FileSystemIterator file = fileSystem.begin(), end = fileSystem.end(); !(file == end); ++file) {
         const std::string& listed = *file;
-        const std::string name = fileNameOf(listed);
-        const std::string extension = lowerCase(extensionOf(name));
+        const std::string extension = lowerCase(extensionOf(fileNameOf(listed)));
         if (extension != ".dds" && extension != ".png") continue;
+        images.paths.push_back(listed);
+        images.canonical.push_back(file.isCanonical());
+    }
+    return images;
+}
+
+void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, ReplacementLayerMap& layerMap,
+                                   ReplacementPathSet& preloadSet, std::uint32_t threads) const {
+    resolvePaths(fileSystem, listImages(fileSystem), layer, layerMap, preloadSet, threads);
+}
+
+void TextureDatabase::resolvePaths(FileSystem& fileSystem, const PackImages& images, std::uint32_t layer,
+                                   ReplacementLayerMap& layerMap, ReplacementPathSet& preloadSet,
+                                   std::uint32_t threads) const {
+    // Keys of the pack's image files, for entries that name no path.
+    std::unordered_map<std::string, std::string> autoPaths;
+    // Image files the listing gave in their canonical form: an entry naming one of these
+    // exactly is found without asking the file system again.
+    std::unordered_set<std::string> canonicalImages;
+    for (std::size_t image = 0; image < images.paths.size(); image++) {
+        const std::string& listed = images.paths[image];
+        const std::string name = fileNameOf(listed);
+        if (images.canonical[image]) canonicalImages.insert(withForwardSlashes(listed));
         std::string key;
         if (configuration.autoPath == ReplacementAutoPath::Lantern) {
             key = name.substr(0, name.find('.'));
@@ -323,13 +343,17 @@ void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, 
             if (!texture.path.empty()) {
                 const std::string base = removeKnownExtension(withForwardSlashes(texture.path));
                 for (const char* extension : {".dds", ".png"}) {
+                    if (canonicalImages.count(base + extension) != 0) {
+                        lookup = {Lookup::Kind::Found, base + extension, nullptr};
+                        break;
+                    }
                     const std::string canonical = fileSystem.makeCanonical(base + extension);
                     if (canonical.empty()) continue;
                     if (leavesFolder(canonical)) {
                         lookup = {Lookup::Kind::Outside, texture.path, nullptr};
                         break;
                     }
-                    if (fileSystem.exists(canonical)) {
+                    if (fileSystem.existsCanonical(canonical)) {
                         lookup = {Lookup::Kind::Found, withForwardSlashes(canonical), nullptr};
                         break;
                     }
@@ -340,7 +364,8 @@ void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, 
                 configuration.autoPath == ReplacementAutoPath::Rice ? texture.hashes.rice : texture.hashes.lantern;
             const auto found = autoPaths.find(key);
             if (found == autoPaths.end()) return;
-            const bool outside = leavesFolder(fileSystem.makeCanonical(found->second));
+            const bool outside =
+                canonicalImages.count(found->second) == 0 && leavesFolder(fileSystem.makeCanonical(found->second));
             lookup = {outside ? Lookup::Kind::Outside : Lookup::Kind::Found, found->second, nullptr};
         } catch (...) {
             lookup.error = std::current_exception();

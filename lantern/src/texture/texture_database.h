@@ -23,6 +23,17 @@ enum class ReplacementAutoPath : std::int32_t { Lantern = 0, Rice = 1 };
 using ReplacementLayerMap = std::unordered_map<std::uint64_t, ReplacementResolvedPath>;
 using ReplacementPathSet = std::unordered_set<std::string>;
 
+// The image files (.dds, .png) of a pack as its listing gives them, in listing order, and
+// whether the listing named each in its canonical form.
+struct PackImages {
+    std::vector<std::string> paths;
+    std::vector<bool> canonical;
+};
+
+// Lists the pack's image files. May throw the file system's errors. Needs nothing of the
+// database, so a loader can list a pack while it reads the pack's database.
+PackImages listImages(FileSystem& fileSystem);
+
 class TextureDatabase {
 public:
     struct Configuration {
@@ -92,6 +103,9 @@ public:
     // those of looking them up one after another.
     void resolvePaths(FileSystem& fileSystem, std::uint32_t layer, ReplacementLayerMap& layerMap,
                       ReplacementPathSet& preloadSet, std::uint32_t threads = 1) const;
+    // The same with the pack's listing taken beforehand (listImages of the same file system).
+    void resolvePaths(FileSystem& fileSystem, const PackImages& images, std::uint32_t layer,
+                      ReplacementLayerMap& layerMap, ReplacementPathSet& preloadSet, std::uint32_t threads = 1) const;
 
     Configuration configuration;
     std::vector<Texture> textures;

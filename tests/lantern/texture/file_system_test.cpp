@@ -85,6 +85,49 @@ TEST(FolderPack, AnswersSizeExistenceAndCanonicalForm) {
     }
 }
 
+TEST(FolderPack, PathsOfPlainNamesAndPathsThroughLinksResolveAlikeInAPackOpenedThroughALink) {
+    // Plain names are resolved against the folder as it was found when the pack opened; a path
+    // with a link, a dot or an empty name anywhere goes the long way. Both must give the same
+    // answers, here for a pack whose own folder is reached through a link.
+    ScratchFolder folder;
+    const fs::path real = folder / "real" / "pack";
+    fs::create_directories(real / "sub" / "deeper");
+    test_support::writeFile(real / "a.png", "A");
+    test_support::writeFile(real / "sub" / "b.dds", "BB");
+    test_support::writeFile(real / "sub" / "deeper" / "c.png", "CCC");
+    fs::create_symlink("../a.png", real / "sub" / "link-to-a.png");
+    fs::create_directory_symlink("sub", real / "linked-sub");
+    fs::create_directory_symlink(real, folder / "pack-link");
+    auto fileSystem = FileSystemDirectory::create(folder / "pack-link");
+    struct Case {
+        std::string path;
+        std::string canonical;
+        bool exists;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"a.png", "a.png", true, "A"},
+        {"sub/deeper/c.png", "sub/deeper/c.png", true, "CCC"},
+        {"sub/deeper", "sub/deeper", true, "<absent>"},
+        {"sub/missing.png", "", false, "<absent>"},
+        {"missing/c.png", "", false, "<absent>"},
+        {"a.png/c.png", "", false, "<absent>"},
+        {"linked-sub/b.dds", "sub/b.dds", true, "BB"},
+        {"linked-sub/deeper/c.png", "sub/deeper/c.png", true, "CCC"},
+        {"sub/link-to-a.png", "a.png", true, "A"},
+        {"sub//b.dds", "sub/b.dds", true, "BB"},
+        {"./sub/b.dds", "sub/b.dds", true, "BB"},
+        {"sub/deeper/../b.dds", "sub/b.dds", true, "BB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fileSystem->makeCanonical(c.path), c.canonical);
+        EXPECT_EQ(fileSystem->exists(c.path), c.exists);
+        EXPECT_EQ(fileSystem->getSize(c.path), c.content == "<absent>" ? 0 : c.content.size());
+        EXPECT_EQ(loaded(*fileSystem, c.path), c.content);
+    }
+}
+
 TEST(FolderPack, AFileThatShrankAfterSizingDoesNotLoad) {
     ScratchFolder folder;
     test_support::writeFile(folder / "a.png", "0123456789");

@@ -2,12 +2,15 @@
 // resolution against folder and zip packs, and saving into the pack folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lantern/src/texture/file_system_directory.h"
 #include "lantern/src/texture/file_system_zip.h"
@@ -362,12 +365,24 @@ TEST(TextureDatabase, ResolvingOnSeveralThreadsGivesWhatOneThreadGives) {
     }
 }
 
+// A listing of no file.
+class EmptyListing : public FileSystemIteratorImplementation {
+public:
+    const std::string& value() override { return none_; }
+    void increment() override {}
+    bool equals(const FileSystemIteratorImplementation&) const override { return true; }
+
+private:
+    std::string none_;
+};
+
 // A pack whose file system fails on one entry: the entries before it are resolved, and the
-// failure is thrown, however many threads look the files up.
+// failure is thrown, however many threads look the files up. It lists nothing, so that no
+// entry is found from the listing and every one is looked up through it.
 class FailingFileSystem : public FileSystem {
 public:
-    FileSystemIterator begin() override { return inner_->begin(); }
-    FileSystemIterator end() override { return inner_->end(); }
+    FileSystemIterator begin() override { return FileSystemIterator(std::make_shared<EmptyListing>()); }
+    FileSystemIterator end() override { return FileSystemIterator(std::make_shared<EmptyListing>()); }
     bool load(const std::string& path, std::uint8_t* destination, std::size_t length) override {
         return inner_->load(path, destination, length);
     }
@@ -404,6 +419,101 @@ TEST(TextureDatabase, AFileSystemErrorEndsResolvingAtItsEntryOnAnyNumberOfThread
         EXPECT_EQ(layerMap.size(), 150u) << threads;
         EXPECT_EQ(layerMap.count(151), 0u) << threads;
     }
+}
+
+// The names another pack lists, none of them claimed canonical: every entry is looked up.
+class ListedNames : public FileSystemIteratorImplementation {
+public:
+    ListedNames(std::vector<std::string> names, std::size_t at) : names_(std::move(names)), at_(at) {}
+    const std::string& value() override { return names_[at_]; }
+    void increment() override { at_++; }
+    bool equals(const FileSystemIteratorImplementation& other) const override {
+        const auto* listed = dynamic_cast<const ListedNames*>(&other);
+        if (listed == nullptr) return false;
+        const bool atEnd = at_ >= names_.size(), otherAtEnd = listed->at_ >= listed->names_.size();
+        return atEnd == otherAtEnd && (atEnd || at_ == listed->at_);
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::size_t at_;
+};
+
+class UnclaimedListing : public FileSystem {
+public:
+    explicit UnclaimedListing(FileSystem& inner) : inner_(inner) {
+        for (FileSystemIterator file = inner.begin(), end = inner.end(); !(file == end); ++file) {
+            names_.push_back(*file);
+        }
+    }
+    FileSystemIterator begin() override { return FileSystemIterator(std::make_shared<ListedNames>(names_, 0)); }
+    FileSystemIterator end() override {
+        return FileSystemIterator(std::make_shared<ListedNames>(names_, names_.size()));
+    }
+    bool load(const std::string& path, std::uint8_t* destination, std::size_t length) override {
+        return inner_.load(path, destination, length);
+    }
+    std::uint64_t getSize(const std::string& path) override { return inner_.getSize(path); }
+    bool exists(const std::string& path) override { return inner_.exists(path); }
+    std::string makeCanonical(const std::string& path) override { return inner_.makeCanonical(path); }
+
+private:
+    FileSystem& inner_;
+    std::vector<std::string> names_;
+};
+
+TEST(TextureDatabase, EntriesFoundInTheFolderListingResolveAsLookingEachOneUpDoes) {
+    // A folder pack's listing names its files in their canonical form unless they are links;
+    // entries that name such a file are taken from it. Links, odd spellings, a .dds beside a
+    // .png and names outside must come out as looking every entry up gives them.
+    ScratchFolder scratch;
+    const fs::path pack = scratch / "pack";
+    fs::create_directories(pack / "sub");
+    fs::create_directories(pack / "ui");
+    for (const char* name : {"a.png", "both.dds", "both.png", "sub/c.png", "ui/00000000000000ee.png"}) {
+        test_support::writeFile(pack / name, "I");
+    }
+    test_support::writeFile(scratch / "secret.png", "S");
+    fs::create_symlink("a.png", pack / "link.png");
+    fs::create_directory_symlink("sub", pack / "linked");
+    fs::create_symlink(scratch / "secret.png", pack / "out.png");
+    fs::create_symlink(scratch / "secret.png", pack / "ui" / "00000000000000ef.png");
+    const std::pair<const char*, std::uint64_t> named[] = {
+        {"a", 1},       {"both", 2},   {"sub/c", 3},   {"link", 4},    {"linked/c", 5},
+        {"./a.png", 6}, {"sub//c", 7}, {"missing", 8}, {"out.png", 9}, {"A", 10},
+    };
+    json textures = json::array();
+    for (const auto& [path, hash] : named) {
+        textures.push_back({{"path", path}, {"hashes", {{"lantern", TextureDatabase::hashToString(hash)}}}});
+    }
+    textures.push_back({{"hashes", {{"lantern", "00000000000000ee"}}}});
+    textures.push_back({{"hashes", {{"lantern", "00000000000000ef"}}}});
+    const TextureDatabase database = read(json{{"textures", textures}}.dump());
+
+    auto folder = FileSystemDirectory::create(pack);
+    UnclaimedListing unclaimed(*folder);
+    auto resolve = [&](FileSystem& fileSystem, ReplacementLayerMap& layerMap) {
+        ReplacementPathSet preloads;
+        testing::internal::CaptureStderr();
+        database.resolvePaths(fileSystem, 0, layerMap, preloads, 2);
+        return testing::internal::GetCapturedStderr();
+    };
+    ReplacementLayerMap fromListing, lookedUp;
+    const std::string listingMessages = resolve(*folder, fromListing);
+    EXPECT_EQ(resolve(unclaimed, lookedUp), listingMessages);
+    std::map<std::uint64_t, std::string> paths, lookedUpPaths;
+    for (const auto& [hash, entry] : fromListing) paths[hash] = entry.path;
+    for (const auto& [hash, entry] : lookedUp) lookedUpPaths[hash] = entry.path;
+    EXPECT_EQ(paths, lookedUpPaths);
+    EXPECT_EQ(paths, (std::map<std::uint64_t, std::string>{{1, "a.png"},
+                                                           {2, "both.dds"},
+                                                           {3, "sub/c.png"},
+                                                           {4, "a.png"},
+                                                           {5, "sub/c.png"},
+                                                           {6, "a.png"},
+                                                           {7, "sub/c.png"},
+                                                           {0xee, "ui/00000000000000ee.png"}}));
+    EXPECT_EQ(std::count(listingMessages.begin(), listingMessages.end(), '\n'), 2) << listingMessages;
 }
 
 // --- Saving --------------------------------------------------------------------------------
