@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstddef>
 
 #include <xxhash.h>
 
@@ -55,10 +56,22 @@ public:
         }
     }
     void feedPalette(std::uint32_t offset, std::uint32_t length) { XXH3_64bits_update(state_, tmem_ + offset, length); }
-    void feedValue(std::uint64_t value, int bytes) {
-        std::uint8_t little[8];
-        for (int i = 0; i < bytes; ++i) little[i] = static_cast<std::uint8_t>(value >> (8 * i));
-        XXH3_64bits_update(state_, little, bytes);
+    // The trailer that tells otherwise equal textures apart: width and height (2 bytes each),
+    // TLUT mode (4), line (2), size and format (1 each), little-endian, in one update.
+    void feedTrailer(std::uint16_t width, std::uint16_t height, std::uint32_t tlut, std::uint16_t line,
+                     std::uint8_t siz, std::uint8_t fmt) {
+        std::uint8_t little[12];
+        std::size_t length = 0;
+        auto put = [&](std::uint64_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) little[length++] = static_cast<std::uint8_t>(value >> (8 * i));
+        };
+        put(width, 2);
+        put(height, 2);
+        put(tlut, 4);
+        put(line, 2);
+        put(siz, 1);
+        put(fmt, 1);
+        XXH3_64bits_update(state_, little, sizeof(little));
     }
     bool used(std::uint32_t index) const { return used_.test(index); }
     std::uint64_t digest() const { return XXH3_64bits_digest(state_); }
@@ -181,12 +194,7 @@ std::uint64_t computeTMEMHash(const std::uint8_t* tmem, const LoadTile& tile, st
         feedTexelRange(hasher, layout, height);
     }
     if (tlut != 0) feedPalette(hasher, tile, version);
-    hasher.feedValue(width, 2);
-    hasher.feedValue(height, 2);
-    hasher.feedValue(tlut, 4);
-    hasher.feedValue(tile.line, 2);
-    hasher.feedValue(tile.siz, 1);
-    hasher.feedValue(tile.fmt, 1);
+    hasher.feedTrailer(width, height, tlut, tile.line, tile.siz, tile.fmt);
     return hasher.digest();
 }
 
