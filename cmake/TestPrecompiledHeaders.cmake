@@ -1,6 +1,6 @@
 # The test programs' precompiled header: GoogleTest, GoogleMock and the standard headers most test
 # sources include, compiled once per build and read by every test program instead of being parsed
-# again in each of its batches (under the sanitizers, about a second and a half of each batch).
+# again in each of its batches (under the sanitizers, about 1.3 s of processor time a batch).
 #
 # One precompiled header serves every program: GCC takes it wherever the flags that shape code
 # generation match (optimisation, position-independent code, sanitizers: the same throughout a
@@ -8,11 +8,17 @@
 # gets from GTest::gtest). CMake compiles its users with -Winvalid-pch, so a program that can no
 # longer take the header says so, and fails under VELKOR_WERROR, instead of quietly parsing it all.
 # Clang refuses a precompiled header made with other command-line macros, and test programs define
-# their own, so only GCC builds (the Linux and Windows builds) use it.
+# their own, so only GCC builds use it; and only unoptimised ones (the sanitizer build, where most
+# of the tests' compile time goes): with optimisation, GCC 12's flow warnings inside the standard
+# library's string code fire in sources that read it precompiled (an array-bounds report on a
+# string concatenation in the window fixture, in the thread sanitizer's build), and those builds
+# treat warnings as errors.
 #
 # ccache caches a source compiled with a precompiled header only with sloppiness pch_defines and
 # time_macros (without them it compiles the source every time): the header and its users are
 # compiled through a launcher that sets both, as CI sets them for the whole build (.ci/run).
+# The header compiled afresh differs byte for byte from a cached one, and its users, which ccache
+# hashes with it, then miss the cache once.
 
 set(VELKOR_TEST_PRECOMPILED_HEADERS
   <gtest/gtest.h>
@@ -45,7 +51,7 @@ if(CCACHE_PROGRAM)
     ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
 endif()
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   # The header's own target: an object library whose one source (written here, empty) only makes
   # it a C++ target, so that it compiles the header for C++.
   set(source ${CMAKE_CURRENT_BINARY_DIR}/velkor_test_precompiled_headers.cpp)
