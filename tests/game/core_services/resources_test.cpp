@@ -5,6 +5,10 @@
 // says; and bad input: an exhausted heap, no free slot, corrupt directories and lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "game/core_services/display_list_prep.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_chunks.h"
@@ -300,23 +304,31 @@ TEST_F(Resources, CorruptDirectoriesAndListsNeverWriteOutsideTheBlock) {
         ASSERT_EQ(slot_word(slot, rs::kData), data);
         EXPECT_EQ(slot_byte(slot, rs::kLinked), 1);
         const std::vector<std::uint8_t> after = read_bytes(rdram(), 0x80000000u, runtime::kGuestRamSize);
+        const auto allowed = [&](std::uint32_t address) {
+            return (address >= data - 32 && address < block_end + 32) ||        // the block and its neighbours' headers
+                   address >= test_support::kGuestStackLimit ||                 // the harness stack
+                   (address >= kHeapEnd - 12032 - 32 && address < kHeapEnd) ||  // the inflater's work area
+                   (address >= 0x80000000u && address < 0x80040000u) ||         // decoder state and queues
+                   (address >= 0x80084A50u && address < 0x80086A50u) ||         // decoder input buffers
+                   (address >= game::g_resource_slots.address && address < game::g_resource_slots.end()) ||
+                   (address >= game::g_object_def_tables.address && address < game::g_object_def_tables.end()) ||
+                   (address >= game::g_texture_tables.address && address < game::g_texture_tables.end()) ||
+                   (address >= game::g_palette_tables.address && address < game::g_palette_tables.end()) ||
+                   address == game::g_resource_slot_count.address ||
+                   (address >= game::g_heap_lock.address && address < game::g_heap_lock.end()) ||
+                   (address >= game::g_default_heap.address && address < game::g_default_heap.address + 0x24);
+        };
+        // Most of RAM is untouched: runs of equal bytes are passed over a page at a time, and only
+        // the bytes that changed are checked against what the load may write.
         std::vector<std::uint32_t> stray;
-        for (std::uint32_t i = 0; i < before.size(); ++i) {
-            const std::uint32_t address = 0x80000000u + i;
-            const bool allowed =
-                (address >= data - 32 && address < block_end + 32) ||        // the block and its neighbours' headers
-                address >= test_support::kGuestStackLimit ||                 // the harness stack
-                (address >= kHeapEnd - 12032 - 32 && address < kHeapEnd) ||  // the inflater's work area
-                (address >= 0x80000000u && address < 0x80040000u) ||         // decoder state and queues
-                (address >= 0x80084A50u && address < 0x80086A50u) ||         // decoder input buffers
-                (address >= game::g_resource_slots.address && address < game::g_resource_slots.end()) ||
-                (address >= game::g_object_def_tables.address && address < game::g_object_def_tables.end()) ||
-                (address >= game::g_texture_tables.address && address < game::g_texture_tables.end()) ||
-                (address >= game::g_palette_tables.address && address < game::g_palette_tables.end()) ||
-                address == game::g_resource_slot_count.address ||
-                (address >= game::g_heap_lock.address && address < game::g_heap_lock.end()) ||
-                (address >= game::g_default_heap.address && address < game::g_default_heap.address + 0x24);
-            if (!allowed && before[i] != after[i] && stray.size() < 8) stray.push_back(address);
+        constexpr std::size_t kPage = 4096;
+        for (std::size_t page = 0; page < before.size() && stray.size() < 8; page += kPage) {
+            const std::size_t end = std::min(before.size(), page + kPage);
+            if (std::memcmp(before.data() + page, after.data() + page, end - page) == 0) continue;
+            for (std::size_t i = page; i < end && stray.size() < 8; ++i) {
+                const std::uint32_t address = 0x80000000u + static_cast<std::uint32_t>(i);
+                if (before[i] != after[i] && !allowed(address)) stray.push_back(address);
+            }
         }
         EXPECT_TRUE(stray.empty()) << std::hex << (stray.empty() ? 0 : stray.front());
     }

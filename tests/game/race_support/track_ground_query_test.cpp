@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/track_ground_query.h"
@@ -73,23 +75,39 @@ PolygonVerdict judge(const TrackPolygonValues& p, const Vec3f& point, double upp
     return v;
 }
 
-// The polygons a cell lists: those whose footprint, widened by the margin, touches it.
-std::vector<std::size_t> listed(const TrackGeometry& track, const std::vector<test_support::TrackCellValues>& cells,
-                                double x, double z) {
-    const double fx = std::floor(x), fz = std::floor(z);
-    for (const auto& cell : cells) {
-        if (!(cell.x_lo <= fx && fx < cell.x_hi && cell.z_lo <= fz && fz < cell.z_hi)) continue;
-        std::vector<std::size_t> out;
-        for (std::size_t i = 0; i < track.polygons.size(); ++i) {
-            const auto& f = track.polygons[i].footprint;
-            if (f[1] + 1.0 < cell.x_lo || f[0] - 1.0 >= cell.x_hi || f[3] + 1.0 < cell.z_lo || f[2] - 1.0 >= cell.z_hi)
-                continue;
-            out.push_back(i);
+// The polygons each cell lists: those whose footprint, widened by the margin, touches it. Worked
+// out once per cell, as every point of a cell gets the same list.
+class ListedPolygons {
+public:
+    ListedPolygons(const TrackGeometry& track, std::vector<test_support::TrackCellValues> cells)
+        : cells_(std::move(cells)) {
+        for (const auto& cell : cells_) {
+            std::vector<std::size_t>& out = lists_.emplace_back();
+            for (std::size_t i = 0; i < track.polygons.size(); ++i) {
+                const auto& f = track.polygons[i].footprint;
+                if (f[1] + 1.0 < cell.x_lo || f[0] - 1.0 >= cell.x_hi || f[3] + 1.0 < cell.z_lo ||
+                    f[2] - 1.0 >= cell.z_hi)
+                    continue;
+                out.push_back(i);
+            }
         }
-        return out;
     }
-    return {};
-}
+
+    // The list of the cell that holds the point (x, z); none outside every cell.
+    const std::vector<std::size_t>& at(double x, double z) const {
+        const double fx = std::floor(x), fz = std::floor(z);
+        for (std::size_t n = 0; n < cells_.size(); ++n) {
+            const auto& cell = cells_[n];
+            if (cell.x_lo <= fx && fx < cell.x_hi && cell.z_lo <= fz && fz < cell.z_hi) return lists_[n];
+        }
+        return none_;
+    }
+
+private:
+    std::vector<test_support::TrackCellValues> cells_;
+    std::vector<std::vector<std::size_t>> lists_;
+    std::vector<std::size_t> none_;
+};
 
 bool skipped_kind(const TrackPolygonValues& p) {
     const int kind = p.flags & 15;
@@ -104,13 +122,12 @@ struct GroundExpectation {
     bool curved = false;  // resolved by a section contact: not compared
 };
 
-GroundExpectation grid_reference(const TrackGeometry& track, const std::vector<test_support::TrackCellValues>& cells,
-                                 Vec3f p) {
+GroundExpectation grid_reference(const TrackGeometry& track, const ListedPolygons& listed, Vec3f p) {
     GroundExpectation e;
     const float shifts[3][2] = {{1, 0}, {-1, 1}, {0, -2}};
     for (int retry = 0;; ++retry) {
         double best = 250.0;
-        for (const std::size_t i : listed(track, cells, p[0], p[2])) {
+        for (const std::size_t i : listed.at(p[0], p[2])) {
             const TrackPolygonValues& poly = track.polygons[i];
             if (skipped_kind(poly)) continue;
             const PolygonVerdict v = judge(poly, p, 250.0, -20.0);
@@ -140,11 +157,10 @@ GroundExpectation grid_reference(const TrackGeometry& track, const std::vector<t
     }
 }
 
-GroundExpectation wheel_reference(const TrackGeometry& track, const std::vector<test_support::TrackCellValues>& cells,
-                                  const Vec3f& p) {
+GroundExpectation wheel_reference(const TrackGeometry& track, const ListedPolygons& listed, const Vec3f& p) {
     GroundExpectation e;
     double best = 250.0;
-    for (const std::size_t i : listed(track, cells, p[0], p[2])) {
+    for (const std::size_t i : listed.at(p[0], p[2])) {
         const TrackPolygonValues& poly = track.polygons[i];
         if (skipped_kind(poly)) continue;
         const PolygonVerdict v = judge(poly, p, 250.0, -5.0);
@@ -201,12 +217,14 @@ protected:
         register_ground_rows();
         m_.bind(track());
         store_ground_constants(m_.rdram());
-        cells_ = test_support::track_cells(track());
+    }
+    static const ListedPolygons& listed() {
+        static const ListedPolygons l(track(), test_support::track_cells(track()));
+        return l;
     }
     std::uint8_t* rdram() { return m_.rdram(); }
 
     system_services_test::TrackMachine m_;
-    std::vector<test_support::TrackCellValues> cells_;
 };
 
 TEST_F(GroundOnTheSyntheticTrack, TheGridQueryFindsWhatEveryListedPolygonSays) {
@@ -214,7 +232,7 @@ TEST_F(GroundOnTheSyntheticTrack, TheGridQueryFindsWhatEveryListedPolygonSays) {
     int compared = 0, hits = 0, unsure = 0, wrong = 0;
     for (int i = 0; i < 100000; ++i) {
         const Vec3f p = maker.next();
-        const GroundExpectation want = grid_reference(track(), cells_, p);
+        const GroundExpectation want = grid_reference(track(), listed(), p);
         m_.vec(kPoint, p);
         const std::uint32_t got =
             m_.machine().call().u32(kPoint).u32(kProjected).u32(kMatrixOut).call(game::routine::track_grid_query);
@@ -252,7 +270,7 @@ TEST_F(GroundOnTheSyntheticTrack, TheWheelContactFindsTheLowestSurfaceAboveTheFl
     int compared = 0, hits = 0, wrong = 0;
     for (int i = 0; i < 100000; ++i) {
         const Vec3f p = maker.next();
-        const GroundExpectation want = wheel_reference(track(), cells_, p);
+        const GroundExpectation want = wheel_reference(track(), listed(), p);
         m_.vec(kPoint, p);
         call_wheel(m_.machine(), r, i % 4);
         if (want.unsure || want.curved) continue;
