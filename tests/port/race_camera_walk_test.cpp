@@ -470,8 +470,11 @@ struct Driving {
 
 // Nothing held from the racing's start until view 0's camera has handed over from the fly-in and
 // its last records are one (the vehicles stand on the grid through the count-down, and the
-// player's after it until the throttle comes), or the race clock passes a few seconds.
-constexpr std::size_t kGridRecords = 5;
+// player's after it until the throttle comes), or the race clock passes ten seconds. The chase
+// camera takes a last step a frame after the hand-over and the window may show a frame some way
+// behind the last record printed, more so on a busy machine, so the look waits for a good number
+// of records alike: with five, a window six frames behind would show the camera's last step.
+constexpr std::size_t kGridRecords = 15;
 constexpr int kFlyIn = 7;
 
 bool one_view(const ViewCamera& a, const ViewCamera& b) {
@@ -482,7 +485,8 @@ bool one_view(const ViewCamera& a, const ViewCamera& b) {
 
 std::function<std::optional<HeldControls>(const std::string&)> on_the_grid(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
-    constexpr double kGiveUpClock = 3.0;
+    // Long enough for the records alike on a busy machine, whose frames take more of the clock.
+    constexpr double kGiveUpClock = 10.0;
     return [d](const std::string& output) -> std::optional<HeldControls> {
         if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
         const std::vector<ViewCamera> cameras = view_cameras(output);
