@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -28,6 +27,7 @@
 #include "tests/port/painted_screen.h"
 #include "tests/port/race_instruments_picture.h"
 #include "tests/port/synthetic_font_text.h"
+#include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
@@ -105,20 +105,8 @@ constexpr double kFadedLine = 100.0;
 // A pixel counts as partly fogged with at least a fifth of either colour.
 constexpr double kLeastFogShare = 0.2;
 
-// The view's camera as its record gives it: the eye and the side, up and forward axes.
-struct ViewCamera {
-    double eye[3], side[3], up[3], forward[3];
-
-    // Where a world point shows on the screen: the view's 90 degrees across 320 columns, the
-    // same factor down the lines; nothing for a point behind the eye.
-    std::optional<std::pair<double, double>> screen_of(double x, double y, double z) const {
-        const double d[3] = {x - eye[0], y - eye[1], z - eye[2]};
-        const auto dot = [&d](const double* axis) { return d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2]; };
-        const double depth = dot(forward);
-        if (depth <= 1.0) return std::nullopt;
-        return std::pair{kScreenWidth / 2.0 + 160.0 * dot(side) / depth, 110.0 - 160.0 * dot(up) / depth};
-    }
-};
+using test_support::view_camera::projected;
+using test_support::view_camera::ViewCamera;
 
 // A record of view 0's chase camera, which takes over from the race's fly-in.
 const std::string kChaseCameraRecord = "GUEST_VIEW_CAMERA: view=0 vehicle=0 mode=2 ";
@@ -126,20 +114,18 @@ const std::string kChaseCameraRecord = "GUEST_VIEW_CAMERA: view=0 vehicle=0 mode
 // View 0's chase camera (mode 2) while the player's vehicle stands: its most frequent record
 // (the race's start and its end move the camera for a few frames), if any.
 std::optional<ViewCamera> chase_camera(const std::string& output) {
-    std::map<std::string, int> counts;
-    for (const std::string& record : trace_records(output, "GUEST_VIEW_CAMERA: "))
-        if (record.rfind("view=0 ", 0) == 0 && record.find(" mode=2 ") != std::string::npos) ++counts[record];
-    if (counts.empty()) return std::nullopt;
-    const auto most = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    ViewCamera c{};
-    if (std::sscanf(most->first.c_str(),
-                    "view=%*d vehicle=%*d mode=%*d target=%*f,%*f,%*f eye=%lf,%lf,%lf side=%lf,%lf,%lf "
-                    "up=%lf,%lf,%lf forward=%lf,%lf,%lf",
-                    &c.eye[0], &c.eye[1], &c.eye[2], &c.side[0], &c.side[1], &c.side[2], &c.up[0], &c.up[1], &c.up[2],
-                    &c.forward[0], &c.forward[1], &c.forward[2]) != 12)
-        return std::nullopt;
-    return c;
+    const std::vector<ViewCamera> cameras = test_support::view_camera::view_cameras(output);
+    std::optional<ViewCamera> most;
+    std::ptrdiff_t most_records = 0;
+    for (const ViewCamera& c : cameras) {
+        if (c.mode != 2) continue;
+        const std::ptrdiff_t records = std::count(cameras.begin(), cameras.end(), c);
+        if (records > most_records) {
+            most = c;
+            most_records = records;
+        }
+    }
+    return most;
 }
 
 // The screen's line of the window's first line that shows `colour`, or a huge value.
@@ -440,21 +426,21 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     const double board_middle = test_support::kSyntheticBoardHeight / 2.0;
     int boards_shown = 0;
     for (const test_support::SyntheticBoard& placed : test_support::kSyntheticBoards) {
-        const auto at = camera->screen_of(placed.x, board_middle, placed.z);
+        const auto at = projected(*camera, {placed.x, board_middle, placed.z});
         ASSERT_TRUE(at) << placed.name << " behind the camera";
-        const bool shows = near(shot.at(picture.window_x(at->first), picture.window_y(at->second)), board);
-        EXPECT_EQ(shows, placed.stands) << placed.name << " at screen " << at->first << ", " << at->second;
+        const bool shows = near(shot.at(picture.window_x(at->x), picture.window_y(at->y)), board);
+        EXPECT_EQ(shows, placed.stands) << placed.name << " at screen " << at->x << ", " << at->y;
         if (!placed.stands) continue;
         // The standing board's corners bound its pixels (a margin of a line and a column).
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (const double dx : {-test_support::kSyntheticBoardHalfWidth, test_support::kSyntheticBoardHalfWidth})
             for (const double y : {0.0, test_support::kSyntheticBoardHeight}) {
-                const auto corner = camera->screen_of(placed.x + dx, y, placed.z);
+                const auto corner = projected(*camera, {placed.x + dx, y, placed.z});
                 ASSERT_TRUE(corner);
-                left = std::min(left, corner->first - 1.0);
-                right = std::max(right, corner->first + 1.0);
-                top = std::min(top, corner->second - 1.0);
-                bottom = std::max(bottom, corner->second + 1.0);
+                left = std::min(left, corner->x - 1.0);
+                right = std::max(right, corner->x + 1.0);
+                top = std::min(top, corner->y - 1.0);
+                bottom = std::max(bottom, corner->y + 1.0);
             }
         for (int y = 0; y < shot.height; ++y)
             for (int x = 0; x < shot.width; ++x) {

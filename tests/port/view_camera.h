@@ -16,6 +16,8 @@ struct ViewCamera {
     int vehicle = -1;
     int mode = -1;
     Vec target{}, eye{}, side{}, up{}, forward{};
+
+    bool operator==(const ViewCamera&) const = default;
 };
 
 // The whole records of view 0 in the output, in order.
