@@ -26,9 +26,10 @@ using test_support::records_in_order;
 constexpr int kRunTimeLimitSeconds = 120;
 // The bound of the runs that end on their time. It counts from the renderer being ready (its
 // start on the software GPU, seconds under the sanitizers, comes before it), and the main loop's
-// first records and first frame come within half a second of that even under the sanitizers on
-// two processors kept busy beside the run: the bound is several times that.
-constexpr const char* kBoundSeconds = "3";
+// first records and first frame come within half a second of that under the sanitizers on two
+// processors kept busy beside the run. But a run beside the whole suite once took more than 3 s
+// to reach the main loop, so the bound leaves far more room than that.
+constexpr const char* kBoundSeconds = "8";
 // How long a run that the test ends by closing its window is watched after its last record:
 // frames go on through the stage meanwhile, many of them even on a busy machine.
 constexpr unsigned kWatchedMs = 1500;
