@@ -78,6 +78,8 @@ void PresentQueue::stop() {
     running.store(false);
     { std::lock_guard lock(queueMutex); }
     queueCondition.notify_all();
+    // The thread may be waiting for a workload; the workload queue outlives a running thread.
+    if (thread != nullptr && setupRecord.workloadQueue != nullptr) setupRecord.workloadQueue->wakeIdWaiters();
     // Both threads wait on the progress record for each other's frames.
     if (FrameSharedState* shared = setupRecord.frameSharedState) {
         { std::lock_guard lock(shared->presentMutex); }
@@ -234,9 +236,12 @@ void PresentQueue::threadLoop() {
         while (releaseSemaphores.size() < swapChain->getTextureCount()) {
             releaseSemaphores.push_back(device->createCommandSemaphore());
         }
-        // The frame presents what the workload of its time drew; the wait ends with the queues.
-        while (setupRecord.workloadQueue != nullptr && running.load() &&
-               !setupRecord.workloadQueue->waitForWorkloadIdFor(entry.workloadId, std::chrono::milliseconds(5))) {}
+        // The frame presents what the workload of its time drew. The workload thread wakes this
+        // wait when it has drawn it, and `stop` when this queue stops; the wait also ends with
+        // the workload queue.
+        if (setupRecord.workloadQueue != nullptr) {
+            setupRecord.workloadQueue->waitForWorkloadIdWhile(entry.workloadId, running);
+        }
         if (!running.load()) break;
         if (moreQueued || swapChain->isEmpty()) {
             markProgressPresented();

@@ -113,6 +113,17 @@ bool WorkloadQueue::waitForWorkloadIdFor(uint64_t id, std::chrono::milliseconds 
     return idCondition.wait_for(lock, timeout, [&] { return lastProcessedWorkloadId >= id || !running.load(); });
 }
 
+bool WorkloadQueue::waitForWorkloadIdWhile(uint64_t id, const std::atomic<bool>& waiting) {
+    std::unique_lock lock(idMutex);
+    idCondition.wait(lock, [&] { return lastProcessedWorkloadId >= id || !running.load() || !waiting.load(); });
+    return lastProcessedWorkloadId >= id || !running.load();
+}
+
+void WorkloadQueue::wakeIdWaiters() {
+    { std::lock_guard lock(idMutex); }
+    idCondition.notify_all();
+}
+
 void WorkloadQueue::waitForProcessingStep() { std::lock_guard lock(processingMutex); }
 
 void WorkloadQueue::updateMultisampling() {

@@ -99,6 +99,10 @@ public:
     void waitForWorkloadId(uint64_t id);
     // The same, giving up after `timeout`; true when the workload was processed or the queue stopped.
     bool waitForWorkloadIdFor(uint64_t id, std::chrono::milliseconds timeout);
+    // The same while `waiting` holds; whoever clears it calls `wakeIdWaiters` so that the wait
+    // sees it. True when the workload was processed or the queue stopped.
+    bool waitForWorkloadIdWhile(uint64_t id, const std::atomic<bool>& waiting);
+    void wakeIdWaiters();
     void waitForProcessingStep();
     void updateMultisampling();
     void updateScreenParameters(const uint32_t viOutputSize[2], ScreenParameters& screen);

@@ -4,7 +4,8 @@
 // screen update to the present thread, and every frame put on the screen is read back from the
 // X server while the present thread waits: with a display rate above the game's, the frames in
 // between two game frames show the square part of the way, in order; without one, each game
-// frame shows once. Shutting down with in-between frames pending leaves no thread waiting.
+// frame shows once. Shutting down with in-between frames or a request's workload pending leaves
+// no thread waiting.
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/present_queue.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -153,6 +155,7 @@ protected:
     std::vector<Shown> frames;
     bool holdRendering = false;
     uint32_t heldInBetweenFrames = 0;
+    uint32_t heldGameFrames = 0;
     bool holdPresent = false;
     uint64_t heldPresentId = 0;
 };
@@ -232,6 +235,45 @@ TEST_F(PresentInterpolationTest, StoppingThePresentThreadWhileItWaitsForAnInBetw
     releaseHeldThreads();
     inside().workloadQueue->waitForProcessingStep();
     EXPECT_EQ(heldInBetweenFrames, 2u);
+}
+
+TEST_F(PresentInterpolationTest, StoppingThePresentThreadWhileItWaitsForTheWorkloadOfARequest) {
+    start(0);
+    // While `holdRendering`, the workload thread holds every game frame before drawing it.
+    inside().workloadQueue->setProcessor([this](WorkloadQueue&, const WorkloadFrame&) {
+        std::unique_lock lock(mutex);
+        if (!holdRendering) return;
+        heldGameFrames++;
+        condition.notify_all();
+        condition.wait(lock, [&] { return !holdRendering; });
+    });
+    showGameFrame(-1);
+    const size_t shownBefore = shownFrames().size();
+    {
+        std::lock_guard lock(mutex);
+        holdRendering = true;
+    }
+    drawGameFrame(0);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(condition.wait_for(lock, Patience, [&] { return heldGameFrames == 1; }));
+    }
+    // The present thread holds its present mutex while it handles the request: it has taken it
+    // and waits for the held workload.
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
+    while (inside().presentQueue->presentMutex.try_lock()) {
+        inside().presentQueue->presentMutex.unlock();
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // Stopping ends that wait with the workload still held, and the request is not shown.
+    std::future<void> stopping = std::async(std::launch::async, [&] { inside().presentQueue->stop(); });
+    const bool stopped = stopping.wait_for(Patience) == std::future_status::ready;
+    releaseHeldThreads();
+    stopping.wait();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(shownFrames().size(), shownBefore);
 }
 
 TEST_F(PresentInterpolationTest, AWorkloadWaitingForTheScreenGoesOnOnceThePresentThreadStops) {

@@ -315,6 +315,34 @@ TEST_F(WorkloadQueueTest, IdleDispatchesLeaveTheRenderingListAlone) {
     EXPECT_EQ(readBack(readback.get(), source.size()), source);
 }
 
+TEST_F(WorkloadQueueTest, AnIdWaitEndsWithItsWorkloadOrWhenItsCallerStopsWaiting) {
+    startQueue();
+    std::atomic<bool> waiting{true};
+    std::atomic<bool> ended{false};
+    bool reached = true;
+    std::thread waiter([&] {
+        reached = queue->waitForWorkloadIdWhile(2, waiting);
+        ended = true;
+    });
+    // Workload 1 is rendered; the waiter, waiting for workload 2, goes on waiting.
+    publish();
+    queue->waitForWorkloadId(1);
+    queue->waitForProcessingStep();
+    EXPECT_FALSE(ended.load());
+    waiting = false;
+    queue->wakeIdWaiters();
+    waiter.join();
+    EXPECT_FALSE(reached);
+
+    // A waiter for a workload that comes is let go by its rendering, with its caller still waiting.
+    waiting = true;
+    std::thread second([&] { reached = queue->waitForWorkloadIdWhile(2, waiting); });
+    publish();
+    second.join();
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(waiting.load());
+}
+
 TEST_F(WorkloadQueueTest, StoppingJoinsBothThreadsWhileTheyWait) {
     UserConfiguration configuration;
     configuration.idleWorkActive = true;
