@@ -12,13 +12,9 @@
 # of the tests' compile time goes): with optimisation, GCC 12's flow warnings inside the standard
 # library's string code fire in sources that read it precompiled (an array-bounds report on a
 # string concatenation in the window fixture, in the thread sanitizer's build), and those builds
-# treat warnings as errors.
-#
-# ccache caches a source compiled with a precompiled header only with sloppiness pch_defines and
-# time_macros (without them it compiles the source every time): the header and its users are
-# compiled through a launcher that sets both, as CI sets them for the whole build (.ci/run).
-# The header compiled afresh differs byte for byte from a cached one, and its users, which ccache
-# hashes with it, then miss the cache once.
+# treat warnings as errors. The header target and how its users take it, with the launcher ccache
+# needs to cache them: cmake/PrecompiledHeaders.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 
 set(VELKOR_TEST_PRECOMPILED_HEADERS
   <gtest/gtest.h>
@@ -45,25 +41,9 @@ set(VELKOR_TEST_PRECOMPILED_HEADERS
   <thread>
   <vector>)
 
-set(VELKOR_TEST_PRECOMPILED_HEADERS_LAUNCHER)
-if(CCACHE_PROGRAM)
-  set(VELKOR_TEST_PRECOMPILED_HEADERS_LAUNCHER
-    ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
-endif()
-
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-  # The header's own target: an object library whose one source (written here, empty) only makes
-  # it a C++ target, so that it compiles the header for C++.
-  set(source ${CMAKE_CURRENT_BINARY_DIR}/velkor_test_precompiled_headers.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' precompiled header is all this target compiles.\n")
-  add_library(velkor_test_precompiled_headers OBJECT ${source})
-  velkor_warnings(velkor_test_precompiled_headers)
+  velkor_precompiled_headers_target(velkor_test_precompiled_headers ${VELKOR_TEST_PRECOMPILED_HEADERS})
   target_link_libraries(velkor_test_precompiled_headers PRIVATE GTest::gtest)
-  target_precompile_headers(velkor_test_precompiled_headers PRIVATE ${VELKOR_TEST_PRECOMPILED_HEADERS})
-  if(VELKOR_TEST_PRECOMPILED_HEADERS_LAUNCHER)
-    set_target_properties(velkor_test_precompiled_headers PROPERTIES
-      CXX_COMPILER_LAUNCHER "${VELKOR_TEST_PRECOMPILED_HEADERS_LAUNCHER}")
-  endif()
 endif()
 
 # velkor_links_googletest(<target> <out>): whether the target links GoogleTest, itself or through
@@ -107,29 +87,20 @@ function(velkor_links_googletest target out)
   set(${out} ${answer} PARENT_SCOPE)
 endfunction()
 
+# velkor_takes_test_precompiled_headers(<target> <out>): whether the target is a program or a static
+# library that links GoogleTest.
+function(velkor_takes_test_precompiled_headers target out)
+  set(answer FALSE)
+  get_target_property(type ${target} TYPE)
+  if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+    velkor_links_googletest(${target} answer)
+  endif()
+  set(${out} ${answer} PARENT_SCOPE)
+endfunction()
+
 # velkor_use_test_precompiled_headers(<directory>): every program and static library of the
 # directory and of the folders below it that links GoogleTest compiles its sources after the test
 # programs' precompiled header. Called once every target of the tests exists.
 function(velkor_use_test_precompiled_headers directory)
-  if(NOT TARGET velkor_test_precompiled_headers)
-    return()
-  endif()
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory IN LISTS subdirectories)
-    velkor_use_test_precompiled_headers(${subdirectory})
-  endforeach()
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$" OR target STREQUAL "velkor_test_precompiled_headers")
-      continue()
-    endif()
-    velkor_links_googletest(${target} links_googletest)
-    if(links_googletest)
-      target_precompile_headers(${target} REUSE_FROM velkor_test_precompiled_headers)
-      if(VELKOR_TEST_PRECOMPILED_HEADERS_LAUNCHER)
-        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${VELKOR_TEST_PRECOMPILED_HEADERS_LAUNCHER}")
-      endif()
-    endif()
-  endforeach()
+  velkor_take_precompiled_headers(${directory} velkor_test_precompiled_headers velkor_takes_test_precompiled_headers)
 endfunction()

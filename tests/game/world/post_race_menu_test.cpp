@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/os_calls.h"
