@@ -23,6 +23,7 @@
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
+#include "tests/port/paused_view.h"
 #include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
@@ -380,39 +381,27 @@ void expect_a_ground_mark_under_the_crash(const std::string& output) {
 // The paused race's look at the ground mark. Start pauses the race a few frames after the mark's,
 // and while the race stands its view is drawn, frame after frame, from the camera the crash left
 // (the chase camera pulls back and up from a crashed vehicle, which rolls on ahead of the mark, so
-// the mark lies between the eye and the vehicle, in the middle of the view). Holding nothing, the
-// walk waits on the pause page and on that view's camera records until three in a row are one,
-// and keeps that camera, the first mark and where the player's vehicle stands.
+// the mark lies between the eye and the vehicle, in the middle of the view). The walk waits on the
+// pause page until the paused view stands, and keeps that camera, the first mark and where the
+// player's vehicle stands.
 struct PausedLook {
     std::optional<test_support::view_camera::ViewCamera> camera;
     MarkRecord mark;
     test_support::circuit_driving::DriveRecord vehicle;
 };
-constexpr std::size_t kStandingCameraRecords = 3;
-
-bool one_camera(const test_support::view_camera::ViewCamera& a, const test_support::view_camera::ViewCamera& b) {
-    return a.eye == b.eye && a.side == b.side && a.up == b.up && a.forward == b.forward;
-}
 
 test_support::ScriptedStep waiting_for_the_paused_view(const std::shared_ptr<PausedLook>& look) {
-    const std::string paused = race_page_on("pause menu, entry 0");
-    test_support::ScriptedStep step{paused, 0, kRaceHoldMs, 0, {}};
-    step.drive = [look, paused](const std::string& output) -> std::optional<test_support::HeldControls> {
-        const std::size_t from = output.find(paused);
-        const auto cameras = test_support::view_camera::view_cameras(output.substr(from));
-        const EffectRecords records = effect_records(output);
-        const auto vehicle = test_support::circuit_driving::last_drive_record(output);
-        bool standing = cameras.size() >= kStandingCameraRecords && !records.marks.empty() && vehicle;
-        for (std::size_t k = cameras.size() - std::min(cameras.size(), kStandingCameraRecords);
-             standing && k < cameras.size(); ++k)
-            standing = one_camera(cameras[k], cameras.back());
-        if (!standing) return test_support::HeldControls{};
-        look->camera = cameras.back();
-        look->mark = records.marks.front();
-        look->vehicle = *vehicle;
-        return std::nullopt;
-    };
-    return step;
+    namespace paused_view = test_support::paused_view;
+    return paused_view::waiting_for_the_paused_view(
+        [look](const std::string& output, const paused_view::Paused& paused) {
+            const EffectRecords records = effect_records(output);
+            const auto vehicle = test_support::circuit_driving::last_drive_record(output);
+            if (records.marks.empty() || !vehicle) return false;
+            look->camera = paused.camera;
+            look->mark = records.marks.front();
+            look->vehicle = *vehicle;
+            return true;
+        });
 }
 
 // The mark as the window shows it. The view's element pass draws the mark's quad after the track,
@@ -423,9 +412,7 @@ test_support::ScriptedStep waiting_for_the_paused_view(const std::shared_ptr<Pau
 // at alpha 128 / 255 over (0, 0, 255): red and green 32 x 128 / 255 = 16.1, blue 16.1 + 255 x
 // 127 / 255 = 143.1.
 using Vec = test_support::view_camera::Vec;
-struct Channels {
-    double r, g, b;
-};
+using test_support::paused_view::Channels;
 Channels expected_mark_pixel() {
     const std::uint16_t road = test_support::kSyntheticRoadColours[2];
     const auto five = [](unsigned bits) { return bits * 255.0 / 31.0; };
@@ -437,70 +424,29 @@ Channels expected_mark_pixel() {
     };
     return {over(24, under.r), over(16, under.g), over(8, under.b)};
 }
-constexpr double kMarkPixelTolerance = 8.0;
 
-// The points the look reads, on the mark's plane (u across x from corner 0 to corner 3, v across z
-// from corner 0 to corner 1): well inside it, an 8 x 8 grid from 0.15 to 0.85; beside it, 0.3 of
-// its width (3.6) outside each edge. A point under the player's vehicle is left out: the vehicle's
-// shadow (its wheels lie 3 either side and 5 ahead and behind; 2 more either way) darkens what it
-// covers, the mark too. Only points the view shows well inside its edges are read, clear of the instruments along
-// its top and bottom lines and of the box over its left.
+// The look reads the points of the shared quad look on the mark's plane (u across x from corner 0
+// to corner 3, v across z from corner 0 to corner 1). A point under the player's vehicle is left
+// out: the vehicle's shadow (its wheels lie 3 either side and 5 ahead and behind; 2 more either
+// way) darkens what it covers, the mark too.
 constexpr double kShadowReachAlong = 5.0 + 2.0;
 constexpr double kShadowReachAcross = 3.0 + 2.0;
-constexpr double kReadLeft = 64, kReadRight = 296, kReadTop = 40, kReadBottom = 190;
-struct MarkLook {
-    int inside = 0, inside_shown = 0, beside = 0, beside_shown = 0;
-    std::string misses;
-};
-MarkLook look_at_the_mark(const test_support::Screenshot& shot, const PausedLook& look, const Vec& moved) {
-    MarkLook result;
-    if (!look.camera || shot.width <= 0) return result;
-    const test_support::PictureMapping picture(shot);
-    const Channels want = expected_mark_pixel();
-    const auto& c = look.mark.corners;
-    const auto point = [&](double u, double v) {
-        Vec p{};
-        for (int a = 0; a < 3; ++a) p[a] = c[0][a] + u * (c[3][a] - c[0][a]) + v * (c[1][a] - c[0][a]) + moved[a];
-        return p;
-    };
+test_support::paused_view::QuadLook look_at_the_mark(const test_support::Screenshot& shot, const PausedLook& look,
+                                                     const Vec& moved) {
+    if (!look.camera) return {};
     const auto under_the_vehicle = [&](const Vec& p) {
         const double dx = p[0] - look.vehicle.x, dz = p[2] - look.vehicle.z;
         return std::fabs(dx * look.vehicle.forward_x + dz * look.vehicle.forward_z) < kShadowReachAlong &&
                std::fabs(dx * look.vehicle.right_x + dz * look.vehicle.right_z) < kShadowReachAcross;
     };
-    const auto read = [&](double u, double v, bool inside) {
-        const Vec p = point(u, v);
-        if (under_the_vehicle(p)) return;
-        const auto at = test_support::view_camera::projected(*look.camera, p);
-        if (!at || at->x < kReadLeft || at->x > kReadRight || at->y < kReadTop || at->y > kReadBottom) return;
-        const std::uint8_t* pixel = shot.at(picture.window_x(at->x), picture.window_y(at->y));
-        const bool shown = std::fabs(pixel[0] - want.r) <= kMarkPixelTolerance &&
-                           std::fabs(pixel[1] - want.g) <= kMarkPixelTolerance &&
-                           std::fabs(pixel[2] - want.b) <= kMarkPixelTolerance;
-        (inside ? result.inside : result.beside) += 1;
-        (inside ? result.inside_shown : result.beside_shown) += shown ? 1 : 0;
-        if (shown != inside) {
-            std::ostringstream miss;
-            miss << (inside ? "inside" : "beside") << " (" << u << ", " << v << ") at " << at->x << ", " << at->y
-                 << " shows " << int(pixel[0]) << ", " << int(pixel[1]) << ", " << int(pixel[2]) << "\n";
-            result.misses += miss.str();
-        }
-    };
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) read(0.15 + 0.1 * i, 0.15 + 0.1 * j, true);
-    for (const double across : {-0.3, 1.3})
-        for (const double along : {0.2, 0.5, 0.8}) {
-            read(across, along, false);
-            read(along, across, false);
-        }
-    return result;
+    return test_support::paused_view::look_at_quad(shot, *look.camera, look.mark.corners, expected_mark_pixel(), moved,
+                                                   under_the_vehicle);
 }
 constexpr int kLeastInsideReads = 8;
 constexpr int kLeastBesideReads = 4;
 
-bool shows_the_mark(const MarkLook& look) {
-    return look.inside >= kLeastInsideReads && look.inside_shown == look.inside && look.beside >= kLeastBesideReads &&
-           look.beside_shown == 0;
+bool shows_the_mark(const test_support::paused_view::QuadLook& look) {
+    return test_support::paused_view::shows_the_quad(look, kLeastInsideReads, kLeastBesideReads);
 }
 
 // The paused window shows the mark where its corners and the paused camera put it: every point
@@ -510,14 +456,14 @@ bool shows_the_mark(const MarkLook& look) {
 void expect_the_ground_mark_in_the_window(const test_support::Screenshot& shot, const PausedLook& look) {
     ASSERT_TRUE(look.camera) << "the paused view's camera was not found";
     ASSERT_GT(shot.width, 0) << "no screenshot of the paused race";
-    const MarkLook at = look_at_the_mark(shot, look, {0.0, 0.0, 0.0});
+    const auto at = look_at_the_mark(shot, look, {0.0, 0.0, 0.0});
     EXPECT_GE(at.inside, kLeastInsideReads) << "the mark is not in view";
     EXPECT_GE(at.beside, kLeastBesideReads) << "the mark's surroundings are not in view";
     EXPECT_EQ(at.inside_shown, at.inside) << at.misses;
     EXPECT_EQ(at.beside_shown, 0) << at.misses;
     constexpr double kWidth = 12.0;
     for (const Vec& moved : {Vec{-kWidth, 0.0, 0.0}, Vec{0.0, 0.0, -kWidth}}) {
-        const MarkLook off = look_at_the_mark(shot, look, moved);
+        const auto off = look_at_the_mark(shot, look, moved);
         EXPECT_GE(off.inside, kLeastInsideReads) << "moved by " << moved[0] << ", " << moved[2];
         EXPECT_EQ(off.inside_shown, 0) << "moved by " << moved[0] << ", " << moved[2] << "\n" << off.misses;
     }

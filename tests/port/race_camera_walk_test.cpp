@@ -3,10 +3,12 @@
 // while the vehicles stand on the grid, the camera handed over from the fly-in: the start line's
 // banner and the player's vehicle show where view 0's camera puts them. Then the
 // scripted player holds the throttle and steers round the circle until the automatic gearbox has
-// reached its top gear, reads the window, brakes to a stand, reads the window again and changes
-// camera, to the near chase camera, before it quits the race. Both looks in the race find the
-// race's speed readout where the synthetic game's places put it, and no gear: the automatic
-// gearbox hides it. The game keeps the camera chosen in the note on the pak: a second run on that
+// reached its top gear, pauses the race and reads the window, resumes, brakes to a stand, changes
+// camera, to the near chase camera, pauses again, reads the window and quits the race. The paused
+// race stands, so each paused look compares the window with the records of the frames it shows,
+// however far a busy machine's window trails the records. Both looks in the race find the race's
+// speed readout where the synthetic game's places put it, and no gear: the automatic gearbox
+// hides it. The game keeps the camera chosen in the note on the pak: a second run on that
 // pak goes into a race until the fly-in hands over, to that camera. The "GUEST_RACE_DRIVE"
 // records give the vehicle's speed, gear and the race display's speed readout after every frame;
 // the "GUEST_VIEW_CAMERA" records what view 0 is drawn from: the vehicle it follows, its camera
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -28,6 +31,7 @@
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
+#include "tests/port/paused_view.h"
 #include "tests/port/race_instruments_picture.h"
 #include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
@@ -122,22 +126,20 @@ constexpr double kAcrossPixels = 2.0;
 // lies near the pixel read.
 constexpr double kClearPixels = kAcrossPixels + 1.0;
 constexpr double kClearStep = 0.25;
-// How far before its traced position at the racing's end a computer vehicle may reach: its length
-// and the way it drives between the look and the pause menu, the camera change between them (a
-// second at its pace).
-constexpr double kOtherVehicleReach = 100.0;
+// A computer vehicle draws no body, only its shadow on the road: its wheels lie 3 either side and
+// 5 ahead and behind its position, and the shadow reaches 2 more either way, so it darkens the
+// ground within hypot(7, 5) of where the vehicle stands, and a little more for its frame's tilt.
+constexpr double kOtherShadowReach = 10.0;
 
-// A point of one of the road's edges in view, with the pixels either side of it, and its depth in
-// the view (the farthest of the ground points those pixels show, or the edge's own).
+// A point of one of the road's edges in view, with the pixels either side of it.
 struct EdgeSample {
     ScreenPoint edge, inside, outside;
-    double depth = 0.0;
     std::string where;
 };
 
+// Only edges the paused view shows in its readable part are sampled.
 std::vector<EdgeSample> edge_samples(const ViewCamera& c) {
-    const auto on_screen = [](const ScreenPoint& p) { return p.x >= 4 && p.x <= 316 && p.y >= 40 && p.y <= 216; };
-    const auto depth = [&](const Vec& p) { return dot(minus(p, c.eye), c.forward); };
+    const auto on_screen = [](const ScreenPoint& p) { return test_support::paused_view::readable(p); };
     std::vector<EdgeSample> samples;
     for (int ring = 0; ring < 2; ++ring) {
         const double r = kRingRadii[ring];
@@ -167,18 +169,13 @@ std::vector<EdgeSample> edge_samples(const ViewCamera& c) {
                 };
                 if (!road_at(1.0)) across = {-across.x, -across.y};
                 bool clear = true;
-                double farthest = depth(along(t));
-                for (double p = kClearStep; p <= kClearPixels && clear; p += kClearStep) {
+                for (double p = kClearStep; p <= kClearPixels && clear; p += kClearStep)
                     clear = road_at(p) && !road_at(-p) && on_screen(at(p)) && on_screen(at(-p));
-                    for (const double side : {p, -p})
-                        if (const std::optional<Vec> g = ground_at(c, at(side)))
-                            farthest = std::max(farthest, depth(*g));
-                }
                 if (!clear) continue;
                 char where[96];
                 std::snprintf(where, sizeof where, "%s edge, segment %d at %.2f: (%.1f, %.1f)",
                               ring == 0 ? "inner" : "outer", k, t, e->x, e->y);
-                samples.push_back({*e, at(kAcrossPixels), at(-kAcrossPixels), farthest, where});
+                samples.push_back({*e, at(kAcrossPixels), at(-kAcrossPixels), where});
             }
         }
     }
@@ -377,18 +374,30 @@ std::vector<BannerLook> body_looks(const std::vector<ScreenPoint>& outline) {
 
 // One "GUEST_WHEEL_MARK" record: a mark a wheel of a player's vehicle is laying after a frame,
 // its colour and alpha and its quad's corners (start end on the positive and negative side, then
-// the growing end on the negative and positive side).
+// the growing end on the negative and positive side); with the driving record of its frame, which
+// the race prints before the frame's marks.
 struct WheelMark {
     int vehicle = -1;
     int wheel = -1;
     int colour[4] = {};
     std::array<Vec, 4> corners{};
+    std::optional<DriveRecord> frame;
 };
 
 std::vector<WheelMark> wheel_marks(const std::string& output) {
+    const std::string tag = "GUEST_WHEEL_MARK: ";
     std::vector<WheelMark> marks;
-    for (const std::string& record : trace_records(output, "GUEST_WHEEL_MARK: ")) {
+    std::optional<DriveRecord> frame;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("GUEST_RACE_DRIVE: vehicle=0 ", 0) == 0) {
+            const std::vector<DriveRecord> read = test_support::circuit_driving::drive_records(line + "\n");
+            frame = read.empty() ? std::nullopt : std::optional<DriveRecord>(read.front());
+        }
+        if (line.rfind(tag, 0) != 0) continue;
+        const std::string record = line.substr(tag.size());
         WheelMark m;
+        m.frame = frame;
         std::array<double, 12> c{};
         const int read = std::sscanf(
             record.c_str(),
@@ -427,9 +436,9 @@ void expect_chase_at_a_stand(const ViewCamera& c, const Vec& heading, double dis
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(c.forward[i], (distance * heading[i] - (i == 1 ? height : 0.0)) / slant, 2e-3) << i;
     }
-    EXPECT_NEAR(c.side[0], heading[2], 2e-3);
-    EXPECT_NEAR(c.side[1], 0.0, 2e-3);
-    EXPECT_NEAR(c.side[2], -heading[0], 2e-3);
+    EXPECT_NEAR(c.side[0], heading[2], 2e-3) << trail;
+    EXPECT_NEAR(c.side[1], 0.0, 2e-3) << trail;
+    EXPECT_NEAR(c.side[2], -heading[0], 2e-3) << trail;
     const Vec rows[3] = {c.side, c.up, c.forward};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 2e-3) << i << j;
@@ -454,18 +463,17 @@ std::string view_trail(const std::string& output) {
     return trail;
 }
 
-// The scripted player in two steps, a look at the window between them: throttle held, steering
-// round the circle, until the gearbox is in its top gear (or the race clock passes a minute); then
-// the brake held, still steering, until the vehicle has stood for a good number of frames, its
-// camera settled behind it. The driving records printed before the look, and those printed by
-// the time the braking starts, bound the frames the look can show.
+// The scripted player in two steps, a paused look at the window between them: throttle held,
+// steering round the circle, until the gearbox is in its top gear (or the race clock passes a
+// minute from the racing's start); then the brake held, still steering, until the vehicle has
+// stood for a good number of frames, its camera settled behind it.
 struct Driving {
     std::size_t cameras_at_grid_look = 0;
+    double racing_from = -1.0;  // the race clock of the racing's first driving record
     double way = 0.0;
     double last_clock = -1.0;
     int standing = 0;
-    std::size_t records_before_look = 0;
-    std::size_t records_after_look = 0;
+    double stood_from = -1.0;  // the race clock when the vehicle had stood long enough
 };
 
 // Nothing held from the racing's start until view 0's camera has handed over from the fly-in and
@@ -495,7 +503,8 @@ std::function<std::optional<HeldControls>(const std::string&)> on_the_grid(std::
         for (std::size_t k = cameras.size() - std::min(cameras.size(), kGridRecords); settled && k < cameras.size();
              ++k)
             settled = one_view(cameras[k], cameras.back());
-        if (settled || (at && at->clock > kGiveUpClock)) {
+        if (at && d->racing_from < 0.0) d->racing_from = at->clock;
+        if (settled || (at && at->clock > d->racing_from + kGiveUpClock)) {
             d->cameras_at_grid_look = cameras.size();
             return std::nullopt;
         }
@@ -514,11 +523,9 @@ std::function<std::optional<HeldControls>(const std::string&)> up_the_gears(std:
         if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
         const std::optional<DriveRecord> at = last_drive_record(output);
         if (!at) return HeldControls{raw::kA, 0.0f, 0.0f};
+        if (d->racing_from < 0.0) d->racing_from = at->clock;
         if (d->way == 0.0) d->way = way_round(*at);
-        if (at->gear >= kTopGear || at->clock > kGiveUpClock) {
-            d->records_before_look = drive_records(output).size();
-            return std::nullopt;
-        }
+        if (at->gear >= kTopGear || at->clock > d->racing_from + kGiveUpClock) return std::nullopt;
         HeldControls held = steer_round_the_circle(*at, d->way);
         held.buttons = at->speed < kCruisingSpeed ? raw::kA : 0u;
         return held;
@@ -536,13 +543,34 @@ int last_view_mode(const std::string& output) {
     return mode;
 }
 
+// Whether the camera records before `end` have settled: the last kSettledRecords of them are one
+// (the camera stands where it stands from the point it follows and looks the same way; a braked
+// vehicle may still creep, and on a slow machine more steps pass between two records, so the eye
+// itself may move by more than a few hundredths).
+constexpr double kSettledReach = 0.05;
+bool settled(const std::vector<ViewCamera>& cameras, std::size_t end) {
+    if (end < kSettledRecords || end > cameras.size()) return false;
+    const ViewCamera& c = cameras[end - 1];
+    for (std::size_t k = end - kSettledRecords; k < end; ++k) {
+        const auto pairs = {std::pair{minus(cameras[k].eye, cameras[k].target), minus(c.eye, c.target)},
+                            {cameras[k].forward, c.forward}};
+        for (const auto& [a, b] : pairs)
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(a[i] - b[i]) > kSettledReach) return false;
+    }
+    return true;
+}
+
+// The brake is held until the vehicle has stood for kStandingFrames frames and the camera has
+// settled behind it, or the race clock has run ten seconds past the stand: on a busy machine the
+// chase camera may still be closing in when the vehicle stands.
 std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
     constexpr double kStanding = 0.5;
     constexpr int kStandingFrames = 15;
+    constexpr double kGiveUpClock = 10.0;
     return [d](const std::string& output) -> std::optional<HeldControls> {
         if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
-        if (d->records_after_look == 0) d->records_after_look = drive_records(output).size();
         const std::optional<DriveRecord> at = last_drive_record(output);
         if (!at) return std::nullopt;
         HeldControls held = steer_round_the_circle(*at, d->way);
@@ -550,14 +578,18 @@ std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(
         if (at->clock != d->last_clock) {
             d->last_clock = at->clock;
             d->standing = at->speed < kStanding ? d->standing + 1 : 0;
-            if (d->standing >= kStandingFrames) return std::nullopt;
+            if (d->standing >= kStandingFrames) {
+                if (d->stood_from < 0.0) d->stood_from = at->clock;
+                const std::vector<ViewCamera> cameras = view_cameras(output);
+                if (settled(cameras, cameras.size()) || at->clock > d->stood_from + kGiveUpClock) return std::nullopt;
+            }
         }
         return held;
     };
 }
 
-// The change-camera button held until view 0's camera is the near chase camera (one press, one
-// change), for a few seconds at most.
+// The change-camera button held, with the brake, until view 0's camera is the near chase camera
+// (one press, one change), for a few seconds at most.
 std::function<std::optional<HeldControls>(const std::string&)> change_camera() {
     using Clock = std::chrono::steady_clock;
     auto until = std::make_shared<std::optional<Clock::time_point>>();
@@ -566,8 +598,95 @@ std::function<std::optional<HeldControls>(const std::string&)> change_camera() {
         if (output.find(test_support::circuit_driving::kRacingEnds) != std::string::npos ||
             last_view_mode(output) == kNearChase || Clock::now() > **until)
             return std::nullopt;
-        return HeldControls{kChangeCamera};
+        return HeldControls{kChangeCamera | raw::kB};
     };
+}
+
+// What the walk keeps of a paused race: the standing view's camera and the driving records of
+// the paused frames, which are one (nothing moves while the race is paused).
+struct PausedRace {
+    std::optional<ViewCamera> camera;
+    std::vector<DriveRecord> drive;
+};
+
+ScriptedStep waiting_for_the_paused_race(const std::shared_ptr<PausedRace>& race) {
+    namespace paused_view = test_support::paused_view;
+    return paused_view::waiting_for_the_paused_view([race](const std::string&, const paused_view::Paused& paused) {
+        race->drive = test_support::circuit_driving::drive_records(paused.since);
+        if (race->drive.empty()) return false;
+        race->camera = paused.camera;
+        return true;
+    });
+}
+
+// The instruments of the paused frames as the window shows them.
+std::optional<test_support::race_instruments::Match> paused_instruments(const Screenshot& shot,
+                                                                        const PausedRace& race) {
+    return test_support::race_instruments::best_match(shot, race.drive, 0, race.drive.size(), false);
+}
+constexpr int kLeastTextPixels = 60;
+
+bool instruments_shown(const Screenshot& shot, const PausedRace& race) {
+    const auto shown = paused_instruments(shot, race);
+    return shown && shown->check.wrong == 0 && shown->check.painted >= kLeastTextPixels;
+}
+
+// The road's edges in the standing view where the camera and the view's projection put them: road
+// two pixels inside each edge in view, background two outside (see edge_samples). Left out are
+// the edges whose outside pixel looks up while any of the banner lies ahead (the banner stands
+// higher than the eye, so it shows only where the view looks up), those whose pixels lie in or
+// near the outline of the player's own vehicle, which covers the road where its body shows, and
+// those whose pixels lie where another vehicle's shadow shows (`others`: where the other vehicles
+// stand; none given, none left out).
+struct EdgesLook {
+    int checked = 0;
+    std::string misses;
+};
+
+EdgesLook look_at_the_edges(const Screenshot& shot, const ViewCamera& c, const DriveRecord& stood,
+                            const std::vector<Vec>& others) {
+    bool banner_ahead = false;
+    for (const double across : {0.0, 1.0})
+        for (const double up : {0.0, 1.0}) banner_ahead |= dot(minus(banner_point(across, up), c.eye), c.forward) > 0.0;
+    const std::vector<ScreenPoint> own_body = body_outline(c, body_corners(c.target, stood));
+    const auto near_own_body = [&](const ScreenPoint& p) {
+        return !own_body.empty() && depth_inside(own_body, p) > -kBodyMargin;
+    };
+    // Near the horizon one pixel of the view takes in a long stretch of the ground, so a shadow is
+    // placed on the screen: the box round the projections of a ring about the vehicle as wide as
+    // the shadow's reach, a pixel wider either way.
+    struct Box {
+        double left = 1e30, right = -1e30, top = 1e30, bottom = -1e30;
+    };
+    std::vector<Box> shadows;
+    for (const Vec& v : others) {
+        Box box;
+        for (int k = 0; k < 16; ++k) {
+            const double a = 2 * std::numbers::pi * k / 16;
+            const auto p =
+                projected(c, {v[0] + kOtherShadowReach * std::cos(a), 0.0, v[2] + kOtherShadowReach * std::sin(a)});
+            if (!p) continue;
+            box = {std::min(box.left, p->x - 1), std::max(box.right, p->x + 1), std::min(box.top, p->y - 1),
+                   std::max(box.bottom, p->y + 1)};
+        }
+        shadows.push_back(box);
+    }
+    const auto under_another = [&](const ScreenPoint& p) {
+        for (const Box& b : shadows)
+            if (p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom) return true;
+        return false;
+    };
+    EdgesLook result;
+    for (const EdgeSample& e : edge_samples(c)) {
+        if (banner_ahead && !ground_at(c, e.outside)) continue;
+        if (near_own_body(e.inside) || near_own_body(e.outside)) continue;
+        if (under_another(e.inside) || under_another(e.outside)) continue;
+        const EdgeLook look = look_across(shot, e);
+        if (!look.road_inside) result.misses += e.where + ": no road inside\n";
+        if (!look.dark_outside) result.misses += e.where + ": no background outside\n";
+        ++result.checked;
+    }
+    return result;
 }
 
 // A front-end press held just below the menus' half-second auto-repeat.
@@ -598,8 +717,13 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         steps.push_back(held_press(press(raw::kRight)));
     steps.push_back(held_press(press(raw::kA)));
     steps.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
-    // On the grid, the camera handed over, the window is read; in the top gear it is read again,
-    // then the braking starts.
+    // On the grid, the camera handed over, the window is read. In the top gear start pauses the
+    // race: once the paused view stands the window is read again, and A on the pause menu's entry 0
+    // resumes the race, in which the braking starts. Standing, the player changes camera, start
+    // pauses the race, the window is read once the paused view stands, and the pause menu quits
+    // the race: the other vehicles stand at the racing's end where the look found them. A paused
+    // look is read again until it shows what it must (a busy machine's window may trail the
+    // records by some frames, the paused race's only by the frames before the pause).
     const auto driving = std::make_shared<Driving>();
     ScriptedStep waiting{kToRacing, 0, 300, 0, {}};
     waiting.drive = on_the_grid(driving);
@@ -608,24 +732,37 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     ScriptedStep accelerating{"", 0, 300, 0, {}};
     accelerating.drive = up_the_gears(driving);
     steps.push_back(accelerating);
+    const auto in_gear = std::make_shared<PausedRace>();
+    steps.push_back({"", raw::kStart, kRaceHoldMs, 0, {}});
+    steps.push_back(waiting_for_the_paused_race(in_gear));
     const std::size_t cruising = steps.size();
-    ScriptedStep braking{"", 0, 300, 0, {}};
+    steps.push_back({"", raw::kA, kRaceHoldMs, kGapMs, {}});
+    ScriptedStep braking{race_page_on("racing"), 0, 300, 0, {}};
     braking.drive = brake_to_a_stand(driving);
     steps.push_back(braking);
-    // Standing: the window is read, the player changes camera, then start pauses the race and the
-    // pause menu quits it.
-    const std::size_t standing = steps.size();
-    ScriptedStep changing{"", 0, kRaceHoldMs, 1000, {}};
+    ScriptedStep changing{"", 0, kRaceHoldMs, 0, {}};
     changing.drive = change_camera();
     steps.push_back(changing);
+    const auto at_the_stand = std::make_shared<PausedRace>();
     steps.push_back({"", raw::kStart, kRaceHoldMs, 0, {}});
-    steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
+    steps.push_back(waiting_for_the_paused_race(at_the_stand));
+    const std::size_t standing = steps.size();
+    steps.push_back({"", raw::kUp, kRaceHoldMs, kGapMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
     steps.push_back(answering_the_quit_question());
-    run_seconds_ = "140";
+    run_seconds_ = "150";
+    const auto shows = [&](const std::filesystem::path& path) {
+        const Screenshot shot = test_support::read_ppm(path);
+        if (path.filename() == "cruising.ppm") return instruments_shown(shot, *in_gear);
+        if (path.filename() != "standing.ppm") return true;
+        // The other vehicles' places are not known before the race ends: the look is read again
+        // for a while when a shadow lies on an edge.
+        return at_the_stand->camera && !at_the_stand->drive.empty() && instruments_shown(shot, *at_the_stand) &&
+               look_at_the_edges(shot, *at_the_stand->camera, at_the_stand->drive.back(), {}).misses.empty();
+    };
     const test_support::ProgramRun run = walk(
         steps, [](const pak_format::Bytes& bytes) { return saved_camera(bytes) == kNearChase; },
-        {{on_grid, "grid.ppm"}, {cruising, "cruising.ppm"}, {standing, "standing.ppm"}}, kToResults);
+        {{on_grid, "grid.ppm"}, {cruising, "cruising.ppm"}, {standing, "standing.ppm"}}, kToResults, shows);
     const std::string trail = view_trail(run.standard_output);
 
     // On the grid: the fly-in has handed over to the standard chase camera (the note holds the
@@ -691,111 +828,103 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_LT(first_in[3], first_in[4]) << trail;
     EXPECT_GE(drive[first_in[4] - 1].readout >> 2, kThirdGearRimSpeed) << trail;
 
-    // Standing: the camera records of the last frames before the change are one (the camera has
-    // settled: it stands where it stands from the point it follows and looks the same way; a
-    // braked vehicle may still creep, and on a slow machine more steps pass between two records,
-    // so the eye itself may move by more than a few hundredths), the standard chase camera's.
-    // After the change every record is the near chase camera's.
+    // Standing: the camera records of the last frames before the change have settled (see
+    // settled), the standard chase camera's. After the change every record is the near chase
+    // camera's.
     std::size_t changed = cameras.size();
     while (changed > 0 && cameras[changed - 1].mode == kNearChase) --changed;
     ASSERT_LT(changed, cameras.size()) << "the camera did not change\n" << trail;
-    ASSERT_GE(changed, kSettledRecords) << trail;
+    ASSERT_TRUE(settled(cameras, changed)) << "the view still moves\n" << trail;
     const ViewCamera& c = cameras[changed - 1];
-    for (std::size_t k = changed - kSettledRecords; k < changed; ++k) {
-        const auto pairs = {std::pair{minus(cameras[k].eye, cameras[k].target), minus(c.eye, c.target)},
-                            {cameras[k].forward, c.forward}};
-        for (const auto& [a, b] : pairs)
-            for (int i = 0; i < 3; ++i) ASSERT_NEAR(a[i], b[i], 0.05) << "the view still moves\n" << trail;
-    }
     EXPECT_EQ(c.vehicle, 0);
     EXPECT_EQ(c.mode, kStandardChase) << trail;
-    const DriveRecord& stood = drive.back();
+    // Each racing frame prints one driving record and one camera record: the vehicle's heading in
+    // the camera's own frame (the vehicle held at a stand may still turn a little on its wheels).
+    ASSERT_EQ(drive.size(), cameras.size()) << trail;
+    const DriveRecord& stood = drive[changed - 1];
     expect_chase_at_a_stand(c, {stood.forward_x, 0.0, stood.forward_z}, kDistance, kHeight, trail);
 
-    // The picture: the road's edges lie where the camera's record and the view's projection put
-    // them, within two pixels either way: road two pixels inside each edge in view, background two
-    // outside. The computer drivers keep driving while the player stands; a vehicle covers only
-    // what lies behind it, so edges in view beyond the nearest of them (where the racing's end
-    // finds them, less what they may have driven since the look) are left out.
+    // Paused at the stand, after the change: the view follows the player's vehicle with the near
+    // chase camera (the pause may come while that camera takes its last step towards its place, so
+    // its place is checked where it has settled, in the second run), and every paused frame's
+    // record is one.
+    ASSERT_TRUE(at_the_stand->camera) << "the paused view at the stand was not found\n" << trail;
+    ASSERT_FALSE(at_the_stand->drive.empty()) << trail;
+    const ViewCamera& paused = *at_the_stand->camera;
+    const DriveRecord& paused_at = at_the_stand->drive.back();
+    EXPECT_EQ(paused.vehicle, 0);
+    EXPECT_EQ(paused.mode, kNearChase) << trail;
+    for (const DriveRecord& r : at_the_stand->drive) {
+        EXPECT_EQ(r.x, paused_at.x) << "the paused race moves";
+        EXPECT_EQ(r.z, paused_at.z) << "the paused race moves";
+        EXPECT_EQ(r.readout, paused_at.readout) << "the paused race moves";
+    }
+
+    // The picture: the road's edges lie where the paused camera's record and the view's projection
+    // put them, within two pixels either way (see look_at_the_edges). The race was quit from the
+    // pause, so the racing's end finds the other vehicles where the paused window shows them.
     const Screenshot shot = test_support::read_ppm(scratch_ / "standing.ppm");
     ASSERT_GT(shot.width, 0) << "no screenshot of the race";
-    double nearest_other = 1e30;
+    std::vector<Vec> others;
     for (const RaceVehicle& v : race_vehicles(run.standard_output))
-        if (v.when == "end" && v.vehicle != c.vehicle) {
-            const double depth = dot(minus({v.x, v.y, v.z}, c.eye), c.forward);
-            if (depth > -kOtherVehicleReach) nearest_other = std::min(nearest_other, depth);
-        }
-    // The banner stands higher than the eye, so it shows only where the view looks up: while any
-    // of it lies ahead, an edge whose outside pixel looks up is left out too.
-    bool banner_ahead = false;
-    for (const double across : {0.0, 1.0})
-        for (const double up : {0.0, 1.0}) banner_ahead |= dot(minus(banner_point(across, up), c.eye), c.forward) > 0.0;
-    // The player's own vehicle covers the road where its body shows: an edge whose pixels lie in
-    // its outline, or near it, is left out as well.
-    const std::vector<ScreenPoint> own_body = body_outline(c, body_corners(c.target, stood));
-    const auto near_own_body = [&](const ScreenPoint& p) {
-        return !own_body.empty() && depth_inside(own_body, p) > -kBodyMargin;
-    };
-    int checked = 0;
-    for (const EdgeSample& e : edge_samples(c)) {
-        if (e.depth > nearest_other - kOtherVehicleReach) continue;
-        if (banner_ahead && !ground_at(c, e.outside)) continue;
-        if (near_own_body(e.inside) || near_own_body(e.outside)) continue;
-        const EdgeLook look = look_across(shot, e);
-        EXPECT_TRUE(look.road_inside) << e.where;
-        EXPECT_TRUE(look.dark_outside) << e.where;
-        ++checked;
-    }
-    EXPECT_GE(checked, kLeastEdgeSamples) << trail;
+        if (v.when == "end" && v.vehicle != paused.vehicle) others.push_back({v.x, v.y, v.z});
+    EXPECT_EQ(others.size(), 5u) << trail;
+    const EdgesLook edges = look_at_the_edges(shot, paused, paused_at, others);
+    EXPECT_EQ(edges.misses, "") << trail;
+    EXPECT_GE(edges.checked, kLeastEdgeSamples) << trail;
 
     // The stop laid marks: the hard braking works the front wheels along the road past the
     // synthetic tyre curves' mark level, and every wheel lays its mark on that channel, in the
-    // colour of the road's surface and the growing mark's alpha. Each wheel's last quad is 1.5
-    // wide across its axle and ends at the wheel, which stands where the vehicle stood.
+    // colour of the road's surface and the growing mark's alpha. Each wheel's quad is 1.5 wide
+    // across its axle, and its growing end lies at the wheel in the record's own frame: the
+    // synthetic handling data puts wheels 0 and 1 5 ahead of the vehicle's position, 2 and 3 5
+    // behind it, the even ones 3 to its right and the odd ones 3 to its left. Each wheel's last mark
+    // was laid in the stop, once the vehicle was slower than it ran in the top gear.
     const std::vector<WheelMark> marks = wheel_marks(run.standard_output);
     ASSERT_FALSE(marks.empty()) << "the stop laid no wheel marks\n" << trail;
+    constexpr double kAtTheWheel = 0.1;
     std::array<const WheelMark*, 4> last{};
     for (const WheelMark& m : marks) {
-        EXPECT_EQ(m.vehicle, c.vehicle);
+        EXPECT_EQ(m.vehicle, paused.vehicle);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(m.colour[i], test_support::wheel_marks::kRoadMarkColour[i]);
         EXPECT_EQ(m.colour[3], test_support::wheel_marks::kGrowingAlpha);
-        if (m.wheel >= 0 && m.wheel < 4) last[m.wheel] = &m;
+        ASSERT_TRUE(m.wheel >= 0 && m.wheel < 4) << m.wheel;
+        last[m.wheel] = &m;
+        const std::array<Vec, 4>& q = m.corners;
+        EXPECT_NEAR(std::sqrt(dot(minus(q[0], q[1]), minus(q[0], q[1]))), 1.5, 0.01) << "wheel " << m.wheel;
+        EXPECT_NEAR(std::sqrt(dot(minus(q[3], q[2]), minus(q[3], q[2]))), 1.5, 0.01) << "wheel " << m.wheel;
+        ASSERT_TRUE(m.frame) << "a mark before the first driving record";
+        const double ahead = m.wheel < 2 ? 5.0 : -5.0;
+        const double right = m.wheel % 2 == 0 ? 3.0 : -3.0;
+        const Vec end = mark_point(m, 1.0, 0.0);
+        const double wheel_x = m.frame->x + ahead * m.frame->forward_x + right * m.frame->right_x;
+        const double wheel_z = m.frame->z + ahead * m.frame->forward_z + right * m.frame->right_z;
+        EXPECT_LT(std::hypot(end[0] - wheel_x, end[2] - wheel_z), kAtTheWheel)
+            << "wheel " << m.wheel << " at clock " << m.frame->clock;
     }
-    // The synthetic handling data puts the wheels 3 either side of the vehicle's position and 5
-    // ahead and behind; a braked vehicle may still creep a little after the stop.
-    const double wheel_reach = std::hypot(3.0, 5.0) + 1.0;
     for (int w = 0; w < 4; ++w) {
         ASSERT_NE(last[w], nullptr) << "wheel " << w << " laid no mark\n" << trail;
-        const std::array<Vec, 4>& q = last[w]->corners;
-        EXPECT_NEAR(std::sqrt(dot(minus(q[0], q[1]), minus(q[0], q[1]))), 1.5, 0.01) << "wheel " << w;
-        EXPECT_NEAR(std::sqrt(dot(minus(q[3], q[2]), minus(q[3], q[2]))), 1.5, 0.01) << "wheel " << w;
-        const Vec end = mark_point(*last[w], 1.0, 0.0);
-        EXPECT_LT(std::hypot(end[0] - stood.x, end[2] - stood.z), wheel_reach) << "wheel " << w;
+        EXPECT_LT(last[w]->frame->speed, in_gear->drive.empty() ? 0.0 : in_gear->drive.back().speed) << "wheel " << w;
     }
 
     // The instruments in the view's top lines: the speed, but not the gear, which the automatic
     // gearbox hides. The note's settings choose the first speed unit (setting 9 is 0 for the
-    // synthetic game's television standard). In the top gear the window shows the speed of one
-    // of the frames about the look (the frame shown may trail the last record printed by a few):
-    // past 100, all three digits lit. Standing, that of the last frames.
+    // synthetic game's television standard). Paused in the top gear the window shows the speed of
+    // the paused frames: past 100, all three digits lit. Paused at the stand, that of those frames.
     namespace instruments = test_support::race_instruments;
     ASSERT_EQ(saved_setting(read_pak(), 9), std::optional<int>(0));
-    ASSERT_GT(driving->records_before_look, 0u) << trail;
-    ASSERT_GE(driving->records_after_look, driving->records_before_look) << trail;
-    constexpr std::size_t kShownLag = 3;
-    constexpr std::size_t kStoodRecords = 5;
-    constexpr int kLeastTextPixels = 60;
+    ASSERT_FALSE(in_gear->drive.empty()) << "the paused view in the top gear was not found\n" << trail;
+    EXPECT_EQ(in_gear->drive.back().gear, 4) << trail;
+    for (const DriveRecord& r : in_gear->drive)
+        EXPECT_EQ(r.readout, in_gear->drive.back().readout) << "the paused race moves";
     const Screenshot moving = test_support::read_ppm(scratch_ / "cruising.ppm");
     ASSERT_GT(moving.width, 0) << "no screenshot in the top gear";
-    const std::size_t before = driving->records_before_look;
-    const auto in_gear = instruments::best_match(moving, drive, before - std::min(before, kShownLag),
-                                                 driving->records_after_look + 1, false);
-    ASSERT_TRUE(in_gear) << trail;
-    EXPECT_EQ(in_gear->check.wrong, 0) << instruments::described(*in_gear) << "\n" << trail;
-    EXPECT_GE(in_gear->check.painted, kLeastTextPixels) << instruments::described(*in_gear);
-    EXPECT_GE(instruments::shown_speed(in_gear->record.readout), 100.0f) << instruments::described(*in_gear);
-    const auto stood_shown =
-        instruments::best_match(shot, drive, drive.size() - std::min(drive.size(), kStoodRecords), drive.size(), false);
+    const auto in_top_gear = paused_instruments(moving, *in_gear);
+    ASSERT_TRUE(in_top_gear) << trail;
+    EXPECT_EQ(in_top_gear->check.wrong, 0) << instruments::described(*in_top_gear) << "\n" << trail;
+    EXPECT_GE(in_top_gear->check.painted, kLeastTextPixels) << instruments::described(*in_top_gear);
+    EXPECT_GE(instruments::shown_speed(in_top_gear->record.readout), 100.0f) << instruments::described(*in_top_gear);
+    const auto stood_shown = paused_instruments(shot, *at_the_stand);
     ASSERT_TRUE(stood_shown) << trail;
     EXPECT_EQ(stood_shown->check.wrong, 0) << instruments::described(*stood_shown) << "\n" << trail;
     EXPECT_GE(stood_shown->check.painted, kLeastTextPixels) << instruments::described(*stood_shown);
