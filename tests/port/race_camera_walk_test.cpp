@@ -411,18 +411,6 @@ std::vector<WheelMark> wheel_marks(const std::string& output) {
     return marks;
 }
 
-// A point of a mark's quad: `along` from its start end (0) to its growing end (1), `across` from
-// its centre line in units of its half-width (1 on the positive side's edge).
-Vec mark_point(const WheelMark& m, double along, double across) {
-    Vec p{};
-    for (int i = 0; i < 3; ++i) {
-        const double positive = (1 - along) * m.corners[0][i] + along * m.corners[3][i];
-        const double negative = (1 - along) * m.corners[1][i] + along * m.corners[2][i];
-        p[i] = (positive + negative) / 2 + across * (positive - negative) / 2;
-    }
-    return p;
-}
-
 // A chase camera at a stand, `distance` behind the vehicle along its heading and `height` + 4
 // above the followed point, looking along the line to the point 4 below the eye, down by
 // atan(height / distance), its side level; its rows orthonormal.
@@ -896,7 +884,8 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         ASSERT_TRUE(m.frame) << "a mark before the first driving record";
         const double ahead = m.wheel < 2 ? 5.0 : -5.0;
         const double right = m.wheel % 2 == 0 ? 3.0 : -3.0;
-        const Vec end = mark_point(m, 1.0, 0.0);
+        // The middle of its growing end, corners 3 and 2.
+        const Vec end = test_support::paused_view::quad_point(m.corners, 1.0, 0.5);
         const double wheel_x = m.frame->x + ahead * m.frame->forward_x + right * m.frame->right_x;
         const double wheel_z = m.frame->z + ahead * m.frame->forward_z + right * m.frame->right_z;
         EXPECT_LT(std::hypot(end[0] - wheel_x, end[2] - wheel_z), kAtTheWheel)
