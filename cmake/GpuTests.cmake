@@ -3,7 +3,7 @@
 # validation message; tests with a window run under a virtual display of their own
 # (cmake/with_virtual_display.sh) and take the display lock.
 # Needs GoogleTest (found by tests/), velkor_test_tool (cmake/TestTools.cmake),
-# velkor_threaded_test_properties (tests/CMakeLists.txt) and
+# velkor_threaded_test_properties and velkor_test_program (tests/CMakeLists.txt) and
 # VELKOR_DISPLAY_LOCK.
 
 velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the GPU tests with a window" REQUIRED)
@@ -31,13 +31,13 @@ if(NOT VELKOR_SANITIZE)
     "VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT")
 endif()
 
-# velkor_gpu_test(<name> [GPU] [WINDOW] [THREADED] SOURCES ... LIBRARIES ...): a GoogleTest
-# program whose cases run one process each. GPU and WINDOW cases are started through
-# `cmake -E env` with the GPU environment (a list cannot pass through the properties of
-# discovered tests); WINDOW cases run under xvfb-run as well. THREADED as for velkor_test
-# (tests/CMakeLists.txt).
+# velkor_gpu_test(<name> [GPU] [WINDOW] [THREADED] [EACH_CASE] SOURCES ... LIBRARIES ...): a
+# GoogleTest program run as velkor_test_program (tests/CMakeLists.txt) says. GPU and WINDOW
+# programs are started through `cmake -E env` with the GPU environment (a list cannot pass
+# through the properties of discovered tests); WINDOW programs run under xvfb-run as well.
+# THREADED as for velkor_test (tests/CMakeLists.txt).
 function(velkor_gpu_test name)
-  cmake_parse_arguments(ARG "WINDOW;GPU;THREADED" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW;GPU;THREADED;EACH_CASE" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   velkor_warnings(${name})
   velkor_repository_headers(${name})
@@ -64,9 +64,9 @@ function(velkor_gpu_test name)
   if(ARG_THREADED)
     velkor_threaded_test_properties(${name} properties)
   endif()
-  if(properties)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set(each_case)
+  if(ARG_EACH_CASE)
+    set(each_case EACH_CASE)
   endif()
+  velkor_test_program(${name} ${each_case} PROPERTIES ${properties})
 endfunction()

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
 
+#include "platform/monotonic_clock.h"
 #include "port/input/input_config_parser.h"
 #include "port/input/profile_validation.h"
 #include "tests/port/options/review_subject.h"
@@ -118,24 +121,33 @@ TEST(ReviewPackageFile, IsWrittenWholeOnceAndNeverOverAnother) {
     EXPECT_FALSE(std::filesystem::exists("relative"));
 
     const std::filesystem::path folder = scratch / "data" / "controller-submissions";
-    // Two packages in the same millisecond share a name: the second is refused, the first kept.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::filesystem::remove_all(folder);
-        const std::filesystem::path first = save_review_package(folder, "{\"first\": 1}");
-        std::string second_failure;
-        std::filesystem::path second;
-        try {
-            second = save_review_package(folder, "{\"second\": 2}");
-        } catch (const std::runtime_error& error) {
-            second_failure = error.what();
-        }
-        if (!second.empty()) continue;  // the clock moved on between the two
-        EXPECT_EQ(second_failure, "Cannot create controller review package.");
-        EXPECT_EQ(scratch.read("data/controller-submissions/" + first.filename().string()), "{\"first\": 1}");
-        EXPECT_EQ(first.filename().string().rfind("controller-" + std::to_string(::getpid()) + "-", 0), 0u);
-        return;
+    const std::filesystem::path first = save_review_package(folder, "{\"first\": 1}");
+    const std::string prefix = "controller-" + std::to_string(::getpid()) + "-";
+    EXPECT_EQ(first.filename().string().rfind(prefix, 0), 0u);
+
+    // A package whose name is taken (two in one millisecond share a name) is refused and the
+    // package already there kept. A durable write can take longer than a millisecond on a busy
+    // machine, so the names of the next seconds are taken beforehand, each by a package of its own.
+    const std::uint64_t now = ::platform::monotonic_nanoseconds() / 1000000;
+    constexpr std::uint64_t kTakenMilliseconds = 5000;
+    for (std::uint64_t ms = now; ms < now + kTakenMilliseconds; ++ms) {
+        const std::filesystem::path taken = folder / (prefix + std::to_string(ms) + ".json");
+        if (taken != first) std::ofstream(taken) << "{\"taken\": " << ms << "}";
     }
-    ADD_FAILURE() << "no two saves fell in the same millisecond";
+    std::string second_failure;
+    try {
+        save_review_package(folder, "{\"second\": 2}");
+    } catch (const std::runtime_error& error) {
+        second_failure = error.what();
+    }
+    EXPECT_EQ(second_failure, "Cannot create controller review package.");
+    EXPECT_EQ(scratch.read("data/controller-submissions/" + first.filename().string()), "{\"first\": 1}");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path() == first) continue;
+        const std::string name = entry.path().stem().string();
+        EXPECT_EQ(scratch.read("data/controller-submissions/" + entry.path().filename().string()),
+                  "{\"taken\": " + name.substr(prefix.size()) + "}");
+    }
 }
 
 }  // namespace
