@@ -411,15 +411,30 @@ std::vector<WheelMark> wheel_marks(const std::string& output) {
     return marks;
 }
 
-// A chase camera at a stand, `distance` behind the vehicle along its heading and `height` + 4
-// above the followed point, looking along the line to the point 4 below the eye, down by
-// atan(height / distance), its side level; its rows orthonormal.
-void expect_chase_at_a_stand(const ViewCamera& c, const Vec& heading, double distance, double height,
-                             const std::string& trail) {
+// A chase camera at a stand, `distance` behind the vehicle along the heading of a driving record
+// and `height` + 4 above the followed point (the eye's offset from the vehicle's position),
+// looking along the line to the point 4 below the eye, down by atan(height / distance), its side
+// level; its rows orthonormal.
+Vec chase_offset_at_a_stand(const DriveRecord& heading, double distance, double height) {
+    return {-distance * heading.forward_x, kTargetRaise + height + kEyeLift, -distance * heading.forward_z};
+}
+
+// The most the eye's offset from the followed point lies off that model on any axis.
+double off_the_chase_model(const ViewCamera& c, const DriveRecord& heading, double distance, double height) {
     const Vec offset = minus(c.eye, c.target);
-    EXPECT_NEAR(offset[0], -distance * heading[0], 0.05) << trail;
-    EXPECT_NEAR(offset[2], -distance * heading[2], 0.05) << trail;
-    EXPECT_NEAR(offset[1], kTargetRaise + height + kEyeLift, 0.05) << trail;
+    const Vec model = chase_offset_at_a_stand(heading, distance, height);
+    double most = 0.0;
+    for (int i = 0; i < 3; ++i) most = std::max(most, std::abs(offset[i] - model[i]));
+    return most;
+}
+
+constexpr double kChaseReach = 0.05;
+void expect_chase_at_a_stand(const ViewCamera& c, const DriveRecord& heading_record, double distance, double height,
+                             const std::string& trail) {
+    const Vec heading{heading_record.forward_x, 0.0, heading_record.forward_z};
+    const Vec offset = minus(c.eye, c.target);
+    const Vec model = chase_offset_at_a_stand(heading_record, distance, height);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(offset[i], model[i], kChaseReach) << "axis " << i << "\n" << trail;
     const double slant = std::hypot(distance, height);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(c.forward[i], (distance * heading[i] - (i == 1 ? height : 0.0)) / slant, 2e-3) << i;
@@ -466,11 +481,14 @@ struct Driving {
 
 // Nothing held from the racing's start until view 0's camera has handed over from the fly-in and
 // its last records are one (the vehicles stand on the grid through the count-down, and the
-// player's after it until the throttle comes), or the race clock passes ten seconds. The chase
-// camera takes a last step a frame after the hand-over and the window may show a frame some way
-// behind the last record printed, more so on a busy machine, so the look waits for a good number
-// of records alike: with five, a window six frames behind would show the camera's last step.
+// player's after it until the throttle comes). The chase camera takes a last step a frame after
+// the hand-over and the window may show a frame some way behind the last record printed, more so
+// on a busy machine, so the look waits for a good number of records alike: with five, a window
+// six frames behind would show the camera's last step. The wait is counted in records, not in
+// time, so a slow machine waits as many frames as a fast one; it gives up many records past the
+// hand-over, or when the race clock has run a minute (a fly-in that never hands over).
 constexpr std::size_t kGridRecords = 15;
+constexpr std::size_t kGridGiveUpRecords = 200;
 constexpr int kFlyIn = 7;
 
 bool one_view(const ViewCamera& a, const ViewCamera& b) {
@@ -481,18 +499,20 @@ bool one_view(const ViewCamera& a, const ViewCamera& b) {
 
 std::function<std::optional<HeldControls>(const std::string&)> on_the_grid(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
-    // Long enough for the records alike on a busy machine, whose frames take more of the clock.
-    constexpr double kGiveUpClock = 10.0;
+    constexpr double kGiveUpClock = 60.0;
     return [d](const std::string& output) -> std::optional<HeldControls> {
         if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
         const std::vector<ViewCamera> cameras = view_cameras(output);
         const std::optional<DriveRecord> at = last_drive_record(output);
-        bool settled = cameras.size() >= kGridRecords && cameras.back().mode != kFlyIn;
+        std::size_t handed_over = 0;
+        while (handed_over < cameras.size() && cameras[handed_over].mode == kFlyIn) ++handed_over;
+        bool settled = cameras.size() >= handed_over + kGridRecords;
         for (std::size_t k = cameras.size() - std::min(cameras.size(), kGridRecords); settled && k < cameras.size();
              ++k)
             settled = one_view(cameras[k], cameras.back());
         if (at && d->racing_from < 0.0) d->racing_from = at->clock;
-        if (settled || (at && at->clock > d->racing_from + kGiveUpClock)) {
+        if (settled || cameras.size() >= handed_over + kGridGiveUpRecords ||
+            (at && at->clock > d->racing_from + kGiveUpClock)) {
             d->cameras_at_grid_look = cameras.size();
             return std::nullopt;
         }
@@ -549,9 +569,23 @@ bool settled(const std::vector<ViewCamera>& cameras, std::size_t end) {
     return true;
 }
 
+// Whether the camera records before `end` stand where the standard chase camera stands for the
+// heading of their own frames' driving records (each racing frame prints one of each), within a
+// margin well inside the stand's check (see expect_chase_at_a_stand), so that the records of the
+// frames after it, while the camera changes, still pass it. Settled records are one, but a
+// vehicle at a stand may still turn a little, and the camera follows it a step behind.
+constexpr double kCaughtUp = 0.02;
+bool caught_up(const std::vector<ViewCamera>& cameras, const std::vector<DriveRecord>& drive, std::size_t end) {
+    if (end < kSettledRecords || end > cameras.size() || end > drive.size()) return false;
+    for (std::size_t k = end - kSettledRecords; k < end; ++k)
+        if (off_the_chase_model(cameras[k], drive[k], kDistance, kHeight) > kCaughtUp) return false;
+    return true;
+}
+
 // The brake is held until the vehicle has stood for kStandingFrames frames and the camera has
-// settled behind it, or the race clock has run ten seconds past the stand: on a busy machine the
-// chase camera may still be closing in when the vehicle stands.
+// settled behind it where the chase camera stands for its heading, or the race clock has run ten
+// seconds past the stand: on a busy machine the chase camera may still be closing in when the
+// vehicle stands.
 std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
     constexpr double kStanding = 0.5;
@@ -569,7 +603,11 @@ std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(
             if (d->standing >= kStandingFrames) {
                 if (d->stood_from < 0.0) d->stood_from = at->clock;
                 const std::vector<ViewCamera> cameras = view_cameras(output);
-                if (settled(cameras, cameras.size()) || at->clock > d->stood_from + kGiveUpClock) return std::nullopt;
+                const std::vector<DriveRecord> drive = drive_records(output);
+                const std::size_t end = std::min(cameras.size(), drive.size());
+                if ((settled(cameras, end) && caught_up(cameras, drive, end)) ||
+                    at->clock > d->stood_from + kGiveUpClock)
+                    return std::nullopt;
             }
         }
         return held;
@@ -768,7 +806,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_EQ(grid.mode, kStandardChase) << trail;
     const std::vector<DriveRecord> drive = test_support::circuit_driving::drive_records(run.standard_output);
     ASSERT_FALSE(drive.empty()) << trail;
-    expect_chase_at_a_stand(grid, {drive.front().forward_x, 0.0, drive.front().forward_z}, kDistance, kHeight, trail);
+    expect_chase_at_a_stand(grid, drive.front(), kDistance, kHeight, trail);
     EXPECT_LT(grid.eye[1], test_support::kSyntheticStartBannerBottom);
     {
         const Screenshot on_the_grid = test_support::read_ppm(scratch_ / "grid.ppm");
@@ -830,7 +868,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     // the camera's own frame (the vehicle held at a stand may still turn a little on its wheels).
     ASSERT_EQ(drive.size(), cameras.size()) << trail;
     const DriveRecord& stood = drive[changed - 1];
-    expect_chase_at_a_stand(c, {stood.forward_x, 0.0, stood.forward_z}, kDistance, kHeight, trail);
+    expect_chase_at_a_stand(c, stood, kDistance, kHeight, trail);
 
     // Paused at the stand, after the change: the view follows the player's vehicle with the near
     // chase camera (the pause may come while that camera takes its last step towards its place, so
@@ -950,8 +988,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     const std::optional<DriveRecord> waiting_on_the_grid =
         test_support::circuit_driving::last_drive_record(second.standard_output);
     ASSERT_TRUE(waiting_on_the_grid) << second_trail;
-    expect_chase_at_a_stand(settled, {waiting_on_the_grid->forward_x, 0.0, waiting_on_the_grid->forward_z},
-                            kNearDistance, kNearHeight, second_trail);
+    expect_chase_at_a_stand(settled, *waiting_on_the_grid, kNearDistance, kNearHeight, second_trail);
     EXPECT_EQ(saved_camera(read_pak()), std::optional<int>(kNearChase));
 }
 
