@@ -414,7 +414,7 @@ std::vector<WheelMark> wheel_marks(const std::string& output) {
 // A chase camera at a stand, `distance` behind the vehicle along the heading of a driving record
 // and `height` + 4 above the followed point (the eye's offset from the vehicle's position),
 // looking along the line to the point 4 below the eye, down by atan(height / distance), its side
-// level; its rows orthonormal.
+// level (within kSideLean); its rows orthonormal.
 Vec chase_offset_at_a_stand(const DriveRecord& heading, double distance, double height) {
     return {-distance * heading.forward_x, kTargetRaise + height + kEyeLift, -distance * heading.forward_z};
 }
@@ -429,6 +429,10 @@ double off_the_chase_model(const ViewCamera& c, const DriveRecord& heading, doub
 }
 
 constexpr double kChaseReach = 0.05;
+// On the ground the camera's up follows the vehicle's, and a vehicle standing on its springs after a
+// hard stop, its wheels still turned, leans by a few thousandths (up to 0.003 seen, and the lean
+// stays): its side is level only as far as that.
+constexpr double kSideLean = 5e-3;
 void expect_chase_at_a_stand(const ViewCamera& c, const DriveRecord& heading_record, double distance, double height,
                              const std::string& trail) {
     const Vec heading{heading_record.forward_x, 0.0, heading_record.forward_z};
@@ -440,7 +444,7 @@ void expect_chase_at_a_stand(const ViewCamera& c, const DriveRecord& heading_rec
         EXPECT_NEAR(c.forward[i], (distance * heading[i] - (i == 1 ? height : 0.0)) / slant, 2e-3) << i;
     }
     EXPECT_NEAR(c.side[0], heading[2], 2e-3) << trail;
-    EXPECT_NEAR(c.side[1], 0.0, 2e-3) << trail;
+    EXPECT_NEAR(c.side[1], 0.0, kSideLean) << trail;
     EXPECT_NEAR(c.side[2], -heading[0], 2e-3) << trail;
     const Vec rows[3] = {c.side, c.up, c.forward};
     for (int i = 0; i < 3; ++i)
