@@ -95,6 +95,7 @@ private:
         open_window();
         create_cheat_store();
         set_accepted_microcode(expected_digests().accepted_microcode);
+        set_program_renderer_hooks();
         runtime::RuntimeConfiguration configuration = make_start_configuration(window_.handle, playing_run());
         announce_controllers();
         start_port_threads();

@@ -4,7 +4,9 @@
 // become the renderer's user configuration; and the first texture decode and the ubershader
 // pipelines are made before the first frame so that the first frames do not stall on them. A
 // task the renderer cannot run (outside RDRAM, or for a microcode it does not support) is not
-// the verified game's: it ends the run as a failed boot check.
+// the verified game's: the program's refusal hook ends the run (as a failed boot check). What
+// the program adds to a renderer (its options overlay) comes through a hook too, so that the
+// context needs neither the boot checks nor the overlay.
 #include "port/renderer_context.h"
 
 #include <SDL2/SDL.h>
@@ -12,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -20,8 +23,6 @@
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/vi_renderer.h"
 #include "platform/monotonic_clock.h"
-#include "port/guest_hooks/boot_checks.h"
-#include "port/options/options_overlay.h"
 #include "port/renderer_settings.h"
 #include "runtime/hardware/graphics_threads.h"
 #include "runtime/start/stored_rom.h"
@@ -41,6 +42,15 @@ thread_local std::uint32_t* renderer_interrupt_reg = nullptr;
 
 std::atomic<std::uint64_t> graphics_task_count{0};
 std::span<const AcceptedMicrocode> accepted_microcode;
+RendererProgramHooks program_hooks;
+
+[[noreturn]] void refuse_task(std::string_view refusal) {
+    const std::string sentence(refusal);
+    if (program_hooks.refuse_task != nullptr) program_hooks.refuse_task(sentence);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", sentence.c_str());
+    std::abort();
+}
 
 const Lantern::GBIDescriptor* descriptor_named(std::string_view label) {
     for (const Lantern::GBIDescriptor& descriptor : Lantern::gbiDescriptors()) {
@@ -103,7 +113,7 @@ public:
         setup_result_ = static_cast<int>(app_->setup(window.thread_id));
         ready_ = setup_result_ == renderer::kSetupSuccess;
         if (!ready_) return;
-        options::install_overlay(*app_);
+        if (program_hooks.prepare_renderer != nullptr) program_hooks.prepare_renderer(*app_);
         accept_microcode(*app_);
         enable_texture_capture();
         load_texture_pack();
@@ -139,7 +149,7 @@ public:
 
     void submit_display_list(const guestos::OSTask& task) override {
         const std::string_view refusal = task_refusal(task);
-        if (!refusal.empty()) fail_boot_check(std::string(refusal));
+        if (!refusal.empty()) refuse_task(refusal);
 
         const std::uint64_t number = ++graphics_task_count;
         const bool traced = number <= 2;
@@ -251,6 +261,8 @@ std::uint32_t* clear_renderer_interrupt() {
 }
 
 void set_accepted_microcode(std::span<const AcceptedMicrocode> rows) { accepted_microcode = rows; }
+
+void set_renderer_program_hooks(const RendererProgramHooks& hooks) { program_hooks = hooks; }
 
 std::unique_ptr<renderer::RendererContext> create_render_context(std::uint8_t* rdram,
                                                                  const runtime::WindowHandle& window,

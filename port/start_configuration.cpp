@@ -1,10 +1,13 @@
-// The start configuration: the window, the port's callbacks and the message retry flags.
+// The start configuration: the window, the port's callbacks and the message retry flags; and the
+// program's hooks of the renderers the runtime builds.
 #include "port/start_configuration.h"
 
 #include "NativeRsp/rsp_task.h"
 #include "port/audio_output.h"
+#include "port/guest_hooks/boot_checks.h"
 #include "port/host_event_loop.h"
 #include "port/input/runtime_input_callbacks.h"
+#include "port/options/options_overlay.h"
 #include "port/renderer_context.h"
 
 namespace velkor {
@@ -37,5 +40,7 @@ runtime::RuntimeConfiguration make_start_configuration(const runtime::WindowHand
     }
     return configuration;
 }
+
+void set_program_renderer_hooks() { set_renderer_program_hooks({fail_boot_check, options::install_overlay}); }
 
 }  // namespace velkor

@@ -1,17 +1,22 @@
 // The port's renderer context over the real renderer: built on an SDL window on the software GPU
 // under a virtual display, with the validation layer on and any of its messages failing the test.
-// What it prints, the tasks it refuses (each ending the run), the settings it takes, its factory's
-// failures and what stays safe to call after it has shut down.
+// What it prints, the tasks it refuses (each ending the run through the program's hook, a failed
+// boot check), the settings it takes, its factory's failures and what stays safe to call after it
+// has shut down.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
 
+#include "lantern/src/app/application.h"
 #include "port/renderer_context.h"
+#include "port/start_configuration.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/start/stored_rom.h"
@@ -35,6 +40,7 @@ protected:
         runtime::set_rom(std::move(rom));
         unsetenv("VELKOR_REMASTER_CAPTURE");
         unsetenv("VELKOR_REMASTER_TEXTURE_PACK");
+        velkor::set_program_renderer_hooks();
     }
 
     void TearDown() override {
@@ -134,6 +140,47 @@ TEST_F(RendererContextTest, RefusedTasksEndTheRunAsFailedBootChecks) {
     expect_refused(graphics_task(0x80200004), "Graphics task outside N64 RDRAM");
     // Zeroed memory holds no microcode the renderer knows.
     expect_refused(graphics_task(0x80200000), "Unsupported graphics microcode");
+}
+
+// Without a refusal hook that ends the run, the context ends it itself rather than walk the task.
+TEST_F(RendererContextTest, ARefusedTaskAbortsWhenNoHookEndsTheRun) {
+    struct Case {
+        const char* name;
+        void (*refuse_task)(const std::string&);
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"no hook", nullptr, "Unsupported graphics microcode\n"},
+        {"a hook that returns",
+         [](const std::string& sentence) { std::fprintf(stderr, "noted %s\n", sentence.c_str()); },
+         "noted Unsupported graphics microcode\nUnsupported graphics microcode\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        velkor::set_renderer_program_hooks({c.refuse_task, nullptr});
+        create();
+        ASSERT_TRUE(context->is_ready());
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(context->submit_display_list(graphics_task(0x80200000)), testing::KilledBySignal(SIGABRT),
+                    c.printed);
+        context.reset();
+    }
+}
+
+// The program's preparing hook gets each renderer that is set up once, while the factory builds
+// it (so before any frame), and that renderer's own application.
+TEST_F(RendererContextTest, EachReadyRendererIsPreparedOnceWhileItIsBuilt) {
+    static std::vector<bool> prepared;
+    prepared.clear();
+    velkor::set_renderer_program_hooks({nullptr, [](Lantern::Application& application) {
+                                            prepared.push_back(application.userConfiguration().developerMode);
+                                        }});
+    create(false);
+    EXPECT_EQ(prepared, std::vector<bool>{false});
+    context.reset();
+    create(true);
+    EXPECT_EQ(prepared, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(context->is_ready());
 }
 
 TEST_F(RendererContextTest, SettingsChangesAndTheirTraceLine) {

@@ -17,6 +17,7 @@
 #include "port/options/options_overlay.h"
 #include "port/options/runtime_requests.h"
 #include "port/renderer_context.h"
+#include "port/start_configuration.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/hardware/graphics_threads.h"
@@ -68,6 +69,7 @@ protected:
         velkor::options::reset_runtime_requests();
         velkor::reset_host_event_loop();
         velkor::set_host_window(window);
+        velkor::set_program_renderer_hooks();
         guestos::renderer::set_renderer_callbacks({velkor::create_render_context, nullptr});
         for (std::uint32_t framebuffer : guestos::kPlaceholderFramebuffers) {
             for (std::uint32_t i = 0; i < kImageWidth * kImageHeight; i++) {
