@@ -5,8 +5,8 @@
 // the player's machine is building or encoding something meanwhile. The library's semaphore
 // polls and then yields its processor a few times before it sleeps; with a busy thread on
 // that processor a yield hands over the busy thread's whole time slice, which is why the
-// reference slows down by orders of magnitude there and the hand-off, which sleeps at once,
-// does not.
+// reference slows down by orders of magnitude there and the hand-off, whose waits poll
+// without ever yielding before they sleep, does not.
 #include <benchmark/benchmark.h>
 
 #include <atomic>

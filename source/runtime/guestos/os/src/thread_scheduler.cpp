@@ -1,5 +1,5 @@
 // The cooperative priority scheduler over host threads. Each guest thread has a host thread
-// parked on its resume semaphore; handing over the processor is "release the next one, wait
+// parked on its resume signal; handing over the processor is "release the next one, wait
 // on my own". The run queue, the thread lists and the guest records are written only by the
 // one running guest thread, so they need no lock; the registry of live threads is locked
 // because creation, the cleaner and handle lookups meet there.
@@ -154,7 +154,7 @@ bool wake_remaining_threads_if_stopping() {
     if (r.contexts.empty()) return false;
     for (auto& [handle, ctx] : r.contexts) {
         ctx->cancelled.store(true, std::memory_order_release);
-        ctx->resume.signal();
+        ctx->resume.release();
     }
     return true;
 }
@@ -196,7 +196,7 @@ void run_next_thread(std::uint8_t* rdram) {
         // A record without a live thread (finished, or a corrupted list) cannot run; releasing
         // nobody would stop the machine, so it is passed over.
         if (ContextPointer ctx = resolve_context(rdram, next)) {
-            ctx->resume.signal();
+            ctx->resume.release();
             return;
         }
     }
@@ -205,7 +205,7 @@ void run_next_thread(std::uint8_t* rdram) {
 void swap_to_thread(std::uint8_t* rdram, std::uint32_t t) {
     UltraThreadContext& self = own_context();
     if (ContextPointer target = resolve_context(rdram, t)) {
-        target->resume.signal();
+        target->resume.release();
     } else {
         run_next_thread(rdram);
     }
@@ -265,7 +265,7 @@ void start_guest_thread(std::uint8_t* rdram, std::uint32_t t) {
     }
     // No guest thread is giving way (the Game Start Thread or a runtime thread): t runs at once.
     set_thread_state(rdram, t, kThreadStarted);
-    if (ContextPointer ctx = resolve_context(rdram, t)) ctx->resume.signal();
+    if (ContextPointer ctx = resolve_context(rdram, t)) ctx->resume.release();
 }
 
 void stop_guest_thread(std::uint8_t* rdram, std::uint32_t t) {
@@ -291,7 +291,7 @@ void destroy_guest_thread(std::uint8_t* rdram, std::uint32_t t) {
     if (ContextPointer ctx = resolve_context(rdram, t)) {
         set_thread_context_handle(rdram, t, 0);
         ctx->cancelled.store(true, std::memory_order_release);
-        ctx->resume.signal();
+        ctx->resume.release();
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The guest thread scheduler. Every guest thread runs on its own host thread, but only one
-// runs guest code at a time: the others are parked on their resume semaphores, and the
-// running one hands the processor over by releasing the next thread's semaphore and then
-// waiting on its own. The run queue is ordered by priority; a thread made runnable never
+// runs guest code at a time: the others are parked on their resume signals, and the
+// running one hands the processor over by releasing the next thread's resume signal and
+// then waiting on its own. The run queue is ordered by priority; a thread made runnable never
 // switches by itself, only a strictly higher priority preempts.
 //
 // The OSThread record's context field holds a handle, not a host pointer: the handle is
@@ -19,6 +19,8 @@
 #include <concurrentqueue/concurrentqueue.h>
 #include <concurrentqueue/lightweightsemaphore.h>
 
+#include "runtime/os/resume_signal.h"
+
 namespace guestos {
 
 // Thrown to unwind a guest thread's translated code to its host entry (exit, destroy).
@@ -28,13 +30,10 @@ struct thread_terminated : std::exception {};
 // The host side of one guest thread.
 struct UltraThreadContext {
     std::thread host_thread;
-    // Guest code runs only after a release. A parked thread goes straight to sleep, with
-    // neither a poll nor a yield first: the one releasing it is about to sleep itself, so
-    // the woken thread can take over its processor. A poll keeps that processor busy and
-    // sends the wake-up to another one, slower to start; a yield on a processor shared with
-    // a busy program hands it that program's whole time slice, and the release that comes
-    // meanwhile wakes nobody, since the yielding thread never slept.
-    moodycamel::LightweightSemaphore resume{0, 0};
+    // Guest code runs only after a release. A parked thread whose hand-overs come back
+    // quickly polls for the release before it sleeps, pausing the processor and never
+    // yielding it (resume_signal.h says why); one parked for long sleeps at once.
+    ResumeSignal resume;
     moodycamel::LightweightSemaphore ready{0, 10000};  // released once the host thread is set up
     std::uint64_t handle = 0;                          // the value stored in the record's context field
     std::uint32_t guest_thread = 0;                    // the OSThread record
