@@ -123,12 +123,4 @@ Matrix invertMatrix(const Matrix& matrix) {
     return result;
 }
 
-Vector4 transformPoint(const Vector4& v, const Matrix& matrix) {
-    const auto& m = matrix.m;
-    return Vector4{v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + v.w * m[3][0],
-                   v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + v.w * m[3][1],
-                   v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + v.w * m[3][2],
-                   v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + v.w * m[3][3]};
-}
-
 }  // namespace Lantern

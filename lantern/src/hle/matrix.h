@@ -31,6 +31,13 @@ Matrix invertMatrix(const Matrix& matrix);
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
 };
-Vector4 transformPoint(const Vector4& v, const Matrix& matrix);
+// Defined here so that the per-vertex loops that call it inline it.
+inline Vector4 transformPoint(const Vector4& v, const Matrix& matrix) {
+    const auto& m = matrix.m;
+    return Vector4{v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + v.w * m[3][0],
+                   v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + v.w * m[3][1],
+                   v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + v.w * m[3][2],
+                   v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + v.w * m[3][3]};
+}
 
 }  // namespace Lantern

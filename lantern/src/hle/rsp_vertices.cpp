@@ -255,25 +255,34 @@ void RSP::processVertices(std::uint32_t address, std::uint32_t first, std::uint3
     applyAttributeBuffer(address, first, end, firstIndex, 0, stride);
     applyAttributeBuffer(address, first, end, firstIndex, 1, stride);
 
+    // The transformed, screen and texture-coordinate lists also grow once and fill in place.
     const RSPViewportRecord& view = viewport();
-    for (std::uint32_t i = 0; i < end - first; ++i) {
+    const std::size_t transformedStart = data.transformedPositions.size();
+    const std::size_t screenStart = data.screenPositions.size();
+    const std::size_t tcStart = data.srcTc.size();
+    data.transformedPositions.resize(transformedStart + count);
+    data.screenPositions.resize(screenStart + count);
+    data.srcTc.resize(tcStart + 2 * count);
+    const Matrix modelViewProj = modelViewProjMatrix;
+    for (std::uint32_t i = 0; i < count; ++i) {
         const float* position = &data.srcPos[3 * (firstIndex + i)];
-        const Vector4 clip = transformPoint(Vector4{position[0], position[1], position[2], 1.0f}, modelViewProjMatrix);
-        data.transformedPositions.push_back({clip.x, clip.y, clip.z, clip.w});
-        data.screenPositions.push_back({clip.x / clip.w * view.scale[0] + view.translate[0],
-                                        clip.y / -clip.w * view.scale[1] + view.translate[1],
-                                        clip.z / clip.w * view.scale[2] + view.translate[2], 0.0f});
+        const Vector4 clip = transformPoint(Vector4{position[0], position[1], position[2], 1.0f}, modelViewProj);
+        data.transformedPositions[transformedStart + i] = {clip.x, clip.y, clip.z, clip.w};
+        data.screenPositions[screenStart + i] = {clip.x / clip.w * view.scale[0] + view.translate[0],
+                                                 clip.y / -clip.w * view.scale[1] + view.translate[1],
+                                                 clip.z / clip.w * view.scale[2] + view.translate[2], 0.0f};
     }
-    for (std::uint32_t s = first; s < end; ++s) {
+    float* coordinates = data.srcTc.data() + tcStart;
+    for (std::uint32_t s = first; s < end; ++s, coordinates += 2) {
         if (textureGeneration) {
-            data.srcTc.push_back(static_cast<float>(textureScaleS));
-            data.srcTc.push_back(static_cast<float>(textureScaleT));
+            coordinates[0] = static_cast<float>(textureScaleS);
+            coordinates[1] = static_cast<float>(textureScaleT);
             continue;
         }
         const std::int32_t sCoord = slotS16(vertices[s], 8);
         const std::int32_t tCoord = slotS16(vertices[s], 10);
-        data.srcTc.push_back(static_cast<float>(static_cast<double>(sCoord * textureScaleS) / 2097152.0));
-        data.srcTc.push_back(static_cast<float>(static_cast<double>(tCoord * textureScaleT) / 2097152.0));
+        coordinates[0] = static_cast<float>(static_cast<double>(sCoord * textureScaleS) / 2097152.0);
+        coordinates[1] = static_cast<float>(static_cast<double>(tCoord * textureScaleT) / 2097152.0);
     }
 }
 

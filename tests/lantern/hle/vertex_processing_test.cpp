@@ -52,6 +52,21 @@ void expectNear(float actual, double expected, const char* what) {
     EXPECT_NEAR(actual, expected, 1e-4 * std::max(1.0, std::fabs(expected))) << what;
 }
 
+// The vertex's clip position (in the reference's double precision) and its screen position
+// under the scene's viewport (scale 160, 120, 511/1024 and the same translate; screen y grows
+// downward) against draw-data vertex `index`.
+void expectTransformed(const Lantern::DrawData& data, std::size_t index, const GuestVertex& vertex, const Matrix& mvp) {
+    const double in[4] = {double(vertex.x), double(vertex.y), double(vertex.z), 1.0};
+    double clip[4] = {};
+    for (int j = 0; j < 4; ++j) {
+        for (int k = 0; k < 4; ++k) clip[j] += in[k] * mvp[k][j];
+    }
+    for (int j = 0; j < 4; ++j) expectNear(data.transformedPositions[index][j], clip[j], "clip");
+    expectNear(data.screenPositions[index][0], clip[0] / clip[3] * 160.0 + 160.0, "screen x");
+    expectNear(data.screenPositions[index][1], clip[1] / -clip[3] * 120.0 + 120.0, "screen y");
+    expectNear(data.screenPositions[index][2], clip[2] / clip[3] * (511.0 / 1024) + 511.0 / 1024, "depth");
+}
+
 TEST(VertexProcessing, ClipAndScreenPositionsMatchADoublePrecisionReference) {
     LanternScene scene;
     const Matrix projection = perspective(1.0, 4.0 / 3.0, 10.0, 5000.0);
@@ -70,16 +85,7 @@ TEST(VertexProcessing, ClipAndScreenPositionsMatchADoublePrecisionReference) {
     const Matrix mvp = multiply(quantized(model), quantized(projection));
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         SCOPED_TRACE(i);
-        const double in[4] = {double(vertices[i].x), double(vertices[i].y), double(vertices[i].z), 1.0};
-        double clip[4] = {};
-        for (int j = 0; j < 4; ++j) {
-            for (int k = 0; k < 4; ++k) clip[j] += in[k] * mvp[k][j];
-        }
-        for (int j = 0; j < 4; ++j) expectNear(data.transformedPositions[i][j], clip[j], "clip");
-        // Viewport scale 160, 120, 511/1024 and the same translate; screen y grows downward.
-        expectNear(data.screenPositions[i][0], clip[0] / clip[3] * 160.0 + 160.0, "screen x");
-        expectNear(data.screenPositions[i][1], clip[1] / -clip[3] * 120.0 + 120.0, "screen y");
-        expectNear(data.screenPositions[i][2], clip[2] / clip[3] * (511.0 / 1024) + 511.0 / 1024, "depth");
+        expectTransformed(data, i, vertices[i], mvp);
         // 10.5 coordinates times 0.16 scales.
         EXPECT_FLOAT_EQ(data.srcTc[2 * i], float(vertices[i].s * 0x8000 / 2097152.0));
         EXPECT_FLOAT_EQ(data.srcTc[2 * i + 1], float(vertices[i].t * 0x4000 / 2097152.0));
@@ -88,6 +94,44 @@ TEST(VertexProcessing, ClipAndScreenPositionsMatchADoublePrecisionReference) {
     // The world transform is the model matrix as loaded.
     for (int i = 0; i < 16; ++i) {
         EXPECT_FLOAT_EQ(data.worldTransforms.back().m[i / 4][i % 4], float(quantized(model)[i / 4][i % 4]));
+    }
+}
+
+// A second load into the same slots, under another texture scale, appends its vertices after the
+// first load's in every per-vertex list, and leaves the first load's entries as they were.
+TEST(VertexProcessing, ASecondLoadAppendsAfterTheFirstInEveryList) {
+    LanternScene scene;
+    const Matrix projection = perspective(1.0, 4.0 / 3.0, 10.0, 5000.0);
+    const Matrix model = modelMatrix(-0.4, 2.0, -15.0, 25.0, -300.0);
+    writeFixedMatrix(scene.rdram(), scene::kProjection, projection);
+    writeFixedMatrix(scene.rdram(), scene::kModel, model);
+    const std::vector<GuestVertex> vertices = {{-100, -50, 30, 64, 96, 0, 0, 0, 0},
+                                               {120, 80, -60, -32, 640, 0, 0, 0, 0},
+                                               {0, 150, 10, 2000, -300, 0, 0, 0, 0},
+                                               {40, -90, 5, -700, 12, 0, 0, 0, 0},
+                                               {-75, 20, -45, 300, -1500, 0, 0, 0, 0}};
+    writeVertices(scene.rdram(), scene::kVertices, vertices);
+    // Texture scales of each load, as 0.16 fractions.
+    const std::uint32_t scales[2][2] = {{0x8000, 0x4000}, {0x2000, 0xC000}};
+    scene.frameSetUp()
+        .texture(uint16_t(scales[0][0]), uint16_t(scales[0][1]), 0, 0, true)
+        .vertex(scene::kVertices, 3, 0)
+        .texture(uint16_t(scales[1][0]), uint16_t(scales[1][1]), 0, 0, true)
+        .vertex(scene::kVertices + 3 * 16, 2, 0)
+        .end();
+    ASSERT_TRUE(scene.run());
+
+    const Lantern::DrawData& data = scene.harness.workload().drawData;
+    ASSERT_EQ(data.transformedPositions.size(), 5u);
+    ASSERT_EQ(data.screenPositions.size(), 5u);
+    ASSERT_EQ(data.srcTc.size(), 10u);
+    const Matrix mvp = multiply(quantized(model), quantized(projection));
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectTransformed(data, i, vertices[i], mvp);
+        const std::uint32_t* scale = scales[i < 3 ? 0 : 1];
+        EXPECT_FLOAT_EQ(data.srcTc[2 * i], float(vertices[i].s * double(scale[0]) / 2097152.0));
+        EXPECT_FLOAT_EQ(data.srcTc[2 * i + 1], float(vertices[i].t * double(scale[1]) / 2097152.0));
     }
 }
 
