@@ -131,6 +131,13 @@ constexpr double kAcrossPixels = 2.0;
 // lies near the pixel read.
 constexpr double kClearPixels = kAcrossPixels + 1.0;
 constexpr double kClearStep = 0.25;
+// Nor may another edge pass within a pixel of either pixel read, whichever way: the drawn edge
+// blends over about a pixel, and the window's pixel read covers a little more than the point. Far
+// off, where a line of sight grazes the ring's inner edge on its way to the outer one, that inner
+// edge runs almost along the line of sight, a fraction of a pixel beside the read pixel but never
+// across the line from the edge, so the walk across does not find it.
+constexpr double kClearAround = 1.0;
+constexpr int kClearDirections = 16;
 // A computer vehicle draws no body, only its shadow on the road: its wheels lie 3 either side and
 // 5 ahead and behind its position, and the shadow reaches 2 more either way, so it darkens the
 // ground within hypot(7, 5) of where the vehicle stands, and a little more for its frame's tilt.
@@ -176,7 +183,19 @@ std::vector<EdgeSample> edge_samples(const ViewCamera& c) {
                 bool clear = true;
                 for (double p = kClearStep; p <= kClearPixels && clear; p += kClearStep)
                     clear = road_at(p) && !road_at(-p) && on_screen(at(p)) && on_screen(at(-p));
-                if (!clear) continue;
+                // Whether every point within kClearAround of the pixel `pixels` across is road, or not.
+                const auto all_about = [&](double pixels, bool road_there) {
+                    const ScreenPoint p = at(pixels);
+                    for (const double reach : {kClearAround / 2, kClearAround})
+                        for (int d = 0; d < kClearDirections; ++d) {
+                            const double a = 2 * std::numbers::pi * d / kClearDirections;
+                            const std::optional<Vec> g =
+                                ground_at(c, {p.x + reach * std::cos(a), p.y + reach * std::sin(a)});
+                            if ((g && on_road(*g)) != road_there) return false;
+                        }
+                    return true;
+                };
+                if (!clear || !all_about(kAcrossPixels, true) || !all_about(-kAcrossPixels, false)) continue;
                 char where[96];
                 std::snprintf(where, sizeof where, "%s edge, segment %d at %.2f: (%.1f, %.1f)",
                               ring == 0 ? "inner" : "outer", k, t, e->x, e->y);
