@@ -47,6 +47,14 @@ std::vector<DriveRecord> drive_records(const std::string& output) {
     return records;
 }
 
+bool under_its_shadow(const DriveRecord& at, double x, double z) {
+    constexpr double kReachAlong = 5.0 + 2.0;
+    constexpr double kReachAcross = 3.0 + 2.0;
+    const double dx = x - at.x, dz = z - at.z;
+    return std::fabs(dx * at.forward_x + dz * at.forward_z) < kReachAlong &&
+           std::fabs(dx * at.right_x + dz * at.right_z) < kReachAcross;
+}
+
 double way_round(const DriveRecord& at) { return at.x * at.forward_z - at.z * at.forward_x >= 0 ? 1.0 : -1.0; }
 
 HeldControls steer_round_the_circle(const DriveRecord& at, double way) {

@@ -31,6 +31,11 @@ std::optional<DriveRecord> last_drive_record(const std::string& output);
 // Every whole record of vehicle 0, in order.
 std::vector<DriveRecord> drive_records(const std::string& output);
 
+// Whether a point of the ground (x, z) lies under the shadow of the player's vehicle where `at`
+// puts it: its wheels lie 3 either side and 5 ahead and behind its position, and the shadow
+// reaches 2 more either way. The shadow darkens whatever it covers, a mark on the road too.
+bool under_its_shadow(const DriveRecord& at, double x, double z);
+
 // Which way round the circle the vehicle faces (+1 or -1), from its first record on the grid.
 double way_round(const DriveRecord& at);
 // The stick steering towards a point on the circle the road follows a little ahead of the vehicle,

@@ -426,18 +426,13 @@ Channels expected_mark_pixel() {
 }
 
 // The look reads the points of the shared quad look on the mark's plane (u across x from corner 0
-// to corner 3, v across z from corner 0 to corner 1). A point under the player's vehicle is left
-// out: the vehicle's shadow (its wheels lie 3 either side and 5 ahead and behind; 2 more either
-// way) darkens what it covers, the mark too.
-constexpr double kShadowReachAlong = 5.0 + 2.0;
-constexpr double kShadowReachAcross = 3.0 + 2.0;
+// to corner 3, v across z from corner 0 to corner 1). A point under the player's vehicle's shadow
+// is left out.
 test_support::paused_view::QuadLook look_at_the_mark(const test_support::Screenshot& shot, const PausedLook& look,
                                                      const Vec& moved) {
     if (!look.camera) return {};
     const auto under_the_vehicle = [&](const Vec& p) {
-        const double dx = p[0] - look.vehicle.x, dz = p[2] - look.vehicle.z;
-        return std::fabs(dx * look.vehicle.forward_x + dz * look.vehicle.forward_z) < kShadowReachAlong &&
-               std::fabs(dx * look.vehicle.right_x + dz * look.vehicle.right_z) < kShadowReachAcross;
+        return test_support::circuit_driving::under_its_shadow(look.vehicle, p[0], p[2]);
     };
     return test_support::paused_view::look_at_quad(shot, *look.camera, look.mark.corners, expected_mark_pixel(), moved,
                                                    under_the_vehicle);

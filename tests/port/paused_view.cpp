@@ -59,14 +59,33 @@ QuadLook& QuadLook::operator+=(const QuadLook& other) {
     return *this;
 }
 
+namespace {
+
+// The look's points in order, each with whether it lies inside the quad; moved by `moved`.
+void for_each_look_point(const Quad& q, const Vec& moved,
+                         const std::function<void(double u, double v, bool inside, const Vec& p)>& read) {
+    const auto at = [&](double u, double v, bool inside) {
+        Vec p = quad_point(q, u, v);
+        for (int a = 0; a < 3; ++a) p[a] += moved[a];
+        read(u, v, inside, p);
+    };
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) at(0.15 + 0.1 * i, 0.15 + 0.1 * j, true);
+    for (const double across : {-0.3, 1.3})
+        for (const double along : {0.2, 0.5, 0.8}) {
+            at(across, along, false);
+            at(along, across, false);
+        }
+}
+
+}  // namespace
+
 QuadLook look_at_quad(const Screenshot& shot, const ViewCamera& camera, const Quad& q, const Channels& want,
                       const Vec& moved, const std::function<bool(const Vec&)>& left_out) {
     QuadLook result;
     if (shot.width <= 0) return result;
     const PictureMapping picture(shot);
-    const auto read = [&](double u, double v, bool inside) {
-        Vec p = quad_point(q, u, v);
-        for (int a = 0; a < 3; ++a) p[a] += moved[a];
+    for_each_look_point(q, moved, [&](double u, double v, bool inside, const Vec& p) {
         if (left_out && left_out(p)) return;
         const auto at = view_camera::projected(camera, p);
         if (!at || !readable(*at)) return;
@@ -80,14 +99,17 @@ QuadLook look_at_quad(const Screenshot& shot, const ViewCamera& camera, const Qu
                  << " shows " << int(pixel[0]) << ", " << int(pixel[1]) << ", " << int(pixel[2]) << "\n";
             result.misses += miss.str();
         }
-    };
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) read(0.15 + 0.1 * i, 0.15 + 0.1 * j, true);
-    for (const double across : {-0.3, 1.3})
-        for (const double along : {0.2, 0.5, 0.8}) {
-            read(across, along, false);
-            read(along, across, false);
-        }
+    });
+    return result;
+}
+
+QuadLook quad_points_in_view(const ViewCamera& camera, const Quad& q, const std::function<bool(const Vec&)>& left_out) {
+    QuadLook result;
+    for_each_look_point(q, {0.0, 0.0, 0.0}, [&](double, double, bool inside, const Vec& p) {
+        if (left_out && left_out(p)) return;
+        const auto at = view_camera::projected(camera, p);
+        if (at && readable(*at)) (inside ? result.inside : result.beside) += 1;
+    });
     return result;
 }
 

@@ -68,6 +68,10 @@ inline constexpr double kQuadPixelTolerance = 8.0;
 QuadLook look_at_quad(const Screenshot& shot, const ViewCamera& camera, const Quad& q, const Channels& want,
                       const Vec& moved, const std::function<bool(const Vec&)>& left_out);
 
+// The points that look would read, before the window is read: only `inside` and `beside` are
+// counted.
+QuadLook quad_points_in_view(const ViewCamera& camera, const Quad& q, const std::function<bool(const Vec&)>& left_out);
+
 // Every point read inside shows the colour, none beside, and enough of both were read.
 bool shows_the_quad(const QuadLook& look, int least_inside, int least_beside);
 

@@ -1,18 +1,21 @@
 // The race as the player's camera shows it: a run of the synthetic game whose player's vehicle
 // draws its body goes into a race on the synthetic circuit's textured track and reads the window
 // while the vehicles stand on the grid, the camera handed over from the fly-in: the start line's
-// banner and the player's vehicle show where view 0's camera puts them. Then the
-// scripted player holds the throttle and steers round the circle until the automatic gearbox has
-// reached its top gear, pauses the race and reads the window, resumes, brakes to a stand, changes
-// camera, to the near chase camera, pauses again, reads the window and quits the race. The paused
-// race stands, so each paused look compares the window with the records of the frames it shows,
-// however far a busy machine's window trails the records. Both looks in the race find the race's
-// speed readout where the synthetic game's places put it, and no gear: the automatic gearbox
-// hides it. The game keeps the camera chosen in the note on the pak: a second run on that
-// pak goes into a race until the fly-in hands over, to that camera. The "GUEST_RACE_DRIVE"
-// records give the vehicle's speed, gear and the race display's speed readout after every frame;
-// the "GUEST_VIEW_CAMERA" records what view 0 is drawn from: the vehicle it follows, its camera
-// mode, the camera's position and its orientation.
+// banner and the player's vehicle show where view 0's camera puts them. Then the scripted player
+// holds the throttle and steers round the circle until the automatic gearbox has reached its top
+// gear, pauses the race and reads the window, resumes, brakes to a stand and changes camera, to
+// the near chase camera and on to the cockpit's. It reverses and brakes hard, the race paused
+// while the marks the braking lays still grow ahead of the front wheels, and the window shows
+// them; it resumes, changes camera round to the near chase camera, pauses again, reads the window
+// and quits the race. The paused race stands, so each paused look compares the window with the
+// records of the frames it shows, however far a busy machine's window trails the records. The
+// looks in the top gear and at the stand find the race's speed readout where the synthetic
+// game's places put it, and no gear: the automatic gearbox hides it. The game keeps the camera
+// chosen in the note on the pak: a second run on that pak goes into a race until the fly-in hands
+// over, to that camera. The "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the
+// race display's speed readout after every frame; the "GUEST_VIEW_CAMERA" records what view 0 is
+// drawn from: the vehicle it follows, its camera mode, the camera's position and its orientation;
+// the "GUEST_WHEEL_MARK" records the marks the wheels are laying.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +69,8 @@ double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2]
 // The standard chase camera: 16 behind the followed point (the vehicle's position raised by
 // 0.25) and 3 above it, the eye a further 4 up. The near one comes 6 nearer and 2 lower; at a
 // stand it is not stretched.
+constexpr int kCockpit = 0;
+constexpr int kMounted = 1;
 constexpr int kStandardChase = 2;
 constexpr int kNearChase = 3;
 constexpr double kDistance = 16.0;
@@ -126,6 +131,13 @@ constexpr double kAcrossPixels = 2.0;
 // lies near the pixel read.
 constexpr double kClearPixels = kAcrossPixels + 1.0;
 constexpr double kClearStep = 0.25;
+// Nor may another edge pass within a pixel of either pixel read, whichever way: the drawn edge
+// blends over about a pixel, and the window's pixel read covers a little more than the point. Far
+// off, where a line of sight grazes the ring's inner edge on its way to the outer one, that inner
+// edge runs almost along the line of sight, a fraction of a pixel beside the read pixel but never
+// across the line from the edge, so the walk across does not find it.
+constexpr double kClearAround = 1.0;
+constexpr int kClearDirections = 16;
 // A computer vehicle draws no body, only its shadow on the road: its wheels lie 3 either side and
 // 5 ahead and behind its position, and the shadow reaches 2 more either way, so it darkens the
 // ground within hypot(7, 5) of where the vehicle stands, and a little more for its frame's tilt.
@@ -171,7 +183,19 @@ std::vector<EdgeSample> edge_samples(const ViewCamera& c) {
                 bool clear = true;
                 for (double p = kClearStep; p <= kClearPixels && clear; p += kClearStep)
                     clear = road_at(p) && !road_at(-p) && on_screen(at(p)) && on_screen(at(-p));
-                if (!clear) continue;
+                // Whether every point within kClearAround of the pixel `pixels` across is road, or not.
+                const auto all_about = [&](double pixels, bool road_there) {
+                    const ScreenPoint p = at(pixels);
+                    for (const double reach : {kClearAround / 2, kClearAround})
+                        for (int d = 0; d < kClearDirections; ++d) {
+                            const double a = 2 * std::numbers::pi * d / kClearDirections;
+                            const std::optional<Vec> g =
+                                ground_at(c, {p.x + reach * std::cos(a), p.y + reach * std::sin(a)});
+                            if ((g && on_road(*g)) != road_there) return false;
+                        }
+                    return true;
+                };
+                if (!clear || !all_about(kAcrossPixels, true) || !all_about(-kAcrossPixels, false)) continue;
                 char where[96];
                 std::snprintf(where, sizeof where, "%s edge, segment %d at %.2f: (%.1f, %.1f)",
                               ring == 0 ? "inner" : "outer", k, t, e->x, e->y);
@@ -375,29 +399,33 @@ std::vector<BannerLook> body_looks(const std::vector<ScreenPoint>& outline) {
 // One "GUEST_WHEEL_MARK" record: a mark a wheel of a player's vehicle is laying after a frame,
 // its colour and alpha and its quad's corners (start end on the positive and negative side, then
 // the growing end on the negative and positive side); with the driving record of its frame, which
-// the race prints before the frame's marks.
+// the race prints before the frame's marks, and how many driving records came before it.
 struct WheelMark {
     int vehicle = -1;
     int wheel = -1;
     int colour[4] = {};
     std::array<Vec, 4> corners{};
     std::optional<DriveRecord> frame;
+    std::size_t frame_index = 0;
 };
 
 std::vector<WheelMark> wheel_marks(const std::string& output) {
     const std::string tag = "GUEST_WHEEL_MARK: ";
     std::vector<WheelMark> marks;
     std::optional<DriveRecord> frame;
+    std::size_t frames = 0;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("GUEST_RACE_DRIVE: vehicle=0 ", 0) == 0) {
             const std::vector<DriveRecord> read = test_support::circuit_driving::drive_records(line + "\n");
             frame = read.empty() ? std::nullopt : std::optional<DriveRecord>(read.front());
+            if (frame) ++frames;
         }
         if (line.rfind(tag, 0) != 0) continue;
         const std::string record = line.substr(tag.size());
         WheelMark m;
         m.frame = frame;
+        m.frame_index = frames - 1;
         std::array<double, 12> c{};
         const int read = std::sscanf(
             record.c_str(),
@@ -481,6 +509,7 @@ struct Driving {
     double last_clock = -1.0;
     int standing = 0;
     double stood_from = -1.0;  // the race clock when the vehicle had stood long enough
+    std::size_t cameras_at_stand = 0;
 };
 
 // Nothing held from the racing's start until view 0's camera has handed over from the fly-in and
@@ -610,33 +639,57 @@ std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(
                 const std::vector<DriveRecord> drive = drive_records(output);
                 const std::size_t end = std::min(cameras.size(), drive.size());
                 if ((settled(cameras, end) && caught_up(cameras, drive, end)) ||
-                    at->clock > d->stood_from + kGiveUpClock)
+                    at->clock > d->stood_from + kGiveUpClock) {
+                    d->cameras_at_stand = end;
                     return std::nullopt;
+                }
             }
         }
         return held;
     };
 }
 
-// The change-camera button held, with the brake, until view 0's camera is the near chase camera
-// (one press, one change), for a few seconds at most.
-std::function<std::optional<HeldControls>(const std::string&)> change_camera() {
+// The change-camera button held, with the brake, until view 0's camera is in `mode` (one press,
+// one change: the player's cameras go round cockpit, mounted, standard chase, near chase), for a
+// few seconds at most. The brake alone is held for the first two racing frames of the step, so
+// that a frame sees the button let go after a change just before (held on, it presses nothing).
+std::function<std::optional<HeldControls>(const std::string&)> change_camera(int mode) {
     using Clock = std::chrono::steady_clock;
-    auto until = std::make_shared<std::optional<Clock::time_point>>();
-    return [until](const std::string& output) -> std::optional<HeldControls> {
-        if (!*until) *until = Clock::now() + std::chrono::seconds(5);
+    struct Change {
+        std::optional<Clock::time_point> until;
+        std::size_t from = 0;
+    };
+    auto change = std::make_shared<Change>();
+    return [change, mode](const std::string& output) -> std::optional<HeldControls> {
+        if (!change->until) {
+            change->until = Clock::now() + std::chrono::seconds(5);
+            change->from = output.size();
+        }
         if (output.find(test_support::circuit_driving::kRacingEnds) != std::string::npos ||
-            last_view_mode(output) == kNearChase || Clock::now() > **until)
+            last_view_mode(output) == mode || Clock::now() > *change->until)
             return std::nullopt;
+        const std::string frame = "GUEST_RACE_DRIVE: vehicle=0 ";
+        const std::size_t first = output.find(frame, change->from);
+        if (first == std::string::npos || output.find(frame, first + 1) == std::string::npos)
+            return HeldControls{raw::kB};
         return HeldControls{kChangeCamera | raw::kB};
     };
 }
 
-// What the walk keeps of a paused race: the standing view's camera and the driving records of
-// the paused frames, which are one (nothing moves while the race is paused).
+// The marks the last frame of `output` lists: the ones still growing after it.
+std::vector<WheelMark> last_frame_marks(const std::string& output) {
+    const std::size_t at = output.rfind("GUEST_RACE_DRIVE: vehicle=0 ");
+    if (at == std::string::npos) return {};
+    return wheel_marks(output.substr(at));
+}
+
+// What the walk keeps of a paused race: the standing view's camera, the driving records of the
+// paused frames, which are one (nothing moves while the race is paused), and the marks the last
+// of them lists.
 struct PausedRace {
     std::optional<ViewCamera> camera;
     std::vector<DriveRecord> drive;
+    std::vector<WheelMark> marks;
 };
 
 ScriptedStep waiting_for_the_paused_race(const std::shared_ptr<PausedRace>& race) {
@@ -645,8 +698,70 @@ ScriptedStep waiting_for_the_paused_race(const std::shared_ptr<PausedRace>& race
         race->drive = test_support::circuit_driving::drive_records(paused.since);
         if (race->drive.empty()) return false;
         race->camera = paused.camera;
+        race->marks = last_frame_marks(paused.since);
         return true;
     });
+}
+
+// A growing mark as the window shows it. The view's element pass draws the mark's quad after the
+// track, shaded in the mark's colour and alpha, blended over what lies under it: the textured
+// road, which shows the colour its palette's cycle put in every texel (entry 3's, 0x003F: blue
+// 255), near the vehicle and without fog. A mark's quad is two-sided, which the pass draws as
+// both windings of its triangles, and the road's list leaves both cullings off, so each pixel of
+// the mark is blended twice. The colour the synthetic road gives a mark is black, a growing
+// mark's alpha 192: once over the road, 0 x 192 / 255 + road x 63 / 255, red and green 0, blue
+// 255 x 63 / 255 = 63; twice, blue 63 x 63 / 255 = 15.6.
+using test_support::paused_view::Channels;
+using test_support::paused_view::QuadLook;
+Channels growing_mark_on_the_road() {
+    const std::uint16_t road = test_support::kSyntheticRoadColours[2];
+    const auto five = [](unsigned bits) { return bits * 255.0 / 31.0; };
+    const Channels under{five(road >> 11 & 31u), five(road >> 6 & 31u), five(road >> 1 & 31u)};
+    const double alpha = test_support::wheel_marks::kGrowingAlpha / 255.0;
+    const auto twice_over = [&](std::uint8_t mark, double below) {
+        for (int k = 0; k < 2; ++k) below = mark * alpha + below * (1.0 - alpha);
+        return below;
+    };
+    namespace wm = test_support::wheel_marks;
+    return {twice_over(wm::kRoadMarkColour[0], under.r), twice_over(wm::kRoadMarkColour[1], under.g),
+            twice_over(wm::kRoadMarkColour[2], under.b)};
+}
+
+// The shared quad look at a mark (u along it from its start end, v across it); without a picture,
+// the points that look would read. The points over the vehicle's shadow (`at`, its frame's
+// driving record) are left out: the cockpit view draws no shadow of its own vehicle, but the look
+// keeps to the ground well clear of the wheels.
+QuadLook look_at_the_mark(const Screenshot* shot, const ViewCamera& c, const DriveRecord& at, const WheelMark& m,
+                          const Vec& moved) {
+    const auto under_the_vehicle = [&](const Vec& p) {
+        return test_support::circuit_driving::under_its_shadow(at, p[0], p[2]);
+    };
+    const test_support::paused_view::Quad q{m.corners[0], m.corners[1], m.corners[2], m.corners[3]};
+    if (!shot) return test_support::paused_view::quad_points_in_view(c, q, under_the_vehicle);
+    return test_support::paused_view::look_at_quad(*shot, c, q, growing_mark_on_the_road(), moved, under_the_vehicle);
+}
+constexpr int kLeastMarkInsideReads = 8;
+constexpr int kLeastMarkBesideReads = 4;
+
+// The marks of a paused race the window shows enough of.
+std::vector<const WheelMark*> marks_in_view(const PausedRace& race) {
+    std::vector<const WheelMark*> shown;
+    if (!race.camera || race.drive.empty()) return shown;
+    for (const WheelMark& m : race.marks) {
+        const QuadLook points = look_at_the_mark(nullptr, *race.camera, race.drive.back(), m, {});
+        if (points.inside >= kLeastMarkInsideReads && points.beside >= kLeastMarkBesideReads) shown.push_back(&m);
+    }
+    return shown;
+}
+
+// The marks in view all show in the picture, and there is one at least.
+bool marks_shown(const Screenshot& shot, const PausedRace& race) {
+    const std::vector<const WheelMark*> marks = marks_in_view(race);
+    for (const WheelMark* m : marks)
+        if (!test_support::paused_view::shows_the_quad(look_at_the_mark(&shot, *race.camera, race.drive.back(), *m, {}),
+                                                       kLeastMarkInsideReads, kLeastMarkBesideReads))
+            return false;
+    return !marks.empty();
 }
 
 // The instruments of the paused frames as the window shows them.
@@ -655,6 +770,70 @@ std::optional<test_support::race_instruments::Match> paused_instruments(const Sc
     return test_support::race_instruments::best_match(shot, race.drive, 0, race.drive.size(), false);
 }
 constexpr int kLeastTextPixels = 60;
+
+// The reverse action of the default controls (control code 16, the sixth action) is the game's
+// button bit 5, which the console's raw bit 0x0002 sets (the synthetic game's button mask table):
+// held, the gearbox takes reverse and the throttle is full.
+constexpr unsigned kReverse = 0x0002;
+
+// From a stand the scripted player reverses straight back until it runs at kReverseSpeed, then
+// brakes hard until the race pauses. (A vehicle slower than 25 for six seconds of the race clock
+// is put back on the track, and the stand before has used some of them: running that fast starts
+// the count again.) A hard stop lays a mark under each wheel that grows from where the braking
+// began to where the wheel is, so going backwards the front wheels' marks lie ahead of them, in
+// the cockpit camera's view, which draws neither the body nor the shadow of its own vehicle. Once
+// the last frame's camera and marks show a growing mark in view, start is held with the brake, so
+// that the race pauses while the mark still grows: a mark that has ended fades at the pace of the
+// wall clock, not of the frames, so only a growing one has a known alpha. A vehicle that stands
+// again with no mark in view reverses again, a few times at most, and then pauses anyway (the
+// look then tells that it found no mark).
+std::function<std::optional<HeldControls>(const std::string&)> reverse_and_brake() {
+    using namespace test_support::circuit_driving;
+    constexpr double kReverseSpeed = 28.0;
+    constexpr double kStanding = 0.5;
+    constexpr int kAttempts = 3;
+    struct Reversing {
+        bool braking = false;
+        bool pausing = false;
+        std::size_t pause_from = 0;
+        int attempts = 0;
+        double last_clock = -1.0;
+    };
+    auto r = std::make_shared<Reversing>();
+    const std::string pause_page = race_page_on("pause menu, entry 0");
+    return [r, pause_page](const std::string& output) -> std::optional<HeldControls> {
+        if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
+        const HeldControls pausing{raw::kStart | raw::kB};
+        if (r->pausing) {
+            if (output.find(pause_page, r->pause_from) != std::string::npos) return std::nullopt;
+            return pausing;
+        }
+        const std::optional<DriveRecord> at = last_drive_record(output);
+        if (!at) return HeldControls{kReverse};
+        if (!r->braking) {
+            if (std::abs(at->speed) < kReverseSpeed) return HeldControls{kReverse};
+            r->braking = true;
+        }
+        if (at->clock != r->last_clock) {
+            r->last_clock = at->clock;
+            const std::string frame = output.substr(output.rfind("GUEST_RACE_DRIVE: vehicle=0 "));
+            const std::vector<ViewCamera> cameras = view_cameras(frame);
+            PausedRace now{
+                cameras.empty() ? std::nullopt : std::optional<ViewCamera>(cameras.back()), {*at}, wheel_marks(frame)};
+            if (!marks_in_view(now).empty() || r->attempts >= kAttempts) {
+                r->pausing = true;
+                r->pause_from = output.size();
+                return pausing;
+            }
+            if (std::abs(at->speed) < kStanding) {
+                ++r->attempts;
+                r->braking = false;
+                return HeldControls{kReverse};
+            }
+        }
+        return HeldControls{raw::kB};
+    };
+}
 
 bool instruments_shown(const Screenshot& shot, const PausedRace& race) {
     const auto shown = paused_instruments(shot, race);
@@ -749,11 +928,14 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     steps.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
     // On the grid, the camera handed over, the window is read. In the top gear start pauses the
     // race: once the paused view stands the window is read again, and A on the pause menu's entry 0
-    // resumes the race, in which the braking starts. Standing, the player changes camera, start
-    // pauses the race, the window is read once the paused view stands, and the pause menu quits
-    // the race: the other vehicles stand at the racing's end where the look found them. A paused
-    // look is read again until it shows what it must (a busy machine's window may trail the
-    // records by some frames, the paused race's only by the frames before the pause).
+    // resumes the race, in which the braking starts. Standing, the player changes camera to the
+    // near chase camera and on to the cockpit's, reverses and brakes hard, and the race pauses
+    // while the marks the braking lays still grow (see reverse_and_brake): the window is read once
+    // the paused view stands, and A resumes the race. The player changes camera round to the near
+    // chase camera, start pauses the race, the window is read once the paused view stands, and the
+    // pause menu quits the race: the other vehicles stand at the racing's end where the look found
+    // them. A paused look is read again until it shows what it must (a busy machine's window may
+    // trail the records by some frames, the paused race's only by the frames before the pause).
     const auto driving = std::make_shared<Driving>();
     ScriptedStep waiting{kToRacing, 0, 300, 0, {}};
     waiting.drive = on_the_grid(driving);
@@ -770,9 +952,23 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     ScriptedStep braking{race_page_on("racing"), 0, 300, 0, {}};
     braking.drive = brake_to_a_stand(driving);
     steps.push_back(braking);
-    ScriptedStep changing{"", 0, kRaceHoldMs, 0, {}};
-    changing.drive = change_camera();
-    steps.push_back(changing);
+    const auto changing_to = [](int mode, const std::string& record) {
+        ScriptedStep changing{record, 0, kRaceHoldMs, 0, {}};
+        changing.drive = change_camera(mode);
+        return changing;
+    };
+    steps.push_back(changing_to(kNearChase, ""));
+    steps.push_back(changing_to(kCockpit, ""));
+    ScriptedStep reversing{"", 0, 300, 0, {}};
+    reversing.drive = reverse_and_brake();
+    steps.push_back(reversing);
+    const auto marked = std::make_shared<PausedRace>();
+    steps.push_back(waiting_for_the_paused_race(marked));
+    const std::size_t marking = steps.size();
+    steps.push_back({"", raw::kA, kRaceHoldMs, kGapMs, {}});
+    steps.push_back(changing_to(kMounted, race_page_on("racing")));
+    steps.push_back(changing_to(kStandardChase, ""));
+    steps.push_back(changing_to(kNearChase, ""));
     const auto at_the_stand = std::make_shared<PausedRace>();
     steps.push_back({"", raw::kStart, kRaceHoldMs, 0, {}});
     steps.push_back(waiting_for_the_paused_race(at_the_stand));
@@ -784,6 +980,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     const auto shows = [&](const std::filesystem::path& path) {
         const Screenshot shot = test_support::read_ppm(path);
         if (path.filename() == "cruising.ppm") return instruments_shown(shot, *in_gear);
+        if (path.filename() == "marks.ppm") return marks_shown(shot, *marked);
         if (path.filename() != "standing.ppm") return true;
         // The other vehicles' places are not known before the race ends: the look is read again
         // for a while when a shadow lies on an edge.
@@ -792,7 +989,8 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     };
     const test_support::ProgramRun run = walk(
         steps, [](const pak_format::Bytes& bytes) { return saved_camera(bytes) == kNearChase; },
-        {{on_grid, "grid.ppm"}, {cruising, "cruising.ppm"}, {standing, "standing.ppm"}}, kToResults, shows);
+        {{on_grid, "grid.ppm"}, {cruising, "cruising.ppm"}, {marking, "marks.ppm"}, {standing, "standing.ppm"}},
+        kToResults, shows);
     const std::string trail = view_trail(run.standard_output);
 
     // On the grid: the fly-in has handed over to the standard chase camera (the note holds the
@@ -859,11 +1057,17 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_GE(drive[first_in[4] - 1].readout >> 2, kThirdGearRimSpeed) << trail;
 
     // Standing: the camera records of the last frames before the change have settled (see
-    // settled), the standard chase camera's. After the change every record is the near chase
-    // camera's.
-    std::size_t changed = cameras.size();
-    while (changed > 0 && cameras[changed - 1].mode == kNearChase) --changed;
+    // settled), the standard chase camera's. From the change on, the player's presses take the
+    // camera round one mode a press: the near chase camera, the cockpit's (the look at the marks),
+    // the mounted one, the standard chase camera and the near chase camera again (the stand's look).
+    ASSERT_GT(driving->cameras_at_stand, 0u) << "the vehicle did not come to a stand\n" << trail;
+    std::size_t changed = driving->cameras_at_stand;
+    while (changed < cameras.size() && cameras[changed].mode == kStandardChase) ++changed;
     ASSERT_LT(changed, cameras.size()) << "the camera did not change\n" << trail;
+    std::vector<int> round;
+    for (std::size_t k = changed; k < cameras.size(); ++k)
+        if (round.empty() || round.back() != cameras[k].mode) round.push_back(cameras[k].mode);
+    EXPECT_EQ(round, (std::vector<int>{kNearChase, kCockpit, kMounted, kStandardChase, kNearChase})) << trail;
     ASSERT_TRUE(settled(cameras, changed)) << "the view still moves\n" << trail;
     const ViewCamera& c = cameras[changed - 1];
     EXPECT_EQ(c.vehicle, 0);
@@ -903,13 +1107,13 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_EQ(edges.misses, "") << trail;
     EXPECT_GE(edges.checked, kLeastEdgeSamples) << trail;
 
-    // The stop laid marks: the hard braking works the front wheels along the road past the
-    // synthetic tyre curves' mark level, and every wheel lays its mark on that channel, in the
-    // colour of the road's surface and the growing mark's alpha. Each wheel's quad is 1.5 wide
-    // across its axle, and its growing end lies at the wheel in the record's own frame: the
-    // synthetic handling data puts wheels 0 and 1 5 ahead of the vehicle's position, 2 and 3 5
-    // behind it, the even ones 3 to its right and the odd ones 3 to its left. Each wheel's last mark
-    // was laid in the stop, once the vehicle was slower than it ran in the top gear.
+    // The stops laid marks: the hard braking works the wheels along the road past the synthetic
+    // tyre curves' mark level, and every wheel lays its mark on that channel, in the colour of the
+    // road's surface and the growing mark's alpha. Each wheel's quad is 1.5 wide across its axle,
+    // and its growing end lies at the wheel in the record's own frame: the synthetic handling data
+    // puts wheels 0 and 1 5 ahead of the vehicle's position, 2 and 3 5 behind it, the even ones 3
+    // to its right and the odd ones 3 to its left. Each wheel's last mark of the stop from the top
+    // gear (before the stand) was laid once the vehicle was slower than it ran in the top gear.
     const std::vector<WheelMark> marks = wheel_marks(run.standard_output);
     ASSERT_FALSE(marks.empty()) << "the stop laid no wheel marks\n" << trail;
     constexpr double kAtTheWheel = 0.1;
@@ -919,7 +1123,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         for (int i = 0; i < 3; ++i) EXPECT_EQ(m.colour[i], test_support::wheel_marks::kRoadMarkColour[i]);
         EXPECT_EQ(m.colour[3], test_support::wheel_marks::kGrowingAlpha);
         ASSERT_TRUE(m.wheel >= 0 && m.wheel < 4) << m.wheel;
-        last[m.wheel] = &m;
+        if (m.frame_index < driving->cameras_at_stand) last[m.wheel] = &m;
         const std::array<Vec, 4>& q = m.corners;
         EXPECT_NEAR(std::sqrt(dot(minus(q[0], q[1]), minus(q[0], q[1]))), 1.5, 0.01) << "wheel " << m.wheel;
         EXPECT_NEAR(std::sqrt(dot(minus(q[3], q[2]), minus(q[3], q[2]))), 1.5, 0.01) << "wheel " << m.wheel;
@@ -934,8 +1138,36 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
             << "wheel " << m.wheel << " at clock " << m.frame->clock;
     }
     for (int w = 0; w < 4; ++w) {
-        ASSERT_NE(last[w], nullptr) << "wheel " << w << " laid no mark\n" << trail;
+        ASSERT_NE(last[w], nullptr) << "wheel " << w << " laid no mark in the stop\n" << trail;
         EXPECT_LT(last[w]->frame->speed, in_gear->drive.empty() ? 0.0 : in_gear->drive.back().speed) << "wheel " << w;
+    }
+
+    // Reversing from the stand and braking hard again, the race paused while marks still grew:
+    // the paused cockpit view shows each mark the last paused frame lists that lies in its readable
+    // part clear of the vehicle (see marks_in_view), one at least, where its corners and
+    // the paused camera put it: every point read inside it in the growing mark's colour over the
+    // road, none beside it. The same look at the quad moved one mark's width across it, either
+    // way, finds none of its points in that colour (the view may show only one of the two), so
+    // the look tells the mark's place.
+    ASSERT_TRUE(marked->camera) << "the paused view of the marks was not found\n" << trail;
+    EXPECT_EQ(marked->camera->mode, kCockpit) << trail;
+    const std::vector<const WheelMark*> in_view = marks_in_view(*marked);
+    ASSERT_FALSE(in_view.empty()) << "no growing mark lies in the paused view\n" << trail;
+    const Screenshot marks_shot = test_support::read_ppm(scratch_ / "marks.ppm");
+    ASSERT_GT(marks_shot.width, 0) << "no screenshot of the marks";
+    for (const WheelMark* m : in_view) {
+        const QuadLook at = look_at_the_mark(&marks_shot, *marked->camera, marked->drive.back(), *m, {});
+        EXPECT_GE(at.inside, kLeastMarkInsideReads) << "wheel " << m->wheel;
+        EXPECT_GE(at.beside, kLeastMarkBesideReads) << "wheel " << m->wheel;
+        EXPECT_EQ(at.inside_shown, at.inside) << "wheel " << m->wheel << "\n" << at.misses;
+        EXPECT_EQ(at.beside_shown, 0) << "wheel " << m->wheel << "\n" << at.misses;
+        const Vec width = minus(m->corners[1], m->corners[0]);
+        QuadLook off;
+        for (const double way : {-1.0, 1.0})
+            off += look_at_the_mark(&marks_shot, *marked->camera, marked->drive.back(), *m,
+                                    {way * width[0], way * width[1], way * width[2]});
+        EXPECT_GE(off.inside, kLeastMarkInsideReads) << "wheel " << m->wheel << " moved";
+        EXPECT_EQ(off.inside_shown, 0) << "wheel " << m->wheel << " moved\n" << off.misses;
     }
 
     // The instruments in the view's top lines: the speed, but not the gear, which the automatic
