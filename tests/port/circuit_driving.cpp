@@ -11,8 +11,6 @@ namespace test_support::circuit_driving {
 
 namespace {
 
-const std::string kDriveTag = "GUEST_RACE_DRIVE: vehicle=0 ";
-
 // The record from `at` (just past its tag), when it reads whole up to its speed.
 std::optional<DriveRecord> read_record(const char* at) {
     DriveRecord r;

@@ -13,6 +13,9 @@ namespace test_support::circuit_driving {
 
 // The racing ends (the game's mode leaves the racing phase).
 inline const std::string kRacingEnds = "GUEST_GAME_MODE: 0x00400000 -> ";
+// The tag of vehicle 0's "GUEST_RACE_DRIVE" record, the first line the port prints of each racing
+// frame.
+inline const std::string kDriveTag = "GUEST_RACE_DRIVE: vehicle=0 ";
 
 // One "GUEST_RACE_DRIVE" record: where the player's vehicle is and which way it faces on the
 // ground plane, its speed, the race clock, its gear and the speed readout of the race display.

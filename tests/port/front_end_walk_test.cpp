@@ -310,7 +310,7 @@ EffectRecords effect_records(const std::string& output) {
     std::istringstream lines(output);
     std::size_t n = 0;
     for (std::string line; std::getline(lines, line); ++n) {
-        if (line.rfind("GUEST_RACE_DRIVE: vehicle=0 ", 0) == 0) records.drive_lines.push_back(n);
+        if (line.rfind(test_support::circuit_driving::kDriveTag, 0) == 0) records.drive_lines.push_back(n);
         if (line.rfind(kSparkTag, 0) == 0) {
             SparkRecord r{n};
             int node = 0;

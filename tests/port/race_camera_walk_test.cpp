@@ -416,7 +416,7 @@ std::vector<WheelMark> wheel_marks(const std::string& output) {
     std::size_t frames = 0;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("GUEST_RACE_DRIVE: vehicle=0 ", 0) == 0) {
+        if (line.rfind(test_support::circuit_driving::kDriveTag, 0) == 0) {
             const std::vector<DriveRecord> read = test_support::circuit_driving::drive_records(line + "\n");
             frame = read.empty() ? std::nullopt : std::optional<DriveRecord>(read.front());
             if (frame) ++frames;
@@ -668,7 +668,7 @@ std::function<std::optional<HeldControls>(const std::string&)> change_camera(int
         if (output.find(test_support::circuit_driving::kRacingEnds) != std::string::npos ||
             last_view_mode(output) == mode || Clock::now() > *change->until)
             return std::nullopt;
-        const std::string frame = "GUEST_RACE_DRIVE: vehicle=0 ";
+        const std::string& frame = test_support::circuit_driving::kDriveTag;
         const std::size_t first = output.find(frame, change->from);
         if (first == std::string::npos || output.find(frame, first + 1) == std::string::npos)
             return HeldControls{raw::kB};
@@ -676,12 +676,15 @@ std::function<std::optional<HeldControls>(const std::string&)> change_camera(int
     };
 }
 
-// The marks the last frame of `output` lists: the ones still growing after it.
-std::vector<WheelMark> last_frame_marks(const std::string& output) {
-    const std::size_t at = output.rfind("GUEST_RACE_DRIVE: vehicle=0 ");
-    if (at == std::string::npos) return {};
-    return wheel_marks(output.substr(at));
+// The records of the last racing frame in `output`, from its driving record on (empty before the
+// first).
+std::string last_frame(const std::string& output) {
+    const std::size_t at = output.rfind(test_support::circuit_driving::kDriveTag);
+    return at == std::string::npos ? std::string() : output.substr(at);
 }
+
+// The marks the last frame of `output` lists: the ones still growing after it.
+std::vector<WheelMark> last_frame_marks(const std::string& output) { return wheel_marks(last_frame(output)); }
 
 // What the walk keeps of a paused race: the standing view's camera, the driving records of the
 // paused frames, which are one (nothing moves while the race is paused), and the marks the last
@@ -816,7 +819,7 @@ std::function<std::optional<HeldControls>(const std::string&)> reverse_and_brake
         }
         if (at->clock != r->last_clock) {
             r->last_clock = at->clock;
-            const std::string frame = output.substr(output.rfind("GUEST_RACE_DRIVE: vehicle=0 "));
+            const std::string frame = last_frame(output);
             const std::vector<ViewCamera> cameras = view_cameras(frame);
             PausedRace now{
                 cameras.empty() ? std::nullopt : std::optional<ViewCamera>(cameras.back()), {*at}, wheel_marks(frame)};
