@@ -1,12 +1,12 @@
 # Test programs that use the GPU or a window. GPU tests run on Mesa's software Vulkan driver
 # with the Khronos validation layer on, both chosen here by environment, and fail on any
 # validation message; tests with a window run under a virtual display of their own
-# (cmake/with_virtual_display.sh) and take the display lock.
-# Needs GoogleTest (found by tests/), velkor_test_tool (cmake/TestTools.cmake),
-# velkor_threaded_test_properties and velkor_test_program (tests/CMakeLists.txt) and
-# VELKOR_DISPLAY_LOCK.
+# (cmake/with_virtual_display.sh).
+# Needs GoogleTest (found by tests/), velkor_test_tool and velkor_virtual_display
+# (cmake/TestTools.cmake), and velkor_threaded_test_properties, velkor_test_program and
+# velkor_window_tests (tests/CMakeLists.txt).
 
-velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the GPU tests with a window" REQUIRED)
+velkor_virtual_display(VELKOR_VIRTUAL_DISPLAY "the GPU tests with a window" REQUIRED)
 # Without the software driver or the validation layer no GPU test could run, or none would
 # check anything: both are needed to build the tests at all.
 velkor_require_package(find_library SOFTWARE_VULKAN_DRIVER vulkan_lvp DEBIAN mesa-vulkan-drivers)
@@ -34,8 +34,9 @@ endif()
 # velkor_gpu_test(<name> [GPU] [WINDOW] [THREADED] [EACH_CASE] SOURCES ... LIBRARIES ...): a
 # GoogleTest program run as velkor_test_program (tests/CMakeLists.txt) says. GPU and WINDOW
 # programs are started through `cmake -E env` with the GPU environment (a list cannot pass
-# through the properties of discovered tests); WINDOW programs run under xvfb-run as well.
-# THREADED as for velkor_test (tests/CMakeLists.txt).
+# through the properties of discovered tests); WINDOW programs run under a virtual display as
+# well, and are window tests (velkor_window_tests). THREADED as for velkor_test
+# (tests/CMakeLists.txt).
 function(velkor_gpu_test name)
   cmake_parse_arguments(ARG "WINDOW;GPU;THREADED;EACH_CASE" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -47,7 +48,7 @@ function(velkor_gpu_test name)
     set(runner ${CMAKE_COMMAND} -E env ${VELKOR_GPU_TEST_ENVIRONMENT})
   endif()
   if(ARG_WINDOW)
-    list(APPEND runner ${PROJECT_SOURCE_DIR}/cmake/with_virtual_display.sh ${VELKOR_XVFB_RUN})
+    list(APPEND runner ${VELKOR_VIRTUAL_DISPLAY})
   endif()
   if(runner)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
@@ -58,9 +59,6 @@ function(velkor_gpu_test name)
     target_link_libraries(${name} PRIVATE -Wl,--no-as-needed ${SOFTWARE_VULKAN_DRIVER} -Wl,--as-needed)
   endif()
   set(properties)
-  if(ARG_WINDOW)
-    list(APPEND properties ${VELKOR_DISPLAY_LOCK})
-  endif()
   if(ARG_THREADED)
     velkor_threaded_test_properties(${name} properties)
   endif()
@@ -69,4 +67,7 @@ function(velkor_gpu_test name)
     set(each_case EACH_CASE)
   endif()
   velkor_test_program(${name} ${each_case} PROPERTIES ${properties})
+  if(ARG_WINDOW)
+    velkor_window_tests(${name})
+  endif()
 endfunction()

@@ -25,3 +25,20 @@ function(velkor_test_tool variable program package needed_by)
   endif()
   message(WARNING "${program} was not found (Debian package ${package}): skipping ${needed_by}.")
 endfunction()
+
+# velkor_virtual_display(<variable> <what needs it> [REQUIRED]): sets <variable> to the command
+# prefix that runs a program under a virtual display of its own (cmake/with_virtual_display.sh
+# with the display server and xauth), or to nothing where velkor_test_tool lets them be missing.
+function(velkor_virtual_display variable needed_by)
+  cmake_parse_arguments(ARG "REQUIRED" "" "" ${ARGN})
+  set(required)
+  if(ARG_REQUIRED)
+    set(required REQUIRED)
+  endif()
+  velkor_test_tool(VELKOR_XVFB Xvfb xvfb "${needed_by}" ${required})
+  velkor_test_tool(VELKOR_XAUTH xauth xauth "${needed_by}" ${required})
+  set(${variable} PARENT_SCOPE)
+  if(VELKOR_XVFB AND VELKOR_XAUTH)
+    set(${variable} ${PROJECT_SOURCE_DIR}/cmake/with_virtual_display.sh ${VELKOR_XVFB} ${VELKOR_XAUTH} PARENT_SCOPE)
+  endif()
+endfunction()

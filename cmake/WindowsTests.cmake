@@ -52,14 +52,14 @@ function(velkor_test name)
   velkor_warnings(${name})
   target_link_libraries(${name} PRIVATE velkor_test_support ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(ARG_WINDOW)
-    velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the Windows build's tests with a window" REQUIRED)
+    velkor_virtual_display(VELKOR_VIRTUAL_DISPLAY "the Windows build's tests with a window" REQUIRED)
     # sh -c <script> <wineserver> <prefix> <runner and program...>; the script is one argument.
     set(alone "server=\"$0\" prefix=\"$1\"; shift; WINEPREFIX=\"$prefix\" \"$server\" -w; \"$@\"; status=$?; ")
     string(APPEND alone "WINEPREFIX=\"$prefix\" \"$server\" -w; exit $status")
     add_test(NAME ${name}
-             COMMAND ${PROJECT_SOURCE_DIR}/cmake/with_virtual_display.sh ${VELKOR_XVFB_RUN} /bin/sh -c "${alone}"
+             COMMAND ${VELKOR_VIRTUAL_DISPLAY} /bin/sh -c "${alone}"
                      ${VELKOR_WINESERVER} ${VELKOR_WINE_PREFIX} ${VELKOR_WINE_RUNNER} $<TARGET_FILE:${name}>)
-    list(APPEND ARG_PROPERTIES RESOURCE_LOCK virtual_display RUN_SERIAL TRUE)
+    list(APPEND ARG_PROPERTIES LABELS window RUN_SERIAL TRUE)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -67,7 +67,7 @@ protected:
 // block are 0, so what the program computes, and the device plays, is silence. Once the stream
 // has started and the device's capture holds a second of it, the test closes the window.
 TEST_F(AudioProgramRunTest, APlayRunPlaysWhatTheProgramInTheRomComputes) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const std::filesystem::path capture = scratch_ / "audio-device.raw";
     const test_support::WindowSession session(scratch_.path());
     // The step's drive watches the capture grow (about every 50 ms) and ends the run once it is
@@ -99,7 +99,7 @@ TEST_F(AudioProgramRunTest, APlayRunPlaysWhatTheProgramInTheRomComputes) {
 }
 
 TEST_F(AudioProgramRunTest, AnAudioProgramThatNeverEndsEndsTheRunThroughTheTaskThreadsFatalExit) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     ProgramRun result = play(SyntheticVariant::endless_audio_program);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;

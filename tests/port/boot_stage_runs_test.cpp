@@ -181,12 +181,12 @@ protected:
 };
 
 TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     for (const StageRun& stage : kStageRuns) expect_stage_run(stage);
 }
 
 TEST_F(BootStageRunTest, EachDeeperStageRunsFramesUntilItsWindowClosesAndShutsDown) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     for (const StageRun& stage : kStagesWithoutInput) expect_stage_run_until_its_window_closes(stage);
     for (const StageRun& stage : kPlayingStages) expect_stage_run_until_its_window_closes(stage);
 }
@@ -194,7 +194,7 @@ TEST_F(BootStageRunTest, EachDeeperStageRunsFramesUntilItsWindowClosesAndShutsDo
 // Texts the missing-controller line formats point outside guest RAM once their bank is bound:
 // they print as empty texts, and the stages that build the line run on as with the standard game.
 TEST_F(BootStageRunTest, TextPointersOutsideGuestRamReadAsEmptyTexts) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     use_variant(test_support::SyntheticVariant::stray_text_pointers);
     for (const StageRun& stage : kStagesWithoutInput) expect_stage_run_until_its_window_closes(stage);
 }
@@ -203,7 +203,7 @@ TEST_F(BootStageRunTest, TextPointersOutsideGuestRamReadAsEmptyTexts) {
 // over, shuts down in order: guest threads joined before guest memory is released, then the
 // program's own shutdown records and exit code 0.
 TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
                             {{"VELKOR_RUN_SECONDS", kBoundSeconds}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
@@ -234,7 +234,7 @@ TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
 // A scripted-input file that nothing writes (a FIFO) is refused with one record; the run
 // still ends by itself and shuts down, instead of hanging in the reader for ever.
 TEST_F(BootStageRunTest, AScriptedInputFifoNeitherBlocksNorHoldsUpShutdown) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     test_support::BlockingFifo fifo(scratch_ / "input.fifo");
     ProgramRun result =
         run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
@@ -251,7 +251,7 @@ TEST_F(BootStageRunTest, AScriptedInputFifoNeitherBlocksNorHoldsUpShutdown) {
 // it, and the runtime's first rate change (48000 Hz at its start) raises the sentence that ends
 // the run.
 TEST_F(BootStageRunTest, APlayRunInWindowsAudioModeEndsWithTheSentence) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
                             {{"VELKOR_WINDOWS_AUDIO", "1"}, {"VELKOR_RUN_SECONDS", "2"}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
@@ -267,7 +267,7 @@ TEST_F(BootStageRunTest, APlayRunInWindowsAudioModeEndsWithTheSentence) {
 // The input system reads VELKOR_INPUT_CONFIG at start-up: a malformed file is reported line by
 // line, the run goes on with the default controls, and the player's file stays as it was.
 TEST_F(BootStageRunTest, AMalformedInputConfigurationIsReportedAndLeftAsItWas) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const std::string text = "velkor-input 1\nkeyboard-port 7\nbogus directive\n";
     std::filesystem::path config = scratch_.write("input.cfg", text);
     ProgramRun result =

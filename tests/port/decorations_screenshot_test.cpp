@@ -79,7 +79,7 @@ std::vector<std::string> quad_faults(const test_support::Screenshot& shot) {
 // (its red stays high); nothing else of the menu lies within three lines of them. The first quad
 // shows as worked out above.
 TEST_F(FrontEndWalkTest, TheMainMenuShowsTheCornerMarksAndTheFirstQuadOfItsDecorations) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     namespace raw = test_support::raw_button;

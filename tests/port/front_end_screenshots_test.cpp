@@ -40,7 +40,7 @@ test_support::TextLine main_menu_heading() {
 // The walk from the title to the main menu, a look at the window once the menu has set itself
 // up, then on to the records screen (down, A) and back (B), which ends the run.
 TEST_F(FrontEndWalkTest, TheMainMenusHeadingStandsWhereItsSignProjects) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     namespace raw = test_support::raw_button;

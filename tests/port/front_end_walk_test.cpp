@@ -116,7 +116,7 @@ void expect_the_keyboard(const test_support::Screenshot& shot, int cursor) {
 // keyboard and no mode would follow); A chooses it, the note loads, and the game type screen
 // follows. The note is still on the pak as it was written.
 TEST_F(FrontEndWalkTest, ANoteNamedOnTheKeyboardIsSavedAndChosenAgainInTheNextRun) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     const std::size_t finish = naming_the_note(pak()).size() - kKeyboardStepFromTheEnd;
     name_then_choose_again(holds_the_named_note, {{finish, "keyboard.ppm"}});
@@ -486,7 +486,7 @@ void expect_the_ground_mark_in_the_window(const test_support::Screenshot& shot, 
 // no heap block at the overlay's address while a race overran a heap block), and the main menu
 // comes. Both choices are on the pak.
 TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuitThroughTheResultsBackToTheMainMenu) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     const RaceChoice first{1, 3};
     const test_support::ProgramRun into_the_start_up = walk(
@@ -572,7 +572,7 @@ std::optional<PageSettings> page_settings(const pak_format::Bytes& bytes) {
 // led to, B on a settings page only for the press before it, so the walk keeps to the game's
 // frames however slowly they come.
 TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     walk(naming_the_note(pak()), [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); });
     ASSERT_EQ(page_settings(read_pak()), std::optional<PageSettings>(kNewProfile)) << "after naming the note";
@@ -642,7 +642,7 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
 // instead of a new profile's: the pak's note holds setting 10 off, the rest as a new profile has
 // them.
 TEST_F(FrontEndWalkTest, AnOptionChangedOnTheFrontEndsOptionsPageIsWhatTheNextNoteHolds) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     namespace raw = test_support::raw_button;
     std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
@@ -673,7 +673,7 @@ TEST_F(FrontEndWalkTest, AnOptionChangedOnTheFrontEndsOptionsPageIsWhatTheNextNo
 // Main-menu entry 1 (down once, then A: start would always take entry 0) opens the records
 // screen; B on its note menu goes back to the main menu. The pak is left as it was.
 TEST_F(FrontEndWalkTest, TheRecordsScreenOpensFromTheMainMenuAndGoesBack) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const pak_format::Bytes blank = pak_format::PakWriter().bytes();
     write_pak(blank);
     namespace raw = test_support::raw_button;

@@ -148,7 +148,7 @@ TEST_F(GameProgramTest, ADamagedOptionsFileIsReportedAndKeptAndTheRunGoesOnDevia
 // cannot be made the run fails its boot check with the reason and exit code 1 (never an
 // abort), and leaves the profile as it found it (one it made itself is gone again).
 TEST_F(GameProgramTest, ModFoldersThatCannotBeMadeFailTheBootCheck) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     std::filesystem::path rom = write_rom("rom.z64", test_support::synthetic_game().rom.bytes());
     struct Case {
         const char* name;
@@ -218,7 +218,7 @@ TEST_F(GameProgramTest, ModFoldersThatCannotBeMadeFailTheBootCheck) {
 // With a display, the program registers the game, opens its window and starts the runtime,
 // which calls the game's entry on its "Game Start Thread".
 TEST_F(GameProgramTest, VerifiedRomReachesTheGuestBootEntry) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     ProgramRun result = run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile()},
                             display_wrapper(), {{"VELKOR_RUN_SECONDS", "60"}}, 180);
     const std::string& out = result.standard_output;
@@ -284,7 +284,7 @@ TEST_F(GameProgramTest, WithoutADisplayTheRunSaysSoAndLeavesNoProfileFolderBehin
 // device of a name no machine has stands for the missing device: the run ends with 52 once the
 // runtime asks for it. A sound driver SDL does not have ends the run at SDL's start-up, with 1.
 TEST_F(GameProgramTest, WithoutASoundDeviceAPlayingRunSaysHowToRunWithoutSound) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const std::filesystem::path profile = player_profile(scratch_);
     const std::map<std::string, std::string> player_files = folder_contents(profile);
     struct Case {
@@ -320,7 +320,7 @@ TEST_F(GameProgramTest, WithoutASoundDeviceAPlayingRunSaysHowToRunWithoutSound) 
 // pak), the test closes the window after a short watch there, and the file keeps its bytes and
 // its mode.
 TEST_F(GameProgramTest, AReadOnlyControllerPakIsUsedWithoutBeingChanged) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const std::filesystem::path profile = player_profile(scratch_);
     const std::filesystem::path pak = profile / "controller.mpk";
     std::filesystem::permissions(pak, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |

@@ -91,11 +91,10 @@ std::filesystem::path GameProgramTest::synthetic_rom() {
 }
 
 std::vector<std::string> GameProgramTest::display_wrapper() {
-    std::string program = VELKOR_XVFB_RUN;
-    if (program.empty()) return {};
-    // No reset of the display server when its last client disconnects, as in
-    // cmake/with_virtual_display.sh: a program reconnecting would meet the reset.
-    return {program, "-a", "-s", "-screen 0 1280x1024x24 -noreset"};
+    const std::string server = VELKOR_XVFB;
+    const std::string cookies = VELKOR_XAUTH;
+    if (server.empty() || cookies.empty()) return {};
+    return {VELKOR_VIRTUAL_DISPLAY, server, cookies};
 }
 
 void GameProgramTest::add_run_environment(std::vector<std::pair<std::string, std::string>>& environment,
@@ -124,9 +123,7 @@ void GameProgramTest::add_run_environment(std::vector<std::pair<std::string, std
 
 ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<std::string> prefix,
                                 std::vector<std::pair<std::string, std::string>> environment, int timeout_seconds) {
-    const std::string display_program = VELKOR_XVFB_RUN;
-    const bool with_display =
-        !display_program.empty() && std::find(prefix.begin(), prefix.end(), display_program) != prefix.end();
+    const bool with_display = std::find(prefix.begin(), prefix.end(), VELKOR_VIRTUAL_DISPLAY) != prefix.end();
     add_run_environment(environment, with_display);
     if (with_display) keep_driver_loaded(prefix);
     return run_program(

@@ -78,8 +78,10 @@ protected:
 
     std::string profile() const { return (scratch_ / "profile").string(); }
 
-    // The virtual-display wrapper that configuring found (xvfb-run -a), or nothing: runs with
-    // a window are then skipped, which configuring announced (in CI it is an error instead).
+    // The command prefix that runs a program on a virtual display of its own
+    // (cmake/with_virtual_display.sh with the display server and xauth that configuring found),
+    // or nothing: runs with a window are then skipped, which configuring announced (in CI it is
+    // an error instead).
     static std::vector<std::string> display_wrapper();
 
     ScratchFolder scratch_;

@@ -20,7 +20,7 @@ using test_support::ProgramRun;
 using test_support::records_in_order;
 
 TEST_F(GameProgramTest, APlayRunWithTheOverlayDrawsItAndRemovesItAtTheEnd) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const std::filesystem::path options = scratch_.write("options.json", "{ \"schema\": 5, \"uiScale\": \"big\" }");
     std::string cheats = "cheat-preferences=2\nshow-cheat-menu=1\n";
     for (int row = 0; row < 21; ++row) cheats += "cheat-" + std::to_string(row) + (row == 13 ? "=1\n" : "=0\n");

@@ -125,7 +125,7 @@ protected:
 // the start-up was ever left, so the start-up comes back, shows its picture for its 3 seconds and
 // goes on to the title as on any first power-on.
 TEST_F(PakScreenTest, StartHeldAtPowerOnOpensThePortPageAndLeavingGoesOnToTheTitle) {
-    if (!can_look()) GTEST_SKIP() << "xvfb-run or import was not found when the build was configured";
+    if (!can_look()) GTEST_SKIP() << "no virtual display or import was found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     hold_from_power_on(raw::kStart);
     const std::vector<Expected> expected = the_port_page();
@@ -241,7 +241,7 @@ std::string on_the_pak_screen(int page, int slot, int answer) {
 // every data page free. B twice leaves through the port page to the start-up and the
 // title.
 TEST_F(PakScreenTest, TheNoteListShowsTheGamesNoteWithItsSizeAndDeletingItRemovesItFromThePak) {
-    if (!can_look()) GTEST_SKIP() << "xvfb-run or import was not found when the build was configured";
+    if (!can_look()) GTEST_SKIP() << "no virtual display or import was found when the build was configured";
     write_pak(a_pak_with_the_games_note());
     hold_from_power_on(raw::kStart);
     const std::vector<Expected> before = the_note_list(true);

@@ -907,7 +907,7 @@ constexpr unsigned kLongHoldMs = 450;
 using RaceCameraWalkTest = FrontEndWalkTest;
 
 TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoadAndTheInstrumentsWhereTheyLie) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     // The game whose player's vehicle (a new profile's) draws its body, which only this walk looks
     // for: the other walks' screens over a race would show it.

@@ -388,7 +388,7 @@ protected:
 // A second race on the same pak: it earns nothing new (the results come at once), and its results
 // list the first race's lap beside its own, as the note then keeps both.
 TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinished) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const pak_format::Bytes before = pak_with_one_lap_races();
     write_pak(before);
     const ProgramRun run = drive_a_lap_race("results.ppm", "menu.ppm", EarnedScreens{"earned.ppm", "page_1.ppm"});

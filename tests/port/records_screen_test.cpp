@@ -80,7 +80,7 @@ void expect_the_note_menu(const Screenshot& shot, int cursor) {
 // opens on its note menu with the cursor on row 0; down moves it to row 1 and B leaves for the
 // main menu, which ends the run. The window is read before each of the two presses.
 TEST_F(FrontEndWalkTest, TheRecordsScreensNoteMenuStandsWhereItsCardsProject) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     const std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
@@ -157,7 +157,7 @@ void expect_the_best_laps(const Screenshot& shot) {
 // 0, page 0, its cursor on the table line; down moves the cursor to the page line and right
 // turns the page on to the best laps; B goes back to the note menu and B again to the main menu.
 TEST_F(FrontEndWalkTest, TheRecordsViewsHeadLinesNameTheTableAndThePageTurned) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     const std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),

@@ -251,7 +251,7 @@ void expect_the_lap_table(const Screenshot& shot) {
 // main menu comes again. Each page is read from the window before the
 // press that leaves it.
 TEST_F(FrontEndWalkTest, TheResultsPagesAndTheMenuAfterThemShowTheirTablesAndTexts) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());

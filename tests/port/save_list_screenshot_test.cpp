@@ -105,7 +105,7 @@ const std::string kPlayerName = "VAREK";
 // - Between the prompt and the cursor's line, in both lines' bands: the first decoration quad,
 //   lines 42.8 to 52.4 (see the decorations' data), translucent blue.
 TEST_F(FrontEndWalkTest, TheSaveListsTextsAndItsNotesNameStandWhereTheirBoardsProject) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     const pak_format::Bytes with_the_note = pak_with_the_games_note(kPlayerName);
     write_pak(with_the_note);

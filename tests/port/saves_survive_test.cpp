@@ -111,7 +111,7 @@ save_format::SaveImage save_data_of(const pak_format::Note& note) {
 }
 
 TEST_F(FrontEndWalkTest, AnotherGamesNotesAndACutProfileAreNotOfferedAndSurviveBothRunsByteForByte) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     pak_format::PakWriter shared_pak;
     for (const pak_format::Note& note : notes_before()) ASSERT_GE(shared_pak.add_note(note), 0);
     write_pak(shared_pak.bytes());

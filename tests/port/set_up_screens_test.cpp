@@ -274,7 +274,7 @@ void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player
 // The window is read before the presses on each screen; the first look at each screen also
 // finds its decorations, and both looks at the vehicle set-up its legend.
 TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProject) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     const std::string player = "SET";
     write_pak(pak_with_the_games_note(player));

@@ -456,7 +456,7 @@ PageLook front_options_page(int cursor) {
 // A row mixed up with the other, a step in the wrong direction or a page that never left would
 // each show here. Once the page is on, the window shows its test chart where the page draws it.
 TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeepsTheShift) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     const bool look = !std::string(VELKOR_IMPORT).empty();
     std::map<std::size_t, std::string> screenshots;
@@ -508,7 +508,7 @@ TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeep
 // writes the notes to the pak), up goes round to quit and A quits through the results. The pak's
 // note then holds the first shift at 1, the second still at 0.
 TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKeepsTheShift) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> naming = naming_the_note(pak());
     walk(naming, [](const pak_format::Bytes& pak) { return saved_setting(pak, kFirstShift) == 0; });
@@ -653,7 +653,7 @@ PageLook damaged_pak_page() {
 // with its first choice, trying again: the page closes, the note is written whole, and the game
 // goes on: A chooses the new note and the game type screen follows, as after any naming.
 TEST_F(FrontEndWalkTest, APakThatStopsTakingWritesBringsUpAMessagePageThatAPressAnswers) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     const UnusablePak pak_state(pak());
     std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());

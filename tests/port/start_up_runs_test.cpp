@@ -99,7 +99,7 @@ void expect_no_untranslated_body_or_validation_message(const ProgramRun& result)
 // graphics thread and the video interface until the test closes the window, a short watch after
 // the title came back.
 TEST_F(StartUpRunTest, ThePlayRunWalksTheStartUpModesToTheTitleAndDrawsOn) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const std::string title = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004 frame=";
     const std::filesystem::path input = scratch_ / "input.txt";
     std::ofstream(input) << "0 0 0 0 0\n";
@@ -147,7 +147,7 @@ long frame_of(const std::string& text, const std::string& record) {
 // buttons that end it) ends the demo long before its own 30 s and the title comes back, its name
 // in the window where the title screen places it. The run ends there at the test's request.
 TEST_F(StartUpRunTest, APressOnceTheDemoRaceRunsEndsTheDemoAndTheTitleComesBack) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     const std::string to_demo = "GUEST_GAME_MODE: 0x00000004 -> 0x00000008";
     const std::string back = "GUEST_GAME_MODE: 0x00000008 -> 0x00000004";
@@ -204,7 +204,7 @@ TEST_F(StartUpRunTest, APressOnceTheDemoRaceRunsEndsTheDemoAndTheTitleComesBack)
 // The notice's list is long enough for the renderer's time check (every 256 commands against a
 // frame's time), which a frame on a busy machine can miss: that record is the only one allowed.
 TEST_F(StartUpRunTest, WithoutAControllerPakThePlayRunStopsAtThePakSpaceNotice) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     ProgramRun result =
         play_until_watched(SyntheticVariant::standard, false, "GUEST_GAME_MODE: 0x00000002 -> 0x40000000");
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
@@ -237,7 +237,7 @@ const BadStart kBadStarts[] = {
 };
 
 TEST_F(StartUpRunTest, ABadStartEndsWithItsRecordAndExitOne) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     for (const BadStart& start : kBadStarts) {
         SCOPED_TRACE(start.name);
         ProgramRun result = play(start.variant);
@@ -254,7 +254,7 @@ TEST_F(StartUpRunTest, ABadStartEndsWithItsRecordAndExitOne) {
 // Frames for a microcode the renderer does not support: the first graphics task ends the run as
 // a failed boot check, one record and exit code 1 (never an abort).
 TEST_F(StartUpRunTest, AnUnsupportedMicrocodeFailsTheBootCheck) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     ProgramRun result = play(SyntheticVariant::unknown_microcode);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
@@ -268,7 +268,7 @@ TEST_F(StartUpRunTest, AnUnsupportedMicrocodeFailsTheBootCheck) {
 // mode's path, hands frame after frame over and prints no mode change until the test ends the
 // run, seconds after the first frame was shown.
 TEST_F(StartUpRunTest, EqualStartModeWordsChangeNoModeAndDrawOnUntilTheEnd) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     ProgramRun result = play_until_watched(SyntheticVariant::equal_mode_words, true, "Guest VI swap: framebuffer=");
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;

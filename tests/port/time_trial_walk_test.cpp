@@ -401,7 +401,7 @@ protected:
 // byte (the player's best time among them) as the first run left it but the track record's counts
 // of the second trial.
 TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialDropsDamagedCopiesAndRacesItsGhost) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_with_a_time_trial_player());
     const ProgramRun run = drive_the_trial_and_save_it();
     const std::string records = race_records(run.standard_output);

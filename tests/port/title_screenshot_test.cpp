@@ -34,7 +34,7 @@ class TitleScreenshotTest : public GameProgramTest {};
 // second, while the title (five seconds of guest time) is up, until one shows the whole title or
 // four have been taken, and then ends the run.
 TEST_F(TitleScreenshotTest, TheTitlesNameShowsInTheProgramsWindow) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     const std::filesystem::path pak = scratch_ / "controller.mpk";
     const std::vector<std::uint8_t> bytes = test_support::pak_format::PakWriter().bytes();

@@ -335,7 +335,7 @@ constexpr unsigned kFogSetSetting = 29;
 // set) is the fog zone's: the road's far side, where it meets the horizon, shows the fog's
 // colour from the track's colour row, and no road colour shows above line 85.
 TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTheHorizon) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     // The note's first game type (the one A takes) has the vehicle set-up's first item odd: the
     // player's gearbox is manual, so the race shows the gear.

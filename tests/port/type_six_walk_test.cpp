@@ -645,7 +645,7 @@ void expect_the_second_players_presses_read(const std::string& output) {
 // so every entry of the second overlay the race called (its set-up, its frame routines, the HUD's
 // callbacks) was resident when it was called.
 TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAndIsQuitBackToTheFrontEnd) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());
     two_players_from_the_title(steps);
