@@ -15,7 +15,7 @@ namespace Lantern {
 
 namespace {
 
-constexpr uint32_t LeafSize = 8;
+constexpr uint32_t LeafSize = 4;
 // Beyond this, the squares of three differences could overflow.
 constexpr float LargestBoundedCoordinate = 1.0e18f;
 
