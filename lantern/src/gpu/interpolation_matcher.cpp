@@ -378,13 +378,23 @@ struct SlotAsk {
 
 // A current transform's best free candidate; `asks` is where its asks begin.
 struct TransformChoice {
-    float score = 0.0f;
+    // (score, current) in one word that orders as they do: a score is a finite float, and a
+    // current transform waits in the heap once at most, so no two choices tie.
+    uint64_t order = 0;
     uint32_t current = 0;
     uint32_t previous = 0;
     uint32_t asks = 0;
-    bool operator>(const TransformChoice& other) const {
-        if (score != other.score) return score > other.score;
-        return current != other.current ? current > other.current : previous > other.previous;
+
+    TransformChoice() = default;
+    TransformChoice(float score, uint32_t current, uint32_t previous, uint32_t asks)
+        : order(uint64_t(orderedBits(score)) << 32 | current), current(current), previous(previous), asks(asks) {}
+    bool operator>(const TransformChoice& other) const { return order > other.order; }
+
+    static uint32_t orderedBits(float value) {
+        if (value == 0.0f) value = 0.0f;  // -0 ties with 0
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
     }
 };
 
@@ -1138,7 +1148,7 @@ private:
             };
             s_.indexes[asks[j].keyId].nearest(query, score, bestScore, bestPrevious);
         }
-        choice = {bestScore, a, bestPrevious, t};
+        choice = TransformChoice(bestScore, a, bestPrevious, t);
         return bestPrevious != UINT32_MAX;
     }
 
