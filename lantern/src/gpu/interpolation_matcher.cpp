@@ -136,7 +136,12 @@ std::array<float, 3> normalisedRow(const Matrix4& matrix, int row) {
     for (int i = 0; i < 3; i++) length += matrix.m[row][i] * matrix.m[row][i];
     length = std::sqrt(length);
     std::array<float, 3> result = {};
-    for (int i = 0; i < 3; i++) result[i] = length > 0.0f ? matrix.m[row][i] / length : 0.0f;
+    if (length > 0.0f) {
+        // The three divisions in one instruction: each lane divides exactly as a float does.
+        using Lanes = float __attribute__((vector_size(16)));
+        const Lanes quotient = Lanes{matrix.m[row][0], matrix.m[row][1], matrix.m[row][2], 0.0f} / length;
+        for (int i = 0; i < 3; i++) result[i] = quotient[i];
+    }
     return result;
 }
 
@@ -288,10 +293,15 @@ struct TileKey {
     bool operator==(const TileKey&) const = default;
 };
 struct TileKeyHash {
+    // Every tile of a frame is looked up once or twice: the sampling words are folded with
+    // rotations before one multiply rather than multiplied in one by one.
     size_t operator()(const TileKey& k) const {
         const auto& m = k.sampling;
-        return mixWords({k.key, k.hash, uint64_t(k.tileCount) << 32 | k.slot, k.family, uint64_t(m[0]) << 32 | m[1],
-                         uint64_t(m[2]) << 32 | m[3], uint64_t(m[4]) << 32 | m[5], uint64_t(m[6]) << 32 | m[7], m[8]});
+        const auto rotate = [](uint64_t word, int bits) { return word << bits | word >> (64 - bits); };
+        const uint64_t sampling = (uint64_t(m[0]) << 32 | m[1]) ^ rotate(uint64_t(m[2]) << 32 | m[3], 13) ^
+                                  rotate(uint64_t(m[4]) << 32 | m[5], 29) ^ rotate(uint64_t(m[6]) << 32 | m[7], 41) ^
+                                  rotate(uint64_t(m[8]) << 32 | k.family, 53);
+        return mixWords({k.key, k.hash ^ (uint64_t(k.tileCount) << 32 | k.slot), sampling});
     }
 };
 

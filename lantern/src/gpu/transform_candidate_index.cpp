@@ -132,15 +132,28 @@ TransformCandidateIndex::Box TransformCandidateIndex::boxOf(uint32_t begin, uint
     return box;
 }
 
+// The first of `positions_` not below (previous, 0), halving without branches on the keys: the
+// pairing looks one up for every transform it takes, in an order branches cannot guess.
+size_t TransformCandidateIndex::firstPositionOf(uint32_t previous) const {
+    if (positions_.empty()) return 0;
+    size_t first = 0, length = positions_.size();
+    while (length > 1) {
+        const size_t half = length / 2;
+        first += positions_[first + half].first < previous ? half : 0;
+        length -= half;
+    }
+    return first + (positions_[first].first < previous ? 1 : 0);
+}
+
 bool TransformCandidateIndex::contains(uint32_t previous) const {
-    const auto it = std::lower_bound(positions_.begin(), positions_.end(), std::make_pair(previous, 0u));
-    return it != positions_.end() && it->first == previous;
+    const size_t at = firstPositionOf(previous);
+    return at < positions_.size() && positions_[at].first == previous;
 }
 
 void TransformCandidateIndex::remove(uint32_t previous) {
-    const auto it = std::lower_bound(positions_.begin(), positions_.end(), std::make_pair(previous, 0u));
-    if (it == positions_.end() || it->first != previous || taken_[it->second]) return;
-    const uint32_t position = it->second;
+    const size_t at = firstPositionOf(previous);
+    if (at >= positions_.size() || positions_[at].first != previous || taken_[positions_[at].second]) return;
+    const uint32_t position = positions_[at].second;
     if (nodes_.empty() || position >= nodes_[0].end) {
         taken_[position] = 1;
         return;

@@ -8,6 +8,7 @@
 // by a pairing are removed as the pairing goes on.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -93,10 +94,12 @@ private:
             }
         }
 
-        // Whether a node whose entries score at least `bound` can hold one that beats the best.
-        bool promising(const Node& node, float bound) const {
+        // Whether a node can hold an entry that beats the best; its bound is computed only when
+        // that decides.
+        bool promising(const Node& node) const {
             if (node.free == 0) return false;
             if (!bounded || bestPrevious == UINT32_MAX) return true;
+            const float bound = index.lowerBound(node, query, turn);
             if (bound > bestScore) return false;
             return !(bound >= bestScore && node.firstPrevious > bestPrevious);
         }
@@ -115,9 +118,7 @@ private:
             const uint32_t nearChild = lowSide ? node.left : node.right;
             const uint32_t farChild = lowSide ? node.right : node.left;
             visit(nearChild);
-            if (promising(index.nodes_[farChild], index.lowerBound(index.nodes_[farChild], query, turn))) {
-                visit(farChild);
-            }
+            if (promising(index.nodes_[farChild])) visit(farChild);
         }
     };
 
@@ -130,6 +131,7 @@ private:
     uint32_t buildNode(uint32_t begin, uint32_t end, const Box& estimate);
     Box boxOf(uint32_t begin, uint32_t end) const;
     void removeFrom(uint32_t nodeIndex, uint32_t position);
+    size_t firstPositionOf(uint32_t previous) const;
     float lowerBound(const Node& node, const Query& query, float turn) const;
     static float turnBound(float currentRow, float previousRow);
 
