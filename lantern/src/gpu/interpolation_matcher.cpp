@@ -408,6 +408,13 @@ struct TransformChoice {
     }
 };
 
+// An index that holds a previous transform, and where.
+struct Holder {
+    uint32_t previous = 0;
+    uint32_t keyId = 0;
+    uint32_t position = 0;
+};
+
 // A current transform as its candidates are scored.
 struct CurrentShape {
     TransformShape shape;
@@ -438,17 +445,18 @@ struct MatchScratch {
     std::vector<uint32_t> askStarts;               // per current transform with asks, its first; then the end
     std::vector<TransformCandidateIndex> indexes;  // per slot key
     std::vector<TransformCandidateIndex::Entry> entries;
-    std::vector<TransformShape> previousShapes;          // per previous transform offered
-    std::vector<std::pair<uint32_t, uint32_t>> holders;  // (previous transform, key id), by transform
+    std::vector<TransformShape> previousShapes;  // per previous transform offered
+    std::vector<Holder> holders;                 // by previous transform
     std::vector<uint32_t> holderStarts;
     std::vector<uint32_t> groupStarts;
     std::vector<SlotOffer> spareOffers;
     std::vector<SlotAsk> spareAsks;
-    std::vector<std::pair<uint32_t, uint32_t>> spareHolders;
+    std::vector<Holder> spareHolders;
     std::vector<TransformChoice> choices;
     std::vector<CurrentShape> currentShapes;           // per current transform with asks
     std::vector<std::pair<uint32_t, uint32_t>> pairs;  // (current, previous transform) as taken
     std::vector<uint8_t> takenPrevious;
+    std::vector<uint32_t> partners;  // per current transform, the previous one it pairs with
     KeyIds<TileKey, TileKeyHash> tileKeys;
     OfferedItems offeredTiles;
     std::vector<std::pair<uint32_t, uint32_t>> tileAsks;  // (current tile, key id)
@@ -1026,6 +1034,17 @@ public:
         if (indexes.size() < s_.slotKeys.size()) indexes.resize(s_.slotKeys.size());
         // Every offered transform's shape, for scoring its candidates.
         s_.previousShapes.resize(std::max(s_.previousShapes.size(), previousData_.worldTransforms.size()));
+        // Holders: the keys of each previous transform, grouped by transform.
+        auto& holders = s_.holders;
+        holders.clear();
+        for (const SlotOffer& offer : offers) holders.push_back({offer.previous, offer.keyId, 0});
+        groupBy(holders, s_.spareHolders, uint32_t(previousData_.worldTransforms.size()),
+                [](const Holder& holder) { return holder.previous; });
+        auto& holderStarts = s_.holderStarts;
+        holderStarts.assign(previousData_.worldTransforms.size() + 1, 0);
+        for (const Holder& holder : holders) holderStarts[holder.previous + 1]++;
+        for (size_t i = 1; i < holderStarts.size(); i++) holderStarts[i] += holderStarts[i - 1];
+
         auto& entries = s_.entries;
         for (size_t begin = 0; begin < offers.size();) {
             entries.clear();
@@ -1045,19 +1064,14 @@ public:
                 entry.view = offer.view;
                 entries.push_back(entry);
             }
-            indexes[offers[begin].keyId].build(entries);
+            const uint32_t keyId = offers[begin].keyId;
+            TransformCandidateIndex& index = indexes[keyId];
+            index.build(entries);
+            for (uint32_t position = 0; position < index.size(); position++) {
+                holderOf(index.previousAt(position), keyId)->position = position;
+            }
             begin = end;
         }
-        // Holders: the keys of each previous transform, grouped by transform.
-        auto& holders = s_.holders;
-        holders.clear();
-        for (const SlotOffer& offer : offers) holders.emplace_back(offer.previous, offer.keyId);
-        groupBy(holders, s_.spareHolders, uint32_t(previousData_.worldTransforms.size()),
-                [](const std::pair<uint32_t, uint32_t>& holder) { return holder.first; });
-        auto& holderStarts = s_.holderStarts;
-        holderStarts.assign(previousData_.worldTransforms.size() + 1, 0);
-        for (const auto& holder : holders) holderStarts[holder.first + 1]++;
-        for (size_t i = 1; i < holderStarts.size(); i++) holderStarts[i] += holderStarts[i - 1];
     }
 
     // Greedily by (score, current, previous): every current transform waits in a heap with its
@@ -1090,7 +1104,7 @@ public:
             taken[choice.previous] = 1;
             pairs.emplace_back(choice.current, choice.previous);
             for (uint32_t i = s_.holderStarts[choice.previous]; i < s_.holderStarts[choice.previous + 1]; i++) {
-                s_.indexes[s_.holders[i].second].remove(choice.previous);
+                s_.indexes[s_.holders[i].keyId].removeAt(s_.holders[i].position);
             }
         }
         // Pairing copies and decomposes a state and may write the transform's vertex deltas; in
@@ -1099,8 +1113,17 @@ public:
         // deltas, and then only when their vertex ranges overlap, which ascending range starts
         // rule out.
         const auto& starts = data_.worldTransformVertexIndices;
-        if (std::is_sorted(starts.begin(), starts.end())) std::sort(pairs.begin(), pairs.end());
-        for (const auto& [current, before] : pairs) match(current, before);
+        if (!std::is_sorted(starts.begin(), starts.end())) {
+            for (const auto& [current, before] : pairs) match(current, before);
+            return;
+        }
+        // Each current transform pairs once at most: placed by transform, they come in order.
+        auto& partner = s_.partners;
+        partner.assign(data_.worldTransforms.size(), UINT32_MAX);
+        for (const auto& [current, before] : pairs) partner[current] = before;
+        for (uint32_t current = 0; current < partner.size(); current++) {
+            if (partner[current] != UINT32_MAX) match(current, partner[current]);
+        }
     }
 
 private:
@@ -1114,6 +1137,14 @@ private:
         spare.resize(items.size());
         for (const T& item : items) spare[starts[keyOf(item)]++] = item;
         items.swap(spare);
+    }
+
+    // The holder of a previous transform under a key, or null when the key does not offer it.
+    Holder* holderOf(uint32_t before, uint32_t keyId) {
+        for (uint32_t i = s_.holderStarts[before]; i < s_.holderStarts[before + 1]; i++) {
+            if (s_.holders[i].keyId == keyId) return &s_.holders[i];
+        }
+        return nullptr;
     }
 
     bool used(uint32_t before) const {
@@ -1151,7 +1182,7 @@ private:
             auto score = [&](const TransformCandidateIndex::Entry& entry, float& sum) {
                 // An earlier ask offered it already, with its own cameras.
                 for (uint32_t earlier = begin; earlier < j; earlier++) {
-                    if (s_.indexes[asks[earlier].keyId].contains(entry.previous)) return false;
+                    if (holderOf(entry.previous, asks[earlier].keyId) != nullptr) return false;
                 }
                 return InterpolationMatcher::candidateScore(
                     scoreShapes(shape, query.viewed, s_.previousShapes[entry.previous], entry.viewed), sum);

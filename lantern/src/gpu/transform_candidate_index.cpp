@@ -55,11 +55,7 @@ void TransformCandidateIndex::build(const std::vector<Entry>& entries) {
     taken_.assign(entries_.size(), 0);
     for (uint32_t position = boundedCount; position < entries_.size(); position++) unbounded_.push_back(position);
     if (boundedCount != 0) buildNode(0, boundedCount, boxOf(0, boundedCount));
-    positions_.reserve(entries_.size());
-    for (uint32_t position = 0; position < entries_.size(); position++) {
-        positions_.emplace_back(entries_[position].previous, position);
-    }
-    std::sort(positions_.begin(), positions_.end());
+    positionsSorted_ = false;
 }
 
 namespace {
@@ -135,6 +131,14 @@ TransformCandidateIndex::Box TransformCandidateIndex::boxOf(uint32_t begin, uint
 // The first of `positions_` not below (previous, 0), halving without branches on the keys: the
 // pairing looks one up for every transform it takes, in an order branches cannot guess.
 size_t TransformCandidateIndex::firstPositionOf(uint32_t previous) const {
+    if (!positionsSorted_) {
+        positions_.clear();
+        for (uint32_t position = 0; position < entries_.size(); position++) {
+            positions_.emplace_back(entries_[position].previous, position);
+        }
+        std::sort(positions_.begin(), positions_.end());
+        positionsSorted_ = true;
+    }
     if (positions_.empty()) return 0;
     size_t first = 0, length = positions_.size();
     while (length > 1) {
@@ -152,8 +156,11 @@ bool TransformCandidateIndex::contains(uint32_t previous) const {
 
 void TransformCandidateIndex::remove(uint32_t previous) {
     const size_t at = firstPositionOf(previous);
-    if (at >= positions_.size() || positions_[at].first != previous || taken_[positions_[at].second]) return;
-    const uint32_t position = positions_[at].second;
+    if (at < positions_.size() && positions_[at].first == previous) removeAt(positions_[at].second);
+}
+
+void TransformCandidateIndex::removeAt(uint32_t position) {
+    if (taken_[position]) return;
     if (nodes_.empty() || position >= nodes_[0].end) {
         taken_[position] = 1;
         return;

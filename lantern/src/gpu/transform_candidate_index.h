@@ -39,6 +39,12 @@ public:
     // Takes a previous transform out; nothing when it is not held or already taken.
     void remove(uint32_t previous);
 
+    // The entries by position, for a caller that keeps where each transform is and takes it
+    // out by that position (as remove, without the look-up).
+    uint32_t size() const { return uint32_t(entries_.size()); }
+    uint32_t previousAt(uint32_t position) const { return entries_[position].previous; }
+    void removeAt(uint32_t position);
+
     // Lowers (bestScore, bestPrevious) to the free entry with the lowest (score, previous
     // transform) when one beats it; false while there is no best. `score(entry, result)` gives the
     // pair's score, or false when the pair is not a candidate; it is called only for entries that
@@ -139,7 +145,9 @@ private:
     std::vector<uint8_t> taken_;       // per entry
     std::vector<uint32_t> unbounded_;  // positions of entries scored every time
     std::vector<Node> nodes_;
-    std::vector<std::pair<uint32_t, uint32_t>> positions_;  // (previous transform, position), sorted
+    // (previous transform, position), sorted; made by the first look-up by transform.
+    mutable std::vector<std::pair<uint32_t, uint32_t>> positions_;
+    mutable bool positionsSorted_ = false;
     float longestRow_ = 0.0f;
 };
 
