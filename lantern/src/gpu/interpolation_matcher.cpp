@@ -52,6 +52,9 @@ const TransformGroup& viewGroup(const DrawData& data, uint32_t transform) {
 
 int32_t idOf(const TransformGroup& group) { return int32_t(group.id); }
 
+// Ids other than 0 and -1 pair by id unless ordered.
+bool pairsById(const TransformGroup& group) { return idOf(group) != 0 && idOf(group) != -1 && group.order == 0; }
+
 // Vertices [first, end) of the draw data were loaded under world transform `transform`.
 void vertexRange(const DrawData& data, uint32_t transform, uint64_t& first, uint64_t& end) {
     const uint64_t vertexCount = data.srcWorldIndices.size();
@@ -463,7 +466,7 @@ struct MatchScratch {
     KeyIds<uint64_t, CallKeyHash> lookAtKeys;
     OfferedItems offeredLookAts;
     std::vector<std::pair<uint32_t, uint32_t>> lookAtAsks;
-    WorkloadMatchRecord previousIds;
+    std::vector<std::pair<int32_t, uint32_t>> previousIds;  // (id, transform) of the previous workload
 };
 
 thread_local MatchScratch scratch;
@@ -579,7 +582,7 @@ void InterpolationMatcher::indexTransformIds(const Workload& workload, WorkloadM
         if (id == -1) continue;
         if (id == 0) {
             record.unidentifiedTransforms.push_back(t);
-        } else if (group.order == 0) {
+        } else if (pairsById(group)) {
             record.transformIds.emplace(id, t);
         }
     }
@@ -621,11 +624,18 @@ void InterpolationMatcher::match(CommandWorker* worker, WorkloadSlots& workloads
 
         // Pair equal ids in order. The previous workload is indexed afresh: the other matcher
         // may not have matched it.
-        WorkloadMatchRecord& previousIds = scratch.previousIds;
-        indexTransformIds(*workloads[record.previousWorkload], previousIds);
+        // Kept as a sorted list, the order the id map walks in (ids ascending, then transforms).
+        auto& previousIds = scratch.previousIds;
+        previousIds.clear();
+        const DrawData& previousData = workloads[record.previousWorkload]->drawData;
+        for (uint32_t t = 0; t < previousData.worldTransforms.size(); t++) {
+            const TransformGroup& group = worldGroup(previousData, t);
+            if (pairsById(group)) previousIds.emplace_back(idOf(group), t);
+        }
+        std::sort(previousIds.begin(), previousIds.end());
         auto a = record.transformIds.begin();
-        auto b = previousIds.transformIds.begin();
-        while (a != record.transformIds.end() && b != previousIds.transformIds.end()) {
+        auto b = previousIds.begin();
+        while (a != record.transformIds.end() && b != previousIds.end()) {
             if (a->first < b->first) {
                 ++a;
             } else if (b->first < a->first) {
