@@ -102,9 +102,12 @@ Matrix4 normalMatrix(const Matrix4& world) {
     result.m[3][3] = 1.0f;
     if (determinant == 0.0f) return result;
     // The inverse is the transposed cofactor matrix over the determinant, so its transpose is
-    // the cofactor matrix itself over the determinant.
+    // the cofactor matrix itself over the determinant: a row's three divisions in one
+    // instruction, each lane dividing exactly as a float does.
+    using Lanes = float __attribute__((vector_size(16)));
     for (int row = 0; row < 3; row++) {
-        for (int column = 0; column < 3; column++) result.m[row][column] = cofactor[row][column] / determinant;
+        const Lanes quotient = Lanes{cofactor[row][0], cofactor[row][1], cofactor[row][2], 0.0f} / determinant;
+        for (int column = 0; column < 3; column++) result.m[row][column] = quotient[column];
     }
     return result;
 }

@@ -11,6 +11,11 @@
 
 #include "lantern/src/gpu/transform_candidate_index.h"
 
+// The draw-call and vertex hashes are a few dozen bytes each, thousands per workload: compiled
+// in, they cost less than the call into the library.
+#ifndef XXH_INLINE_ALL
+#define XXH_INLINE_ALL
+#endif
 #include <xxhash.h>
 
 #include <algorithm>
@@ -47,6 +52,9 @@ const TransformGroup& viewGroup(const DrawData& data, uint32_t transform) {
 
 int32_t idOf(const TransformGroup& group) { return int32_t(group.id); }
 
+// Ids other than 0 and -1 pair by id unless ordered.
+bool pairsById(const TransformGroup& group) { return idOf(group) != 0 && idOf(group) != -1 && group.order == 0; }
+
 // Vertices [first, end) of the draw data were loaded under world transform `transform`.
 void vertexRange(const DrawData& data, uint32_t transform, uint64_t& first, uint64_t& end) {
     const uint64_t vertexCount = data.srcWorldIndices.size();
@@ -75,9 +83,34 @@ float tileCoordinate(const RDPTile& tile, int axis) {
     }
 }
 
+// std::lroundf (halves away from zero) without the library call: below 2^30 the float's whole
+// part converts exactly and its fraction is exact too; the rest goes to the library.
+int64_t roundHalfAway(float value) {
+    if (!(std::fabs(value) < 1073741824.0f)) return std::lroundf(value);
+    int64_t whole = int64_t(value);
+    const float fraction = value - float(whole);
+    if (fraction >= 0.5f) whole++;
+    if (fraction <= -0.5f) whole--;
+    return whole;
+}
+
 int64_t positiveRemainder(int64_t value, int64_t period) {
     const int64_t remainder = value % period;
     return remainder < 0 ? remainder + period : remainder;
+}
+
+// positiveRemainder(x) == positiveRemainder(y), with one division or none: for a positive period
+// the remainders are the residues, equal when the period divides x - y (a power of two, as tile
+// masks make it, divides it when the low bits are 0). Coordinates too far off for x - y, and
+// the odd negative period, take the remainders.
+bool sameRemainder(int64_t x, int64_t y, int64_t period) {
+    constexpr int64_t Near = int64_t(1) << 61;
+    if (period <= 0 || x <= -Near || x >= Near || y <= -Near || y >= Near) {
+        return positiveRemainder(x, period) == positiveRemainder(y, period);
+    }
+    const int64_t difference = x - y;
+    if ((period & (period - 1)) == 0) return (difference & (period - 1)) == 0;
+    return difference % period == 0;
 }
 
 float determinant3(const Matrix4& matrix) {
@@ -106,7 +139,12 @@ std::array<float, 3> normalisedRow(const Matrix4& matrix, int row) {
     for (int i = 0; i < 3; i++) length += matrix.m[row][i] * matrix.m[row][i];
     length = std::sqrt(length);
     std::array<float, 3> result = {};
-    for (int i = 0; i < 3; i++) result[i] = length > 0.0f ? matrix.m[row][i] / length : 0.0f;
+    if (length > 0.0f) {
+        // The three divisions in one instruction: each lane divides exactly as a float does.
+        using Lanes = float __attribute__((vector_size(16)));
+        const Lanes quotient = Lanes{matrix.m[row][0], matrix.m[row][1], matrix.m[row][2], 0.0f} / length;
+        for (int i = 0; i < 3; i++) result[i] = quotient[i];
+    }
     return result;
 }
 
@@ -258,10 +296,15 @@ struct TileKey {
     bool operator==(const TileKey&) const = default;
 };
 struct TileKeyHash {
+    // Every tile of a frame is looked up once or twice: the sampling words are folded with
+    // rotations before one multiply rather than multiplied in one by one.
     size_t operator()(const TileKey& k) const {
         const auto& m = k.sampling;
-        return mixWords({k.key, k.hash, uint64_t(k.tileCount) << 32 | k.slot, k.family, uint64_t(m[0]) << 32 | m[1],
-                         uint64_t(m[2]) << 32 | m[3], uint64_t(m[4]) << 32 | m[5], uint64_t(m[6]) << 32 | m[7], m[8]});
+        const auto rotate = [](uint64_t word, int bits) { return word << bits | word >> (64 - bits); };
+        const uint64_t sampling = (uint64_t(m[0]) << 32 | m[1]) ^ rotate(uint64_t(m[2]) << 32 | m[3], 13) ^
+                                  rotate(uint64_t(m[4]) << 32 | m[5], 29) ^ rotate(uint64_t(m[6]) << 32 | m[7], 41) ^
+                                  rotate(uint64_t(m[8]) << 32 | k.family, 53);
+        return mixWords({k.key, k.hash ^ (uint64_t(k.tileCount) << 32 | k.slot), sampling});
     }
 };
 
@@ -348,28 +391,54 @@ struct SlotAsk {
 
 // A current transform's best free candidate; `asks` is where its asks begin.
 struct TransformChoice {
-    float score = 0.0f;
+    // (score, current) in one word that orders as they do: a score is a finite float, and a
+    // current transform waits in the heap once at most, so no two choices tie.
+    uint64_t order = 0;
     uint32_t current = 0;
     uint32_t previous = 0;
     uint32_t asks = 0;
-    bool operator>(const TransformChoice& other) const {
-        if (score != other.score) return score > other.score;
-        return current != other.current ? current > other.current : previous > other.previous;
+
+    TransformChoice() = default;
+    TransformChoice(float score, uint32_t current, uint32_t previous, uint32_t asks)
+        : order(uint64_t(orderedBits(score)) << 32 | current), current(current), previous(previous), asks(asks) {}
+    bool operator>(const TransformChoice& other) const { return order > other.order; }
+
+    static uint32_t orderedBits(float value) {
+        if (value == 0.0f) value = 0.0f;  // -0 ties with 0
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
     }
 };
 
-// A hashed draw call found in its projection.
+// An index that holds a previous transform, and where.
+struct Holder {
+    uint32_t previous = 0;
+    uint32_t keyId = 0;
+    uint32_t position = 0;
+};
+
+// A current transform as its candidates are scored.
+struct CurrentShape {
+    TransformShape shape;
+    float rowBound = 0.0f;
+};
+
+// A hashed draw call found in its projection, with what the pairings read of it (the stages go
+// over the calls several times, and a call's record is far larger).
 struct ResolvedCall {
     uint64_t key = 0;
     DrawCallMatchTag tag;
-    const DrawCall* call = nullptr;
     uint32_t view = 0;  // the projection's view-projection item
+    uint32_t firstSlot = 0;
+    uint32_t lastSlot = 0;
+    uint32_t tileIndex = 0;
+    uint32_t tileCount = 0;
+    uint32_t lookAt = UINT32_MAX;  // the LookAt record it lights its texture generation with
 };
 
 // Scratch of the workload thread, kept between workloads so its storage is reused.
 struct MatchScratch {
-    std::vector<HashedDrawCall> currentHashes;
-    std::vector<HashedDrawCall> previousHashes;
     std::vector<ResolvedCall> currentCalls;
     std::vector<ResolvedCall> previousCalls;
     KeyIds<SlotKey, SlotKeyHash> slotKeys;
@@ -379,22 +448,25 @@ struct MatchScratch {
     std::vector<uint32_t> askStarts;               // per current transform with asks, its first; then the end
     std::vector<TransformCandidateIndex> indexes;  // per slot key
     std::vector<TransformCandidateIndex::Entry> entries;
-    std::vector<TransformShape> previousShapes;  // per previous transform, once scored
-    std::vector<uint8_t> shaped;
-    std::vector<std::pair<uint32_t, uint32_t>> holders;  // (previous transform, key id), by transform
+    std::vector<TransformShape> previousShapes;  // per previous transform offered
+    std::vector<Holder> holders;                 // by previous transform
     std::vector<uint32_t> holderStarts;
     std::vector<uint32_t> groupStarts;
     std::vector<SlotOffer> spareOffers;
     std::vector<SlotAsk> spareAsks;
-    std::vector<std::pair<uint32_t, uint32_t>> spareHolders;
+    std::vector<Holder> spareHolders;
     std::vector<TransformChoice> choices;
+    std::vector<CurrentShape> currentShapes;           // per current transform with asks
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;  // (current, previous transform) as taken
+    std::vector<uint8_t> takenPrevious;
+    std::vector<uint32_t> partners;  // per current transform, the previous one it pairs with
     KeyIds<TileKey, TileKeyHash> tileKeys;
     OfferedItems offeredTiles;
     std::vector<std::pair<uint32_t, uint32_t>> tileAsks;  // (current tile, key id)
     KeyIds<uint64_t, CallKeyHash> lookAtKeys;
     OfferedItems offeredLookAts;
     std::vector<std::pair<uint32_t, uint32_t>> lookAtAsks;
-    WorkloadMatchRecord previousIds;
+    std::vector<std::pair<int32_t, uint32_t>> previousIds;  // (id, transform) of the previous workload
 };
 
 thread_local MatchScratch scratch;
@@ -510,7 +582,7 @@ void InterpolationMatcher::indexTransformIds(const Workload& workload, WorkloadM
         if (id == -1) continue;
         if (id == 0) {
             record.unidentifiedTransforms.push_back(t);
-        } else if (group.order == 0) {
+        } else if (pairsById(group)) {
             record.transformIds.emplace(id, t);
         }
     }
@@ -536,7 +608,10 @@ void InterpolationMatcher::match(CommandWorker* worker, WorkloadSlots& workloads
         record.positionsChanged = false;
         record.texcoordsChanged = false;
         resetRecords(record.viewProjTransforms, data.viewProjTransforms.size());
-        resetRecords(record.worldTransforms, data.worldTransforms.size());
+        // Most transforms pair, and pairing writes the whole record: the others are made fresh
+        // when the pairing is done.
+        record.worldTransforms.resize(data.worldTransforms.size());
+        for (TransformMatch& item : record.worldTransforms) item.matched = 0;
         resetRecords(record.tiles, data.rdpTiles.size());
         resetRecords(record.lookAts, data.rspLookAtVector.size());
         const DrawData* before = hasPrevious ? &workloads[record.previousWorkload]->drawData : nullptr;
@@ -549,11 +624,18 @@ void InterpolationMatcher::match(CommandWorker* worker, WorkloadSlots& workloads
 
         // Pair equal ids in order. The previous workload is indexed afresh: the other matcher
         // may not have matched it.
-        WorkloadMatchRecord& previousIds = scratch.previousIds;
-        indexTransformIds(*workloads[record.previousWorkload], previousIds);
+        // Kept as a sorted list, the order the id map walks in (ids ascending, then transforms).
+        auto& previousIds = scratch.previousIds;
+        previousIds.clear();
+        const DrawData& previousData = workloads[record.previousWorkload]->drawData;
+        for (uint32_t t = 0; t < previousData.worldTransforms.size(); t++) {
+            const TransformGroup& group = worldGroup(previousData, t);
+            if (pairsById(group)) previousIds.emplace_back(idOf(group), t);
+        }
+        std::sort(previousIds.begin(), previousIds.end());
         auto a = record.transformIds.begin();
-        auto b = previousIds.transformIds.begin();
-        while (a != record.transformIds.end() && b != previousIds.transformIds.end()) {
+        auto b = previousIds.begin();
+        while (a != record.transformIds.end() && b != previousIds.end()) {
             if (a->first < b->first) {
                 ++a;
             } else if (b->first < a->first) {
@@ -573,6 +655,11 @@ void InterpolationMatcher::match(CommandWorker* worker, WorkloadSlots& workloads
                          lookAtChanged);
     }
     matched = 1;
+    for (uint32_t index : workloadIndices) {
+        for (TransformMatch& item : records[index % RecordCount].worldTransforms) {
+            if (item.matched == 0) item = TransformMatch{};
+        }
+    }
 
     // The deltas go to the GPU once per workload; the vertex pass scales them per frame.
     using namespace rhi::RenderBufferFlag;
@@ -686,9 +773,14 @@ const Matrix4& InterpolationMatcher::listItem(const std::vector<Matrix4>& list, 
     return index < list.size() ? list[index] : identity;
 }
 
-void InterpolationMatcher::hashDrawCalls(const Workload& workload, const ProjectionGroup& group,
-                                         std::vector<HashedDrawCall>& hashes) const {
-    hashes.clear();
+namespace {
+
+constexpr uint32_t CallsAhead = 6;
+
+// Visits the group's draw calls in the order drawn, each with its projection's position in the
+// group, its key and its tag: visit(q, k, call, hashed).
+template <typename Visit>
+void forEachHashedCall(const Workload& workload, const ProjectionGroup& group, Visit&& visit) {
     const DrawData& data = workload.drawData;
     // A tag holds 10 bits of projection and 20 of draw call: calls past those limits cannot be
     // told apart from earlier ones and are left unmatched rather than mistaken for them.
@@ -700,20 +792,39 @@ void InterpolationMatcher::hashDrawCalls(const Workload& workload, const Project
             std::min<uint32_t>({projection.drawCallCount, uint32_t(projection.drawCalls.size()), 1u << 20});
         for (uint32_t k = 0; k < callCount; k++) {
             const DrawCall& call = projection.drawCalls[k];
+            if (k + CallsAhead < callCount) {
+                // A call's record spans several cache lines of which the hash and the pairings
+                // read a few words: ask for them a few calls ahead.
+                const DrawCall& ahead = projection.drawCalls[k + CallsAhead];
+                __builtin_prefetch(&ahead.minWorldMatrix);
+                __builtin_prefetch(&ahead.combine);
+                __builtin_prefetch(&ahead.tileIndex);
+                __builtin_prefetch(&ahead.geometryMode);
+            }
             uint32_t groupHash = 0;
             uint64_t tag = uint64_t(q) | (uint64_t(k) << 10);
             for (uint32_t slot = call.minWorldMatrix; slot <= call.maxWorldMatrix; slot++) {
-                const TransformGroup& transformGroup = worldGroup(data, slot);
+                const TransformGroup& transformGroup = InterpolationMatcher::worldGroup(data, slot);
                 groupHash = transformGroup.id ^ (groupHash * 33u);
-                if (pairsBySlot(transformGroup)) tag |= DrawCallMatchTag::OrderedTransforms;
+                if (InterpolationMatcher::pairsBySlot(transformGroup)) tag |= DrawCallMatchTag::OrderedTransforms;
                 if (transformGroup.tile != 0) tag |= DrawCallMatchTag::TiledGroups;
                 if (transformGroup.tile == 2) tag |= DrawCallMatchTag::TileHashes;
             }
             const uint32_t words[7] = {call.combineW0(),  call.combineW1(),   call.otherModeL, call.otherModeH,
                                        call.geometryMode, call.triangleCount, groupHash};
-            hashes.push_back({XXH3_64bits(words, sizeof(words)), DrawCallMatchTag{tag}});
+            visit(q, k, call, HashedDrawCall{XXH3_64bits(words, sizeof(words)), DrawCallMatchTag{tag}});
         }
     }
+}
+
+}  // namespace
+
+void InterpolationMatcher::hashDrawCalls(const Workload& workload, const ProjectionGroup& group,
+                                         std::vector<HashedDrawCall>& hashes) const {
+    hashes.clear();
+    forEachHashedCall(workload, group, [&](uint32_t, uint32_t, const DrawCall&, const HashedDrawCall& hashed) {
+        hashes.push_back(hashed);
+    });
 }
 
 // What the stages of matchDrawCalls share: the two workloads' records and draw data, and both
@@ -730,22 +841,36 @@ struct InterpolationMatcher::GroupPair {
 
 namespace {
 
-void resolveCalls(const WorkloadSlots& workloads, const ProjectionGroup& group,
-                  const std::vector<HashedDrawCall>& hashes, std::vector<ResolvedCall>& calls) {
+// The group's calls as hashDrawCalls gives them, each found in the projection its key names (which
+// is where it was hashed unless the group spans workloads), in one pass over the call records.
+void hashAndResolveCalls(const WorkloadSlots& workloads, const Workload& workload, const ProjectionGroup& group,
+                         std::vector<ResolvedCall>& calls) {
     calls.clear();
-    calls.reserve(hashes.size());
-    for (const HashedDrawCall& hashed : hashes) {
-        const Projection* projection = InterpolationMatcher::projectionAt(workloads, group[hashed.tag.projection()]);
-        if (projection == nullptr || hashed.tag.drawCall() >= projection->drawCalls.size()) continue;
-        calls.push_back(
-            {hashed.key, hashed.tag, &projection->drawCalls[hashed.tag.drawCall()], projection->transformsIndex});
-    }
+    const Projection* projection = nullptr;
+    uint32_t projectionOf = UINT32_MAX;
+    forEachHashedCall(workload, group, [&](uint32_t q, uint32_t k, const DrawCall&, const HashedDrawCall& hashed) {
+        if (q != projectionOf) {
+            projectionOf = q;
+            projection = InterpolationMatcher::projectionAt(workloads, group[q]);
+        }
+        if (projection == nullptr || k >= projection->drawCalls.size()) return;
+        const DrawCall& call = projection->drawCalls[k];
+        ResolvedCall resolved{hashed.key,          hashed.tag,          projection->transformsIndex,
+                              call.minWorldMatrix, call.maxWorldMatrix, call.tileIndex,
+                              call.tileCount};
+        uint32_t lookAt = 0;
+        if (InterpolationMatcher::lightsTextureGeneration(call) &&
+            InterpolationMatcher::lookAtIndexOf(workload.drawData, call, lookAt)) {
+            resolved.lookAt = lookAt;
+        }
+        calls.push_back(resolved);
+    });
 }
 
-uint32_t slotCount(const DrawCall& call) { return uint32_t(call.maxWorldMatrix) - call.minWorldMatrix + 1; }
+uint32_t slotCount(const ResolvedCall& call) { return call.lastSlot - call.firstSlot + 1; }
 
 bool offersSlots(const ResolvedCall& call) {
-    return call.tag.has(DrawCallMatchTag::OrderedTransforms) && call.call->maxWorldMatrix >= call.call->minWorldMatrix;
+    return call.tag.has(DrawCallMatchTag::OrderedTransforms) && call.lastSlot >= call.firstSlot;
 }
 
 bool offersTiles(const ResolvedCall& call) { return call.tag.has(DrawCallMatchTag::TiledGroups); }
@@ -764,10 +889,8 @@ void InterpolationMatcher::matchDrawCalls(WorkloadSlots& workloads, const Interp
 
     const Workload& workload = *workloads[index];
     const Workload& previousWorkload = *workloads[previousIndex];
-    hashDrawCalls(workload, current, scratch.currentHashes);
-    hashDrawCalls(previousWorkload, before, scratch.previousHashes);
-    resolveCalls(workloads, current, scratch.currentHashes, scratch.currentCalls);
-    resolveCalls(workloads, before, scratch.previousHashes, scratch.previousCalls);
+    hashAndResolveCalls(workloads, workload, current, scratch.currentCalls);
+    hashAndResolveCalls(workloads, previousWorkload, before, scratch.previousCalls);
     const GroupPair pair{index,
                          records[index],
                          previous != nullptr ? previous->recordOf(previousIndex) : nullptr,
@@ -850,9 +973,9 @@ public:
         offers.clear();
         for (const ResolvedCall& call : calls) {
             if (!offersSlots(call)) continue;
-            const uint32_t slots = slotCount(*call.call);
+            const uint32_t slots = slotCount(call);
             for (uint32_t k = 0; k < slots; k++) {
-                const uint32_t b = call.call->minWorldMatrix + k;
+                const uint32_t b = call.firstSlot + k;
                 if (b >= previousData_.worldTransforms.size() || used(b)) continue;
                 const int32_t id = idOf(InterpolationMatcher::worldGroup(previousData_, b));
                 offers.push_back({s_.slotKeys.add({call.key, slots, k, id}), b, call.view});
@@ -880,9 +1003,9 @@ public:
         for (uint32_t c = 0; c < calls.size(); c++) {
             const ResolvedCall& call = calls[c];
             if (!offersSlots(call)) continue;
-            const uint32_t slots = slotCount(*call.call);
+            const uint32_t slots = slotCount(call);
             for (uint32_t k = 0; k < slots; k++) {
-                const uint32_t a = call.call->minWorldMatrix + k;
+                const uint32_t a = call.firstSlot + k;
                 if (a >= data_.worldTransforms.size() || record_.worldTransforms[a].matched != 0) continue;
                 const TransformGroup& group = InterpolationMatcher::worldGroup(data_, a);
                 if (!InterpolationMatcher::pairsBySlot(group)) continue;
@@ -919,9 +1042,19 @@ public:
         const auto& offers = s_.slotOffers;
         auto& indexes = s_.indexes;
         if (indexes.size() < s_.slotKeys.size()) indexes.resize(s_.slotKeys.size());
-        // A previous transform's shape is made when a candidate is first scored.
+        // Every offered transform's shape, for scoring its candidates.
         s_.previousShapes.resize(std::max(s_.previousShapes.size(), previousData_.worldTransforms.size()));
-        s_.shaped.assign(previousData_.worldTransforms.size(), 0);
+        // Holders: the keys of each previous transform, grouped by transform.
+        auto& holders = s_.holders;
+        holders.clear();
+        for (const SlotOffer& offer : offers) holders.push_back({offer.previous, offer.keyId, 0});
+        groupBy(holders, s_.spareHolders, uint32_t(previousData_.worldTransforms.size()),
+                [](const Holder& holder) { return holder.previous; });
+        auto& holderStarts = s_.holderStarts;
+        holderStarts.assign(previousData_.worldTransforms.size() + 1, 0);
+        for (const Holder& holder : holders) holderStarts[holder.previous + 1]++;
+        for (size_t i = 1; i < holderStarts.size(); i++) holderStarts[i] += holderStarts[i - 1];
+
         auto& entries = s_.entries;
         for (size_t begin = 0; begin < offers.size();) {
             entries.clear();
@@ -930,10 +1063,10 @@ public:
                 const SlotOffer& offer = offers[end];
                 const Matrix4& world = previousData_.worldTransforms[offer.previous];
                 const TransformInterpolationState* state = carriedState(offer.previous);
+                TransformShape& shape = s_.previousShapes[offer.previous];
+                shape = shapeOf(world, state);
                 TransformCandidateIndex::Entry entry;
-                for (int i = 0; i < 3; i++) {
-                    entry.expected[i] = world.m[3][i] + (state != nullptr ? state->lastTranslationDelta[i] : 0.0f);
-                }
+                entry.expected = shape.translation;
                 entry.viewed = viewSpaceTranslation(
                     world, InterpolationMatcher::listItem(previousData_.viewTransforms, offer.view));
                 entry.rowLength = longestRowBound(world);
@@ -941,19 +1074,14 @@ public:
                 entry.view = offer.view;
                 entries.push_back(entry);
             }
-            indexes[offers[begin].keyId].build(entries);
+            const uint32_t keyId = offers[begin].keyId;
+            TransformCandidateIndex& index = indexes[keyId];
+            index.build(entries);
+            for (uint32_t position = 0; position < index.size(); position++) {
+                holderOf(index.previousAt(position), keyId)->position = position;
+            }
             begin = end;
         }
-        // Holders: the keys of each previous transform, grouped by transform.
-        auto& holders = s_.holders;
-        holders.clear();
-        for (const SlotOffer& offer : offers) holders.emplace_back(offer.previous, offer.keyId);
-        groupBy(holders, s_.spareHolders, uint32_t(previousData_.worldTransforms.size()),
-                [](const std::pair<uint32_t, uint32_t>& holder) { return holder.first; });
-        auto& holderStarts = s_.holderStarts;
-        holderStarts.assign(previousData_.worldTransforms.size() + 1, 0);
-        for (const auto& holder : holders) holderStarts[holder.first + 1]++;
-        for (size_t i = 1; i < holderStarts.size(); i++) holderStarts[i] += holderStarts[i - 1];
     }
 
     // Greedily by (score, current, previous): every current transform waits in a heap with its
@@ -964,19 +1092,47 @@ public:
         auto& heap = s_.choices;
         heap.clear();
         const uint32_t transforms = uint32_t(s_.askStarts.size()) - 1;
+        // A transform is looked up again each time its best candidate goes to another one.
+        s_.currentShapes.resize(transforms);
+        for (uint32_t t = 0; t < transforms; t++) {
+            const Matrix4& world = data_.worldTransforms[s_.slotAsks[s_.askStarts[t]].current];
+            s_.currentShapes[t] = {shapeOf(world, nullptr), longestRowBound(world)};
+        }
         for (uint32_t t = 0; t < transforms; t++) push(t);
+        auto& pairs = s_.pairs;
+        pairs.clear();
+        auto& taken = s_.takenPrevious;
+        taken.assign(previousData_.worldTransforms.size(), 0);
         while (!heap.empty()) {
             std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
             const TransformChoice choice = heap.back();
             heap.pop_back();
-            if (used(choice.previous)) {
+            if (used(choice.previous) || taken[choice.previous]) {
                 push(choice.asks);
                 continue;
             }
-            match(choice.current, choice.previous);
+            taken[choice.previous] = 1;
+            pairs.emplace_back(choice.current, choice.previous);
             for (uint32_t i = s_.holderStarts[choice.previous]; i < s_.holderStarts[choice.previous + 1]; i++) {
-                s_.indexes[s_.holders[i].second].remove(choice.previous);
+                s_.indexes[s_.holders[i].keyId].removeAt(s_.holders[i].position);
             }
+        }
+        // Pairing copies and decomposes a state and may write the transform's vertex deltas; in
+        // the order of the transforms that walks through the records instead of jumping about
+        // them in the order of the scores. Pairs touch nothing of each other's but the vertex
+        // deltas, and then only when their vertex ranges overlap, which ascending range starts
+        // rule out.
+        const auto& starts = data_.worldTransformVertexIndices;
+        if (!std::is_sorted(starts.begin(), starts.end())) {
+            for (const auto& [current, before] : pairs) match(current, before);
+            return;
+        }
+        // Each current transform pairs once at most: placed by transform, they come in order.
+        auto& partner = s_.partners;
+        partner.assign(data_.worldTransforms.size(), UINT32_MAX);
+        for (const auto& [current, before] : pairs) partner[current] = before;
+        for (uint32_t current = 0; current < partner.size(); current++) {
+            if (partner[current] != UINT32_MAX) match(current, partner[current]);
         }
     }
 
@@ -993,6 +1149,14 @@ private:
         items.swap(spare);
     }
 
+    // The holder of a previous transform under a key, or null when the key does not offer it.
+    Holder* holderOf(uint32_t before, uint32_t keyId) {
+        for (uint32_t i = s_.holderStarts[before]; i < s_.holderStarts[before + 1]; i++) {
+            if (s_.holders[i].keyId == keyId) return &s_.holders[i];
+        }
+        return nullptr;
+    }
+
     bool used(uint32_t before) const {
         return before < record_.usedWorldTransforms.size() && record_.usedWorldTransforms[before];
     }
@@ -1000,14 +1164,6 @@ private:
     const TransformInterpolationState* carriedState(uint32_t before) const {
         if (previousRecord_ == nullptr || before >= previousRecord_->worldTransforms.size()) return nullptr;
         return &previousRecord_->worldTransforms[before].state;
-    }
-
-    const TransformShape& previousShape(uint32_t before) {
-        if (!s_.shaped[before]) {
-            s_.shaped[before] = 1;
-            s_.previousShapes[before] = shapeOf(previousData_.worldTransforms[before], carriedState(before));
-        }
-        return s_.previousShapes[before];
     }
 
     void push(uint32_t transform) {
@@ -1023,8 +1179,8 @@ private:
         const uint32_t begin = s_.askStarts[t], end = s_.askStarts[t + 1];
         const uint32_t a = asks[begin].current;
         const Matrix4& world = data_.worldTransforms[a];
-        const TransformShape shape = shapeOf(world, nullptr);
-        const float rowBound = longestRowBound(world);
+        const TransformShape& shape = s_.currentShapes[t].shape;
+        const float rowBound = s_.currentShapes[t].rowBound;
         float bestScore = INFINITY;
         uint32_t bestPrevious = UINT32_MAX;
         for (uint32_t j = begin; j < end; j++) {
@@ -1036,14 +1192,14 @@ private:
             auto score = [&](const TransformCandidateIndex::Entry& entry, float& sum) {
                 // An earlier ask offered it already, with its own cameras.
                 for (uint32_t earlier = begin; earlier < j; earlier++) {
-                    if (s_.indexes[asks[earlier].keyId].contains(entry.previous)) return false;
+                    if (holderOf(entry.previous, asks[earlier].keyId) != nullptr) return false;
                 }
                 return InterpolationMatcher::candidateScore(
-                    scoreShapes(shape, query.viewed, previousShape(entry.previous), entry.viewed), sum);
+                    scoreShapes(shape, query.viewed, s_.previousShapes[entry.previous], entry.viewed), sum);
             };
             s_.indexes[asks[j].keyId].nearest(query, score, bestScore, bestPrevious);
         }
-        choice = {bestScore, a, bestPrevious, t};
+        choice = TransformChoice(bestScore, a, bestPrevious, t);
         return bestPrevious != UINT32_MAX;
     }
 
@@ -1087,9 +1243,9 @@ void InterpolationMatcher::matchTilesOfCalls(const GroupPair& pair, bool& tilesC
     for (const ResolvedCall& call : pair.previousCalls) {
         if (!offersTiles(call)) continue;
         const bool hashed = call.tag.has(DrawCallMatchTag::TileHashes);
-        for (uint32_t k = 0; k < call.call->tileCount; k++) {
-            const uint32_t b = call.call->tileIndex + k;
-            TileKey key{call.key, 0, call.call->tileCount, k, TileKey::AnyTexture, {}};
+        for (uint32_t k = 0; k < call.tileCount; k++) {
+            const uint32_t b = call.tileIndex + k;
+            TileKey key{call.key, 0, call.tileCount, k, TileKey::AnyTexture, {}};
             if (b >= previousData.rdpTiles.size() || !samplingKey(previousData.rdpTiles[b], key.sampling)) continue;
             if (!hashed) {
                 offered.offer(keys.add(key), b);
@@ -1112,9 +1268,9 @@ void InterpolationMatcher::matchTilesOfCalls(const GroupPair& pair, bool& tilesC
     for (const ResolvedCall& call : pair.currentCalls) {
         if (!offersTiles(call)) continue;
         const bool hashed = call.tag.has(DrawCallMatchTag::TileHashes);
-        for (uint32_t k = 0; k < call.call->tileCount; k++) {
-            const uint32_t a = call.call->tileIndex + k;
-            TileKey key{call.key, 0, call.call->tileCount, k, TileKey::AnyTexture, {}};
+        for (uint32_t k = 0; k < call.tileCount; k++) {
+            const uint32_t a = call.tileIndex + k;
+            TileKey key{call.key, 0, call.tileCount, k, TileKey::AnyTexture, {}};
             if (a >= data.rdpTiles.size() || record.tiles[a].matched != 0 ||
                 !samplingKey(data.rdpTiles[a], key.sampling)) {
                 continue;
@@ -1158,16 +1314,14 @@ void InterpolationMatcher::matchLookAtsOfCalls(const GroupPair& pair, bool& look
     keys.clear();
     offered.clear();
     asks.clear();
-    uint32_t index = 0;
     for (const ResolvedCall& call : pair.previousCalls) {
-        if (lightsTextureGeneration(*call.call) && lookAtIndexOf(pair.previousData, *call.call, index)) {
-            offered.offer(keys.add(call.key), index);
-        }
+        if (call.lookAt != UINT32_MAX) offered.offer(keys.add(call.key), call.lookAt);
     }
     offered.seal(keys.size());
     if (keys.size() == 0) return;
     for (const ResolvedCall& call : pair.currentCalls) {
-        if (!lightsTextureGeneration(*call.call) || !lookAtIndexOf(pair.data, *call.call, index)) continue;
+        if (call.lookAt == UINT32_MAX) continue;
+        const uint32_t index = call.lookAt;
         const uint32_t keyId = keys.find(call.key);
         if (keyId != UINT32_MAX && record.lookAts[index].matched == 0) asks.emplace_back(index, keyId);
     }
@@ -1202,9 +1356,9 @@ bool InterpolationMatcher::matchTile(WorkloadMatchRecord& record, const Workload
         bool wraps = false;
         if (clamp == 0) {
             const int64_t period = 4 * int64_t(mask);
-            const int64_t x = std::lroundf(c);
-            const int64_t y = std::lroundf(tileCoordinate(then, axis) + e);
-            wraps = period == 0 ? x == y : positiveRemainder(x, period) == positiveRemainder(y, period);
+            const int64_t x = roundHalfAway(c);
+            const int64_t y = roundHalfAway(tileCoordinate(then, axis) + e);
+            wraps = period == 0 ? x == y : sameRemainder(x, y, period);
         }
         tile.delta[axis] = (wraps || std::fabs(d) >= 2.0f * float(mask)) ? e : d;
         if (d != 0.0f) moved = true;
@@ -1257,6 +1411,8 @@ void InterpolationMatcher::matchTransform(WorkloadSlots& workloads, const Interp
         previous != nullptr ? previous->recordOf(record.previousWorkload) : nullptr;
     if (previousRecord != nullptr && before < previousRecord->worldTransforms.size()) {
         item = previousRecord->worldTransforms[before];
+    } else if (item.matched == 0) {
+        item = TransformMatch{};  // still holds what the slot held workloads ago
     }
     const TransformGroup& group = worldGroup(data, current);
     const Matrix4& previousMatrix = previousData.worldTransforms[before];
@@ -1300,7 +1456,7 @@ void InterpolationMatcher::matchTransform(WorkloadSlots& workloads, const Interp
                         data.srcTc[(first + v) * 2 + axis] - previousData.srcTc[(previousFirst + v) * 2 + axis];
                     const float period = data.texcoordPeriod[axis];
                     if (period > 0.0f && std::fabs(delta) > period / 2.0f) {
-                        delta -= float(std::lroundf(delta / period)) * period;
+                        delta -= float(roundHalfAway(delta / period)) * period;
                     }
                     data.srcTcVel[(first + v) * 2 + axis] = delta;
                 }

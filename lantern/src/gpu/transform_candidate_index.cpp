@@ -15,7 +15,7 @@ namespace Lantern {
 
 namespace {
 
-constexpr uint32_t LeafSize = 8;
+constexpr uint32_t LeafSize = 4;
 // Beyond this, the squares of three differences could overflow.
 constexpr float LargestBoundedCoordinate = 1.0e18f;
 
@@ -55,11 +55,7 @@ void TransformCandidateIndex::build(const std::vector<Entry>& entries) {
     taken_.assign(entries_.size(), 0);
     for (uint32_t position = boundedCount; position < entries_.size(); position++) unbounded_.push_back(position);
     if (boundedCount != 0) buildNode(0, boundedCount, boxOf(0, boundedCount));
-    positions_.reserve(entries_.size());
-    for (uint32_t position = 0; position < entries_.size(); position++) {
-        positions_.emplace_back(entries_[position].previous, position);
-    }
-    std::sort(positions_.begin(), positions_.end());
+    positionsSorted_ = false;
 }
 
 namespace {
@@ -132,15 +128,39 @@ TransformCandidateIndex::Box TransformCandidateIndex::boxOf(uint32_t begin, uint
     return box;
 }
 
+// The first of `positions_` not below (previous, 0), halving without branches on the keys: the
+// pairing looks one up for every transform it takes, in an order branches cannot guess.
+size_t TransformCandidateIndex::firstPositionOf(uint32_t previous) const {
+    if (!positionsSorted_) {
+        positions_.clear();
+        for (uint32_t position = 0; position < entries_.size(); position++) {
+            positions_.emplace_back(entries_[position].previous, position);
+        }
+        std::sort(positions_.begin(), positions_.end());
+        positionsSorted_ = true;
+    }
+    if (positions_.empty()) return 0;
+    size_t first = 0, length = positions_.size();
+    while (length > 1) {
+        const size_t half = length / 2;
+        first += positions_[first + half].first < previous ? half : 0;
+        length -= half;
+    }
+    return first + (positions_[first].first < previous ? 1 : 0);
+}
+
 bool TransformCandidateIndex::contains(uint32_t previous) const {
-    const auto it = std::lower_bound(positions_.begin(), positions_.end(), std::make_pair(previous, 0u));
-    return it != positions_.end() && it->first == previous;
+    const size_t at = firstPositionOf(previous);
+    return at < positions_.size() && positions_[at].first == previous;
 }
 
 void TransformCandidateIndex::remove(uint32_t previous) {
-    const auto it = std::lower_bound(positions_.begin(), positions_.end(), std::make_pair(previous, 0u));
-    if (it == positions_.end() || it->first != previous || taken_[it->second]) return;
-    const uint32_t position = it->second;
+    const size_t at = firstPositionOf(previous);
+    if (at < positions_.size() && positions_[at].first == previous) removeAt(positions_[at].second);
+}
+
+void TransformCandidateIndex::removeAt(uint32_t position) {
+    if (taken_[position]) return;
     if (nodes_.empty() || position >= nodes_[0].end) {
         taken_[position] = 1;
         return;

@@ -8,6 +8,7 @@
 // by a pairing are removed as the pairing goes on.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,12 @@ public:
     bool contains(uint32_t previous) const;
     // Takes a previous transform out; nothing when it is not held or already taken.
     void remove(uint32_t previous);
+
+    // The entries by position, for a caller that keeps where each transform is and takes it
+    // out by that position (as remove, without the look-up).
+    uint32_t size() const { return uint32_t(entries_.size()); }
+    uint32_t previousAt(uint32_t position) const { return entries_[position].previous; }
+    void removeAt(uint32_t position);
 
     // Lowers (bestScore, bestPrevious) to the free entry with the lowest (score, previous
     // transform) when one beats it; false while there is no best. `score(entry, result)` gives the
@@ -93,10 +100,12 @@ private:
             }
         }
 
-        // Whether a node whose entries score at least `bound` can hold one that beats the best.
-        bool promising(const Node& node, float bound) const {
+        // Whether a node can hold an entry that beats the best; its bound is computed only when
+        // that decides.
+        bool promising(const Node& node) const {
             if (node.free == 0) return false;
             if (!bounded || bestPrevious == UINT32_MAX) return true;
+            const float bound = index.lowerBound(node, query, turn);
             if (bound > bestScore) return false;
             return !(bound >= bestScore && node.firstPrevious > bestPrevious);
         }
@@ -115,9 +124,7 @@ private:
             const uint32_t nearChild = lowSide ? node.left : node.right;
             const uint32_t farChild = lowSide ? node.right : node.left;
             visit(nearChild);
-            if (promising(index.nodes_[farChild], index.lowerBound(index.nodes_[farChild], query, turn))) {
-                visit(farChild);
-            }
+            if (promising(index.nodes_[farChild])) visit(farChild);
         }
     };
 
@@ -130,6 +137,7 @@ private:
     uint32_t buildNode(uint32_t begin, uint32_t end, const Box& estimate);
     Box boxOf(uint32_t begin, uint32_t end) const;
     void removeFrom(uint32_t nodeIndex, uint32_t position);
+    size_t firstPositionOf(uint32_t previous) const;
     float lowerBound(const Node& node, const Query& query, float turn) const;
     static float turnBound(float currentRow, float previousRow);
 
@@ -137,7 +145,9 @@ private:
     std::vector<uint8_t> taken_;       // per entry
     std::vector<uint32_t> unbounded_;  // positions of entries scored every time
     std::vector<Node> nodes_;
-    std::vector<std::pair<uint32_t, uint32_t>> positions_;  // (previous transform, position), sorted
+    // (previous transform, position), sorted; made by the first look-up by transform.
+    mutable std::vector<std::pair<uint32_t, uint32_t>> positions_;
+    mutable bool positionsSorted_ = false;
     float longestRow_ = 0.0f;
 };
 

@@ -69,7 +69,15 @@ void TransformInterpolationState::setFlag(uint8_t perspectiveMode) { perspective
 
 void TransformInterpolationState::storeDecomposition(const Matrix4& matrix, uint8_t decompose) {
     const uint8_t other = currentSlot ^ 1;
-    slots[other] = decompose != 0 ? DecomposedMatrix(matrix) : DecomposedMatrix();
+    // Decomposed in place: the slot is the state's own, no temporary to copy over it.
+    DecomposedMatrix& slot = slots[other];
+    slot = DecomposedMatrix();
+    if (decompose != 0) {
+        slot.valid = decomposeMatrix(matrix, slot.rotation, slot.scale, slot.skew, slot.translation, slot.perspective,
+                                     slot.flipped)
+                         ? 1
+                         : 0;
+    }
     currentSlot = other;
     decompositionUsable = decompose;
 }
@@ -77,11 +85,11 @@ void TransformInterpolationState::storeDecomposition(const Matrix4& matrix, uint
 Matrix4& TransformInterpolationState::interpolate(Matrix4& out, float weight, const Matrix4& previous,
                                                   const Matrix4& current, bool slerp) const {
     const DecomposedMatrix& now = slots[currentSlot];
-    DecomposedMatrix before = slots[currentSlot ^ 1];
-    if (decompositionUsable == 0 || now.valid == 0 || before.valid == 0) {
+    if (decompositionUsable == 0 || now.valid == 0 || slots[currentSlot ^ 1].valid == 0) {
         return interpolateMatrixByParts(out, previous, current, translationOk != 0, rotationOk != 0, perspectiveOk != 0,
                                         weight);
     }
+    DecomposedMatrix before = slots[currentSlot ^ 1];
     if (before.flipped != now.flipped) {
         // Negating the scale of two axes is the same matrix as a half turn about the third;
         // pick the reading of the earlier matrix whose rotation is nearest the current one.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Lantern {
 namespace {
 
@@ -248,6 +250,52 @@ TEST_F(TwoFrames, TilesScrollingThroughTheirWrapKeepTheirDelta) {
         interpolator.processTiles(parameters);
         EXPECT_FLOAT_EQ(three[2].drawData.interpolatedRdpTiles[0].uls, 4 - 0.5f * c.delta);
         EXPECT_FLOAT_EQ(three[2].drawData.interpolatedRdpTiles[0].lrs, 35 - 0.5f * c.delta);
+    }
+}
+
+TEST(InterpolationMatcherTiles, TheWrapTestRoundsHalvesAwayFromZeroOnAnyPeriod) {
+    // One coordinate (uls) of a tile paired with `then`, the earlier match having left delta e.
+    // Whether the move is the wrap is decided on lroundf of the two coordinates, equal modulo
+    // 4 x masks: a model of that rule gives the delta the pairing must keep.
+    struct Case {
+        const char* name;
+        int32_t masks;
+        float now, then, earlier;
+    };
+    const Case cases[] = {
+        {"a half rounds up: 3 against 2", 32, 2.5f, 0.0f, 2.4f},
+        {"a negative half rounds down: -3 against -2", 32, -2.5f, 0.0f, -2.4f},
+        {"just below a half rounds to 0", 32, 0.49999997f, 0.0f, 0.0f},
+        {"halves on both sides", 32, 3.5f, 1.5f, 2.5f},
+        {"a period that is not a power of two", 3, 13.0f, 12.0f, -11.0f},
+        {"not a power of two, off by one", 3, 13.0f, 12.0f, -10.0f},
+        {"a wrap upwards", 32, 130.0f, 129.0f, -127.0f},
+        {"a wrap from below zero", 32, -126.0f, -127.0f, 129.0f},
+        {"no period: plain equality", 0, 5.0f, 5.0f, 0.0f},
+        {"far off, where floats are whole", 1 << 20, 1.5e9f, 1.5e9f, 4194304.0f},
+    };
+    auto residue = [](long value, long period) { return ((value % period) + period) % period; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long period = 4L * c.masks;
+        const long x = std::lroundf(c.now), y = std::lroundf(c.then + c.earlier);
+        const bool wraps = period == 0 ? x == y : residue(x, period) == residue(y, period);
+        const float d = c.now - c.then;
+        const float expected = (wraps || std::fabs(d) >= 2.0f * float(c.masks)) ? c.earlier : d;
+
+        WorkloadMatchRecord record, previous;
+        record.tiles.resize(1);
+        record.usedTiles.assign(1, false);
+        previous.tiles.resize(1);
+        previous.tiles[0].delta = {c.earlier, 0.0f, 0.0f, 0.0f};
+        RDPTile now = {}, then = {};
+        now.masks = then.masks = c.masks;
+        now.uls = c.now;
+        then.uls = c.then;
+        EXPECT_EQ(InterpolationMatcher::matchTile(record, &previous, now, then, 0, 0), d != 0.0f);
+        EXPECT_EQ(record.tiles[0].delta[0], expected);
+        EXPECT_EQ(record.tiles[0].previous[0], c.now - c.earlier);
+        EXPECT_TRUE(record.usedTiles[0]);
     }
 }
 
