@@ -267,6 +267,33 @@ void FramebufferManager::storeRAMChanges(RAMChangeList& changes, const uint8_t* 
     }
 }
 
+void FramebufferManager::storeRAMChangesAndCheckHashes(RAMChangeList& changes, const uint8_t* rdram, uint64_t timestamp,
+                                                       std::vector<Framebuffer*>& changed) {
+    // A block of the copy is hashed while it is in the first-level cache; hashing the image
+    // after the whole copy read it from memory a second time.
+    constexpr uint32_t kBlockBytes = 16 * 1024;
+    if (hashState_ == nullptr) hashState_.reset(XXH3_createState());
+    XXH3_state_t* state = hashState_.get();
+    changed.clear();
+    for (auto& [address, fb] : framebuffers) {
+        const uint32_t size = fb->ramHashSize;
+        const uint8_t* source = rdram + fb->addressStart;
+        uint8_t* copy = changes.append(timestamp, fb->addressStart, size);
+        XXH3_64bits_reset(state);
+        for (uint32_t done = 0; done < size; done += kBlockBytes) {
+            const uint32_t block = std::min(kBlockBytes, size - done);
+            std::memcpy(copy + done, source + done, block);
+            XXH3_64bits_update(state, copy + done, block);
+        }
+        // The streaming hash of the bytes equals the one-shot hash of them, for any length.
+        const uint64_t hash = XXH3_64bits_digest(state);
+        if (hash != fb->ramHash) changed.push_back(fb.get());
+        fb->ramHash = hash;
+    }
+}
+
+void FramebufferManager::HashStateDeleter::operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
+
 void FramebufferManager::uploadRAMList(CommandWorker* worker, Framebuffer* const* images, uint32_t count,
                                        TexturePool& pool, const uint8_t* rdram, bool checkDiscard,
                                        std::vector<FramebufferOperation>& operations,
