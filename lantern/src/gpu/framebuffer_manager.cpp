@@ -12,6 +12,10 @@
 
 #include <xxhash.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -109,11 +113,22 @@ void Framebuffer::copyToRAM(CommandWorker* worker, RenderTarget* target, uint32_
 void writeGuestStream(uint8_t* rdram, uint32_t address, const uint8_t* stream, uint32_t count) {
     uint32_t i = 0;
     for (; i < count && ((address + i) & 3) != 0; i++) rdram[(address + i) ^ 3] = stream[i];
-    // The aligned words: a loop without branches, which the compiler turns into vector shuffles.
+    // The aligned words. The optimiser leaves the word loop scalar (the two ranges could overlap
+    // as far as it knows), so four words at a time are swapped in vector registers: each 16-bit
+    // half's bytes, then the two halves of each word.
     const uint32_t words = (count - i) / 4;
     uint8_t* target = rdram + address + i;
     const uint8_t* source = stream + i;
-    for (uint32_t w = 0; w < words; w++) {
+    uint32_t w = 0;
+#if defined(__SSE2__)
+    for (; w + 4 <= words; w += 4) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * w));
+        block = _mm_or_si128(_mm_slli_epi16(block, 8), _mm_srli_epi16(block, 8));
+        block = _mm_shufflehi_epi16(_mm_shufflelo_epi16(block, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 4 * w), block);
+    }
+#endif
+    for (; w < words; w++) {
         uint32_t word;
         std::memcpy(&word, source + 4 * w, 4);
         word = byteSwap(word);
@@ -251,6 +266,33 @@ void FramebufferManager::storeRAMChanges(RAMChangeList& changes, const uint8_t* 
         changes.add(timestamp, fb->addressStart, rdram + fb->addressStart, fb->ramHashSize);
     }
 }
+
+void FramebufferManager::storeRAMChangesAndCheckHashes(RAMChangeList& changes, const uint8_t* rdram, uint64_t timestamp,
+                                                       std::vector<Framebuffer*>& changed) {
+    // A block of the copy is hashed while it is in the first-level cache; hashing the image
+    // after the whole copy read it from memory a second time.
+    constexpr uint32_t kBlockBytes = 16 * 1024;
+    if (hashState_ == nullptr) hashState_.reset(XXH3_createState());
+    XXH3_state_t* state = hashState_.get();
+    changed.clear();
+    for (auto& [address, fb] : framebuffers) {
+        const uint32_t size = fb->ramHashSize;
+        const uint8_t* source = rdram + fb->addressStart;
+        uint8_t* copy = changes.append(timestamp, fb->addressStart, size);
+        XXH3_64bits_reset(state);
+        for (uint32_t done = 0; done < size; done += kBlockBytes) {
+            const uint32_t block = std::min(kBlockBytes, size - done);
+            std::memcpy(copy + done, source + done, block);
+            XXH3_64bits_update(state, copy + done, block);
+        }
+        // The streaming hash of the bytes equals the one-shot hash of them, for any length.
+        const uint64_t hash = XXH3_64bits_digest(state);
+        if (hash != fb->ramHash) changed.push_back(fb.get());
+        fb->ramHash = hash;
+    }
+}
+
+void FramebufferManager::HashStateDeleter::operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
 
 void FramebufferManager::uploadRAMList(CommandWorker* worker, Framebuffer* const* images, uint32_t count,
                                        TexturePool& pool, const uint8_t* rdram, bool checkDiscard,

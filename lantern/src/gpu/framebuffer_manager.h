@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct XXH3_state_s;
+
 namespace Lantern {
 
 class CommandWorker;
@@ -172,6 +174,11 @@ public:
     void hashFramebuffers(const uint8_t* rdram);
     void checkRAMHashes(const uint8_t* rdram, std::vector<Framebuffer*>& changed, bool store);
     void storeRAMChanges(RAMChangeList& changes, const uint8_t* rdram, uint64_t timestamp);
+    // storeRAMChanges, then checkRAMHashes with the new hashes stored, in one pass over guest
+    // memory: each image is copied a block at a time and each block hashed from its copy while
+    // it is still in the processor's cache.
+    void storeRAMChangesAndCheckHashes(RAMChangeList& changes, const uint8_t* rdram, uint64_t timestamp,
+                                       std::vector<Framebuffer*>& changed);
     void uploadRAMList(CommandWorker* worker, Framebuffer* const* images, uint32_t count, TexturePool& pool,
                        const uint8_t* rdram, bool checkDiscard, std::vector<FramebufferOperation>& operations,
                        std::vector<uint32_t>& discardAddresses, const ShaderLibrary* library);
@@ -232,6 +239,11 @@ private:
 
     // What the current pass of uploadRAMToTargets has gathered for recordPrepared.
     TileCopyBatch tileCopyBatch;
+    // The streaming state of the image hashes taken while copying, made on first use.
+    struct HashStateDeleter {
+        void operator()(XXH3_state_s* state) const;
+    };
+    std::unique_ptr<XXH3_state_s, HashStateDeleter> hashState_;
 };
 
 }  // namespace Lantern

@@ -50,8 +50,7 @@ bool GpuHalf::inRAM(uint32_t address, uint64_t bytes) const {
 
 void GpuHalf::checkFramebuffersInRAM(Workload& workload, uint32_t pairIndex, const uint8_t* rdram,
                                      std::vector<FramebufferOperation>& operations, std::vector<uint32_t>& discards) {
-    framebuffers.storeRAMChanges(workload.ramChangeList, rdram, pairIndex);
-    framebuffers.checkRAMHashes(rdram, changed_, true);
+    framebuffers.storeRAMChangesAndCheckHashes(workload.ramChangeList, rdram, pairIndex, changed_);
     // Only images whose whole rows lie in guest RAM are converted.
     changed_.erase(std::remove_if(changed_.begin(), changed_.end(),
                                   [&](const Framebuffer* fb) {

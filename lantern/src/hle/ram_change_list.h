@@ -19,6 +19,9 @@ public:
     };
 
     void add(uint64_t timestamp, uint32_t address, const uint8_t* source, uint32_t size);
+    // Records a copy of `size` bytes as add does and returns where its bytes go, for a caller
+    // that fills them itself; the pointer holds until the next append.
+    uint8_t* append(uint64_t timestamp, uint32_t address, uint32_t size);
     const Entry* find(uint64_t timestamp, uint32_t address) const;
     const uint8_t* getData(const Entry& entry) const { return bytes.data() + entry.offset; }
     void clear();

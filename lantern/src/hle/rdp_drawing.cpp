@@ -174,10 +174,20 @@ void RDP::drawRectangle(SubpixelRect rect, std::uint8_t, std::int16_t s, std::in
     const float ta = t0 / 32.0f + offset + fallingAxisLead(dtdy), tb = t1 / 32.0f + offset + fallingAxisLead(dtdy);
     const float tc[6][2] = {{sa, ta}, {flip ? sa : sb, flip ? tb : ta}, {flip ? sb : sa, flip ? ta : tb},
                             {sb, tb}, {flip ? sa : sb, flip ? tb : ta}, {flip ? sb : sa, flip ? ta : tb}};
-    for (int i = 0; i < 6; ++i) {
-        data.triPosFloats.insert(data.triPosFloats.end(), {kUnit[i][0], kUnit[i][1], 0.0f, 1.0f});
-        data.triTcFloats.insert(data.triTcFloats.end(), {tc[i][0], tc[i][1]});
-        data.triColorFloats.insert(data.triColorFloats.end(), {0.0f, 0.0f, 0.0f, 0.0f});
+    // The three lists grow once for the rectangle's six corners, which then fill them in place.
+    const std::size_t posStart = data.triPosFloats.size(), tcStart = data.triTcFloats.size();
+    data.triPosFloats.resize(posStart + 6 * 4);
+    data.triTcFloats.resize(tcStart + 6 * 2);
+    data.triColorFloats.resize(data.triColorFloats.size() + 6 * 4, 0.0f);
+    float* position = data.triPosFloats.data() + posStart;
+    float* coordinate = data.triTcFloats.data() + tcStart;
+    for (int i = 0; i < 6; ++i, position += 4, coordinate += 2) {
+        position[0] = kUnit[i][0];
+        position[1] = kUnit[i][1];
+        position[2] = 0.0f;
+        position[3] = 1.0f;
+        coordinate[0] = tc[i][0];
+        coordinate[1] = tc[i][1];
     }
     drawCall.triangleCount += 2;
 

@@ -8,7 +8,10 @@
 #include "runtime/base/guest_memory.h"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace Lantern {
@@ -242,6 +245,54 @@ TEST(FramebufferTracking, GuestMemoryIsCheckedBeforeADisplayList) {
     discards = {Image};
     gpu.checkFramebuffersInRAM(workload, 4, rdram.data(), operations, discards);
     EXPECT_EQ(gpu.framebuffers.find(Image), nullptr);
+}
+
+// Before a display list every image's bytes of that moment are kept under the list's index and
+// the images whose bytes hash otherwise than last time are reported, each once; the stored
+// hashes are those of the bytes. One image is larger than a block of the copy and ends within
+// one, the other holds a few bytes only.
+TEST(FramebufferTracking, StoringImagesKeepsTheirBytesAndReportsTheChangedOnes) {
+    FramebufferManager manager;
+    std::vector<uint8_t> rdram(runtime::kGuestRamSize);
+    for (size_t i = 0; i < rdram.size(); i += 61) rdram[i] = uint8_t(i / 61);
+    Framebuffer* large = manager.get(Image, 2, 320, 240);
+    large->ramHashSize = 240 * RowBytes - 6;
+    Framebuffer* small = manager.get(Other, 2, 320, 1);
+    small->ramHashSize = 10;
+    manager.hashFramebuffers(rdram.data());
+    auto expectKept = [&](const RAMChangeList& changes, uint64_t timestamp, const Framebuffer* fb) {
+        const RAMChangeList::Entry* kept = changes.find(timestamp, fb->addressStart);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_EQ(kept->size, fb->ramHashSize);
+        EXPECT_TRUE(std::equal(rdram.begin() + fb->addressStart, rdram.begin() + fb->addressStart + fb->ramHashSize,
+                               changes.getData(*kept)));
+        EXPECT_EQ(fb->ramHash, XXH3_64bits(rdram.data() + fb->addressStart, fb->ramHashSize));
+    };
+
+    RAMChangeList changes;
+    std::vector<Framebuffer*> changed;
+    struct Step {
+        const char* what;
+        uint32_t writtenAt;  // 0: nothing written before the step
+        std::vector<Framebuffer*> changed;
+    };
+    const Step steps[] = {
+        {"nothing written since the hashes were taken", 0, {}},
+        {"a byte of the large image's last block", Image + 240 * RowBytes - 7, {large}},
+        {"the same bytes again", 0, {}},
+        {"a byte of the small image", Other + 9, {small}},
+        {"a byte just past the small image", Other + 10, {}},
+    };
+    uint64_t timestamp = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.writtenAt != 0) rdram[step.writtenAt] ^= 0xFF;
+        manager.storeRAMChangesAndCheckHashes(changes, rdram.data(), ++timestamp, changed);
+        EXPECT_EQ(changed, step.changed);
+        expectKept(changes, timestamp, large);
+        expectKept(changes, timestamp, small);
+    }
+    EXPECT_EQ(changes.entries.size(), 2 * std::size(steps));
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST(GuestStreamWrites, EveryByteLandsAtItsAddressXor3AndNothingElseChanges) {
         uint32_t address;
         uint32_t count;
     };
-    const Case cases[] = {{0x100, 64}, {0x100, 67}, {0x101, 63}, {0x102, 2}, {0x103, 1},
-                          {0x101, 2},  {0x100, 3},  {0x103, 9},  {0x100, 0}, {0x102, 1030}};
+    const Case cases[] = {{0x100, 64}, {0x100, 67}, {0x101, 63}, {0x102, 2},    {0x103, 1},  {0x101, 2},
+                          {0x100, 3},  {0x103, 9},  {0x100, 0},  {0x102, 1030}, {0x100, 92}, {0x103, 45}};
     std::vector<uint8_t> stream(1100);
     for (size_t i = 0; i < stream.size(); i++) stream[i] = uint8_t(i * 37 + 11);
     for (const Case& c : cases) {

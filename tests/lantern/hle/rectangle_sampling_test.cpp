@@ -78,4 +78,41 @@ TEST(RectangleSampling, EachPixelShowsTheTexelOfItsUpperLeftCornersCoordinate) {
     }
 }
 
+// Each rectangle appends its six corners (two triangles) to the three rectangle lists, after
+// those of the rectangles before it: unit positions, the corners' texture coordinates (s and t
+// in texels, from s0 and t0 across the width and height at dsdx and dtdy), and no colour.
+TEST(RectangleSampling, RectanglesAppendTheirCornersAfterTheEarlierOnes) {
+    LanternScene scene;
+    scene.frameSetUp()
+        .otherModeH(20, 2, 0)
+        .otherModeH(12, 2, 0)
+        .texRect(10 << 2, 20 << 2, 26 << 2, 36 << 2, 0, 0, 0, 1024, 1024)
+        .texRect(40 << 2, 20 << 2, 48 << 2, 24 << 2, 0, 3 << 5, 5 << 5, 2048, 512)
+        .end();
+    ASSERT_TRUE(scene.run());
+    const Lantern::DrawData& data = scene.harness.workload().drawData;
+    ASSERT_EQ(data.triPosFloats.size(), 2u * 6 * 4);
+    ASSERT_EQ(data.triTcFloats.size(), 2u * 6 * 2);
+    ASSERT_EQ(data.triColorFloats.size(), 2u * 6 * 4);
+    // Upper-left, upper-right, lower-left, lower-right, then upper-right and lower-left again.
+    const float unit[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
+    // 16 x 16 pixels at one texel each from (0, 0); 8 x 4 pixels at two texels across and half a
+    // texel down each from (3, 5).
+    const float left[2] = {0, 3}, right[2] = {16, 19}, top[2] = {0, 5}, bottom[2] = {16, 7};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r == 0 ? "first rectangle" : "second rectangle");
+        for (int i = 0; i < 6; ++i) {
+            const float* position = &data.triPosFloats[(6 * r + i) * 4];
+            EXPECT_EQ(position[0], unit[i][0]);
+            EXPECT_EQ(position[1], unit[i][1]);
+            EXPECT_EQ(position[2], 0.0f);
+            EXPECT_EQ(position[3], 1.0f);
+            const float* coordinate = &data.triTcFloats[(6 * r + i) * 2];
+            EXPECT_FLOAT_EQ(coordinate[0], unit[i][0] < 0 ? left[r] : right[r]) << "corner " << i;
+            EXPECT_FLOAT_EQ(coordinate[1], unit[i][1] > 0 ? top[r] : bottom[r]) << "corner " << i;
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(data.triColorFloats[(6 * r + i) * 4 + c], 0.0f);
+        }
+    }
+}
+
 }  // namespace
