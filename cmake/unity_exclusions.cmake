@@ -330,6 +330,7 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   lantern/src/common/user_configuration.cpp
   lantern/src/gpu/framebuffer_renderer.cpp
   lantern/src/gpu/framebuffer_uploader.cpp
+  lantern/src/gpu/interpolation_matcher.cpp
   lantern/src/gpu/present_queue.cpp
   lantern/src/gpu/ram_frame.cpp
   lantern/src/gpu/raster_shader.cpp

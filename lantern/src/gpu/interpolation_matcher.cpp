@@ -404,10 +404,11 @@ struct TransformChoice {
     bool operator>(const TransformChoice& other) const { return order > other.order; }
 
     static uint32_t orderedBits(float value) {
+        constexpr uint32_t kSignBit = uint32_t(1) << 31;
         if (value == 0.0f) value = 0.0f;  // -0 ties with 0
         uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof(bits));
-        return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+        return (bits & kSignBit) != 0 ? ~bits : bits | kSignBit;
     }
 };
 
