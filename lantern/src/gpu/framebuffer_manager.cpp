@@ -7,6 +7,7 @@
 #include "lantern/src/gpu/framebuffer_manager.h"
 
 #include "lantern/src/common/command_worker.h"
+#include "lantern/src/common/thread_hash_state.h"
 #include "lantern/src/gpu/gpu_descriptor_sets.h"
 #include "lantern/src/gpu/shader_library.h"
 
@@ -252,28 +253,12 @@ void FramebufferManager::hashFramebuffers(const uint8_t* rdram) {
     }
 }
 
-void FramebufferManager::checkRAMHashes(const uint8_t* rdram, std::vector<Framebuffer*>& changed, bool store) {
-    changed.clear();
-    for (auto& [address, fb] : framebuffers) {
-        const uint64_t hash = XXH3_64bits(rdram + fb->addressStart, fb->ramHashSize);
-        if (hash != fb->ramHash) changed.push_back(fb.get());
-        if (store) fb->ramHash = hash;
-    }
-}
-
-void FramebufferManager::storeRAMChanges(RAMChangeList& changes, const uint8_t* rdram, uint64_t timestamp) {
-    for (auto& [address, fb] : framebuffers) {
-        changes.add(timestamp, fb->addressStart, rdram + fb->addressStart, fb->ramHashSize);
-    }
-}
-
 void FramebufferManager::storeRAMChangesAndCheckHashes(RAMChangeList& changes, const uint8_t* rdram, uint64_t timestamp,
                                                        std::vector<Framebuffer*>& changed) {
     // A block of the copy is hashed while it is in the first-level cache; hashing the image
     // after the whole copy read it from memory a second time.
     constexpr uint32_t kBlockBytes = 16 * 1024;
-    if (hashState_ == nullptr) hashState_.reset(XXH3_createState());
-    XXH3_state_t* state = hashState_.get();
+    XXH3_state_t* state = threadHashState();
     changed.clear();
     for (auto& [address, fb] : framebuffers) {
         const uint32_t size = fb->ramHashSize;
@@ -291,8 +276,6 @@ void FramebufferManager::storeRAMChangesAndCheckHashes(RAMChangeList& changes, c
         fb->ramHash = hash;
     }
 }
-
-void FramebufferManager::HashStateDeleter::operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
 
 void FramebufferManager::uploadRAMList(CommandWorker* worker, Framebuffer* const* images, uint32_t count,
                                        TexturePool& pool, const uint8_t* rdram, bool checkDiscard,

@@ -18,8 +18,6 @@
 #include <unordered_map>
 #include <vector>
 
-struct XXH3_state_s;
-
 namespace Lantern {
 
 class CommandWorker;
@@ -172,9 +170,8 @@ public:
     uint64_t nextWriteTimestamp() { return ++writeTimestamp; }
     uint64_t getCurrentFrame() const { return frameCounter; }
     void hashFramebuffers(const uint8_t* rdram);
-    void checkRAMHashes(const uint8_t* rdram, std::vector<Framebuffer*>& changed, bool store);
-    void storeRAMChanges(RAMChangeList& changes, const uint8_t* rdram, uint64_t timestamp);
-    // storeRAMChanges, then checkRAMHashes with the new hashes stored, in one pass over guest
+    // Stores a copy of every image's guest memory in the change list and its hash, naming in
+    // `changed` the images whose hash differs from the one stored before, in one pass over guest
     // memory: each image is copied a block at a time and each block hashed from its copy while
     // it is still in the processor's cache.
     void storeRAMChangesAndCheckHashes(RAMChangeList& changes, const uint8_t* rdram, uint64_t timestamp,
@@ -239,11 +236,6 @@ private:
 
     // What the current pass of uploadRAMToTargets has gathered for recordPrepared.
     TileCopyBatch tileCopyBatch;
-    // The streaming state of the image hashes taken while copying, made on first use.
-    struct HashStateDeleter {
-        void operator()(XXH3_state_s* state) const;
-    };
-    std::unique_ptr<XXH3_state_s, HashStateDeleter> hashState_;
 };
 
 }  // namespace Lantern

@@ -609,10 +609,7 @@ void InterpolationMatcher::match(CommandWorker* worker, WorkloadSlots& workloads
         record.positionsChanged = false;
         record.texcoordsChanged = false;
         resetRecords(record.viewProjTransforms, data.viewProjTransforms.size());
-        // Most transforms pair, and pairing writes the whole record: the others are made fresh
-        // when the pairing is done.
-        record.worldTransforms.resize(data.worldTransforms.size());
-        for (TransformMatch& item : record.worldTransforms) item.matched = 0;
+        resetRecords(record.worldTransforms, data.worldTransforms.size());
         resetRecords(record.tiles, data.rdpTiles.size());
         resetRecords(record.lookAts, data.rspLookAtVector.size());
         const DrawData* before = hasPrevious ? &workloads[record.previousWorkload]->drawData : nullptr;
@@ -656,11 +653,6 @@ void InterpolationMatcher::match(CommandWorker* worker, WorkloadSlots& workloads
                          lookAtChanged);
     }
     matched = 1;
-    for (uint32_t index : workloadIndices) {
-        for (TransformMatch& item : records[index % RecordCount].worldTransforms) {
-            if (item.matched == 0) item = TransformMatch{};
-        }
-    }
 
     // The deltas go to the GPU once per workload; the vertex pass scales them per frame.
     using namespace rhi::RenderBufferFlag;
@@ -776,8 +768,6 @@ const Matrix4& InterpolationMatcher::listItem(const std::vector<Matrix4>& list, 
 
 namespace {
 
-constexpr uint32_t CallsAhead = 6;
-
 // Visits the group's draw calls in the order drawn, each with its projection's position in the
 // group, its key and its tag: visit(q, k, call, hashed).
 template <typename Visit>
@@ -793,15 +783,6 @@ void forEachHashedCall(const Workload& workload, const ProjectionGroup& group, V
             std::min<uint32_t>({projection.drawCallCount, uint32_t(projection.drawCalls.size()), 1u << 20});
         for (uint32_t k = 0; k < callCount; k++) {
             const DrawCall& call = projection.drawCalls[k];
-            if (k + CallsAhead < callCount) {
-                // A call's record spans several cache lines of which the hash and the pairings
-                // read a few words: ask for them a few calls ahead.
-                const DrawCall& ahead = projection.drawCalls[k + CallsAhead];
-                __builtin_prefetch(&ahead.minWorldMatrix);
-                __builtin_prefetch(&ahead.combine);
-                __builtin_prefetch(&ahead.tileIndex);
-                __builtin_prefetch(&ahead.geometryMode);
-            }
             uint32_t groupHash = 0;
             uint64_t tag = uint64_t(q) | (uint64_t(k) << 10);
             for (uint32_t slot = call.minWorldMatrix; slot <= call.maxWorldMatrix; slot++) {
@@ -1412,8 +1393,6 @@ void InterpolationMatcher::matchTransform(WorkloadSlots& workloads, const Interp
         previous != nullptr ? previous->recordOf(record.previousWorkload) : nullptr;
     if (previousRecord != nullptr && before < previousRecord->worldTransforms.size()) {
         item = previousRecord->worldTransforms[before];
-    } else if (item.matched == 0) {
-        item = TransformMatch{};  // still holds what the slot held workloads ago
     }
     const TransformGroup& group = worldGroup(data, current);
     const Matrix4& previousMatrix = previousData.worldTransforms[before];

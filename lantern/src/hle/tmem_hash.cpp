@@ -6,6 +6,8 @@
 // published with.
 #include "lantern/src/hle/tmem_hash.h"
 
+#include "lantern/src/common/thread_hash_state.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
@@ -19,17 +21,6 @@ namespace {
 constexpr std::uint32_t kHalfTMEM = 2048;
 constexpr std::uint32_t kPaletteEntryBytes = 8;
 constexpr std::uint32_t kGroupIndices = 64;
-
-// The streaming state of the calling thread's hashes: made once, reset for each hash, so that a
-// tile's setup does not allocate and free the state's half kilobyte every time.
-XXH3_state_t* threadHashState() {
-    struct Owned {
-        XXH3_state_t* state = XXH3_createState();
-        ~Owned() { XXH3_freeState(state); }
-    };
-    thread_local Owned owned;
-    return owned.state;
-}
 
 class TMEMHasher {
 public:
