@@ -30,8 +30,8 @@ constexpr int kRunTimeLimitSeconds = 120;
 // processors kept busy beside the run. But a run beside the whole suite once took more than 3 s
 // to reach the main loop, so the bound leaves far more room than that.
 constexpr const char* kBoundSeconds = "8";
-// How long a run that the test ends by closing its window is watched after its last record:
-// frames go on through the stage meanwhile, many of them even on a busy machine.
+// How long a run that the test ends by closing its window is watched after its second frame:
+// frames go on through the stage meanwhile.
 constexpr unsigned kWatchedMs = 1500;
 
 struct StageRun {
@@ -115,6 +115,15 @@ const StageRun kStagesWithoutInput[] = {
      {kBootDiagnostic, "GUEST_MAIN_LOOP_ENTERED", "Guest VI swap: framebuffer=", kShutDown}},
 };
 
+// The record that says a stage run has made its second frame. The stages that trace the swaps
+// print the first two (the second ends " count=2"); the graphics task stage traces the first two
+// graphics tasks instead. A time after the stage's last record would not do: under the sanitizers
+// the first frames of a run alone came at about two a second.
+std::string second_frame_record(const StageRun& stage) {
+    if (stage.stage_word == std::vector<std::string>{"graphics-task"}) return "NATIVE_PHASE: task_2_end ns=";
+    return " count=2\n";
+}
+
 const StageRun kPlayingStages[] = {
     {"startup-run plays with input and audio", {"startup-run"}, 0, kPlayingRecords},
     {"menu-test plays as startup-run does", {"menu-test"}, 0, kPlayingRecords},
@@ -154,7 +163,7 @@ protected:
     }
 
     // Runs `stage` in a window that the test closes kWatchedMs after the stage's last record
-    // before the shutdown one, and checks what expect_stage_run does: its records in order (the
+    // before the shutdown one and its second frame after that, and checks what expect_stage_run does: its records in order (the
     // shutdown ones after the window's close), exit code and last line, no failed boot check.
     // The run has no time bound: only the close ends it, and the game's frames went on until then.
     void expect_stage_run_until_its_window_closes(const StageRun& stage) {
@@ -163,10 +172,11 @@ protected:
         const std::string& last_record = stage.records[stage.records.size() - 2];
         std::vector<std::string> arguments{synthetic_rom().string(), profile()};
         arguments.insert(arguments.end(), stage.stage_word.begin(), stage.stage_word.end());
-        ProgramRun result = test_support::run_until_watched(
-            scratch_, display_wrapper(), last_record, kWatchedMs, [&](std::vector<std::string> prefix) {
-                return run(arguments, std::move(prefix), {}, kRunTimeLimitSeconds);
-            });
+        ProgramRun result =
+            test_support::run_until_watched(scratch_, display_wrapper(), {last_record, second_frame_record(stage)},
+                                            kWatchedMs, [&](std::vector<std::string> prefix) {
+                                                return run(arguments, std::move(prefix), {}, kRunTimeLimitSeconds);
+                                            });
         ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
         EXPECT_EQ(result.exit_status, stage.exit_status) << result.standard_output << result.standard_error;
         std::vector<std::string> records(stage.records.begin(), stage.records.end() - 1);

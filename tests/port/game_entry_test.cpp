@@ -329,7 +329,7 @@ TEST_F(GameProgramTest, AReadOnlyControllerPakIsUsedWithoutBeingChanged) {
     const std::string pak_check = "GUEST_GAME_MODE: 0x00000002 -> 0x40000000";
     // Frames go on on the notice meanwhile.
     ProgramRun result = test_support::run_until_watched(
-        scratch_, display_wrapper(), pak_check, 1500, [&](std::vector<std::string> prefix) {
+        scratch_, display_wrapper(), {pak_check}, 1500, [&](std::vector<std::string> prefix) {
             return run({synthetic_rom().string(), profile.string(), "play"}, std::move(prefix),
                        {{"VELKOR_CONTROLLER_PAK", pak.string()}, {"VELKOR_RUN_SECONDS", "15"}}, 120);
         });

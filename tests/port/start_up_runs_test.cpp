@@ -71,7 +71,7 @@ protected:
         const std::filesystem::path input = scratch_ / "input.txt";
         std::ofstream(input) << "0 0 0 0 0\n";
         return test_support::run_until_watched(
-            scratch_, display_wrapper(), record, kWatchedMs, [&](std::vector<std::string> prefix) {
+            scratch_, display_wrapper(), {record}, kWatchedMs, [&](std::vector<std::string> prefix) {
                 return play(variant, blank_pak, std::move(prefix), {{"VELKOR_NATIVE_INPUT", input.string()}});
             });
     }
