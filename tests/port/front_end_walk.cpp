@@ -3,6 +3,8 @@
 // every walk presses and judges alike.
 #include "tests/port/front_end_walk.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,19 @@ namespace test_support::front_end_walk {
 namespace {
 
 constexpr auto kPakWriteLimit = std::chrono::seconds(20);
+
+// Whether `check` reports no failure, its reports kept from the test's.
+bool passes_quietly(const std::function<void()>& check) {
+    ::testing::TestPartResultArray reports;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter quiet(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reports);
+        check();
+    }
+    for (int i = 0; i < reports.size(); ++i)
+        if (reports.GetTestPartResult(i).failed()) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -278,6 +293,27 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
     EXPECT_FALSE(has(all, "NATIVE_BOUND_REACHED")) << "the run was not ended once its last screen was on\n" << all;
     EXPECT_FALSE(has(all, "Validation")) << all;
     return result;
+}
+
+ProgramRun FrontEndWalkTest::walk_with_looks(std::vector<ScriptedStep> steps, const std::map<std::size_t, Look>& looks,
+                                             const std::string& last) {
+    std::map<std::size_t, std::string> screenshots;
+    std::map<std::string, const Look*> by_file;
+    for (const auto& [index, look] : looks) {
+        screenshots[index] = look.file;
+        by_file[look.file] = &look;
+    }
+    const auto shows = [&by_file](const std::filesystem::path& file) {
+        const Screenshot shot = read_ppm(file);
+        return passes_quietly([&] { by_file.at(file.filename().string())->check(shot); });
+    };
+    ProgramRun run = walk(
+        std::move(steps), [](const pak_format::Bytes&) { return true; }, screenshots, last, shows);
+    for (const auto& [index, look] : looks) {
+        SCOPED_TRACE(look.file);
+        look.check(read_ppm(scratch_ / look.file));
+    }
+    return run;
 }
 
 void FrontEndWalkTest::name_then_choose_again(const PakCheck& holds,

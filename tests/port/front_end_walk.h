@@ -17,6 +17,7 @@
 
 #include "tests/port/game_program_fixture.h"
 #include "tests/port/scripted_player.h"
+#include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
 
@@ -173,6 +174,12 @@ std::vector<RaceResult> race_results(const std::string& output);
 // failure's message.
 std::string race_records(const std::string& output);
 
+// A look at the window: the scratch file the picture is kept in and what it must show.
+struct Look {
+    std::string file;
+    std::function<void(const Screenshot&)> check;
+};
+
 // What a walk's pak must hold once a run has written it.
 using PakCheck = std::function<::testing::AssertionResult(const pak_format::Bytes&)>;
 
@@ -198,6 +205,15 @@ protected:
     ProgramRun walk(std::vector<ScriptedStep> steps, const std::function<bool(const pak_format::Bytes&)>& written,
                     const std::map<std::size_t, std::string>& screenshots = {}, const std::string& last = kToGameType,
                     const std::function<bool(const std::filesystem::path&)>& shows = {});
+
+    // As walk (on a pak that nothing need be written to), with a look at the window before each
+    // step `looks` names. The window is read again and again, for kLookLimit at most, until the
+    // picture passes the look's check, which reports nothing meanwhile: on a busy machine the
+    // software GPU draws a few frames a second, and a screen may still be fading in, or its cursor
+    // moving, when the step comes. Once the run has ended each look's last picture is checked,
+    // and what it does not show is reported.
+    ProgramRun walk_with_looks(std::vector<ScriptedStep> steps, const std::map<std::size_t, Look>& looks,
+                               const std::string& last);
 
     // Two walks on the pak as it is: the first names a note and starts with it, the second
     // chooses that note from the list (down twice from entry 0 passes the port selector) and

@@ -31,10 +31,6 @@ using test_support::synthetic_font_text::line_of;
 using test_support::synthetic_font_text::pulsing;
 using test_support::synthetic_font_text::white;
 
-// A look at the window waits this long after the press before it: on a busy machine the
-// software GPU draws only a few frames a second, and the press must have shown.
-constexpr unsigned kLookMs = 2500;
-
 void expect_line(const Screenshot& shot, const TextLine& line, const std::string& what) {
     const test_support::TextLineCheck check = test_support::check_text_line(shot, line);
     EXPECT_TRUE(check.shows(line)) << what << ": " << check.describe();
@@ -78,7 +74,8 @@ void expect_the_note_menu(const Screenshot& shot, int cursor) {
 
 // The walk from the title to the main menu and on to the records screen (down, A). The screen
 // opens on its note menu with the cursor on row 0; down moves it to row 1 and B leaves for the
-// main menu, which ends the run. The window is read before each of the two presses.
+// main menu, which ends the run. The window is read before each of the two presses, until it
+// shows the cursor's row.
 TEST_F(FrontEndWalkTest, TheRecordsScreensNoteMenuStandsWhereItsCardsProject) {
     if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -86,12 +83,12 @@ TEST_F(FrontEndWalkTest, TheRecordsScreensNoteMenuStandsWhereItsCardsProject) {
     const std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
                                                            press_once_on(kToMainMenu, raw::kDown),
                                                            press(raw::kA),
-                                                           {kToRecords, raw::kDown, kHoldMs, kLookMs, {}},
-                                                           {"", raw::kB, kHoldMs, kLookMs, {}}};
-    walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{3, "row0.ppm"}, {4, "row1.ppm"}}, kRecordsToMainMenu);
-    expect_the_note_menu(test_support::read_ppm(scratch_ / "row0.ppm"), 0);
-    expect_the_note_menu(test_support::read_ppm(scratch_ / "row1.ppm"), 1);
+                                                           press_once_on(kToRecords, raw::kDown),
+                                                           {"", raw::kB, kHoldMs, kScreenSettleMs, {}}};
+    walk_with_looks(steps,
+                    {{3, {"row0.ppm", [](const Screenshot& shot) { expect_the_note_menu(shot, 0); }}},
+                     {4, {"row1.ppm", [](const Screenshot& shot) { expect_the_note_menu(shot, 1); }}}},
+                    kRecordsToMainMenu);
 }
 
 // The records view of everything stored. Its title (message 176, font 13, white) is centred on
@@ -164,16 +161,19 @@ TEST_F(FrontEndWalkTest, TheRecordsViewsHeadLinesNameTheTableAndThePageTurned) {
                                                            press_once_on(kToMainMenu, raw::kDown),
                                                            press(raw::kA),
                                                            press_once_on(kToRecords, raw::kA),
-                                                           {"", raw::kDown, kHoldMs, kLookMs, {}},
+                                                           {"", raw::kDown, kHoldMs, kScreenSettleMs, {}},
                                                            {"", raw::kRight, kHoldMs, kScreenSettleMs, {}},
-                                                           {"", raw::kB, kHoldMs, kLookMs, {}},
+                                                           {"", raw::kB, kHoldMs, kScreenSettleMs, {}},
                                                            {"", raw::kB, kHoldMs, kScreenSettleMs, {}}};
-    walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{4, "page0.ppm"}, {6, "page1.ppm"}}, kRecordsToMainMenu);
-    expect_the_records_view(test_support::read_ppm(scratch_ / "page0.ppm"), 0, 0);
-    const Screenshot page1 = test_support::read_ppm(scratch_ / "page1.ppm");
-    expect_the_records_view(page1, 1, 1);
-    expect_the_best_laps(page1);
+    walk_with_looks(steps,
+                    {{4, {"page0.ppm", [](const Screenshot& shot) { expect_the_records_view(shot, 0, 0); }}},
+                     {6,
+                      {"page1.ppm",
+                       [](const Screenshot& shot) {
+                           expect_the_records_view(shot, 1, 1);
+                           expect_the_best_laps(shot);
+                       }}}},
+                    kRecordsToMainMenu);
 }
 
 }  // namespace

@@ -44,10 +44,6 @@ Colour pulsing_at(int alpha) {
     return [alpha](const std::uint8_t* p) { return p[0] >= alpha - 5 && p[0] <= alpha + 5 && p[2] <= 5; };
 }
 
-// A look at the window waits this long after the press before it: on a busy machine the
-// software GPU draws only a few frames a second, and the press must have shown.
-constexpr unsigned kLookMs = 2500;
-
 void expect_line(const Screenshot& shot, std::vector<test_support::GlyphColumns> glyphs, int centre_y, int band,
                  const Colour& colour, const std::string& what,
                  std::vector<test_support::GlyphColumns> unchecked = {}) {
@@ -271,8 +267,9 @@ void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player
 // selector, A chooses the note), then on the game type screen down (to type 1) and up (back to
 // type 0) and A; on the race settings screen down (to row 1) and A; on the vehicle set-up down (to
 // item 1, a part item, under which the set-up's part previews run) and A, which asks for the race.
-// The window is read before the presses on each screen; the first look at each screen also
-// finds its decorations, and both looks at the vehicle set-up its legend.
+// The window is read before the presses on each screen, until it shows what the screen should;
+// the first look at each screen also finds its decorations, and both looks at the vehicle set-up
+// its legend.
 TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProject) {
     if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -281,42 +278,57 @@ TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProjec
     std::vector<test_support::ScriptedStep> steps = to_the_save_list();
     for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
     const std::size_t types = steps.size();
-    steps.push_back({kToGameType, raw::kDown, kHoldMs, kLookMs, {}});
-    steps.push_back({"", raw::kUp, kHoldMs, kLookMs, {}});
+    steps.push_back(press_once_on(kToGameType, raw::kDown));
+    steps.push_back({"", raw::kUp, kHoldMs, kScreenSettleMs, {}});
     steps.push_back(press(raw::kA));
     const std::size_t settings = steps.size();
-    steps.push_back({kToRaceSettings, raw::kDown, kHoldMs, kLookMs, {}});
-    steps.push_back({"", raw::kA, kHoldMs, kLookMs, {}});
+    steps.push_back(press_once_on(kToRaceSettings, raw::kDown));
+    steps.push_back({"", raw::kA, kHoldMs, kScreenSettleMs, {}});
     const std::size_t vehicle = steps.size();
-    steps.push_back({kToVehicleSetUp, raw::kDown, kHoldMs, kLookMs, {}});
-    steps.push_back({"", raw::kA, kHoldMs, kLookMs, {}});
-    const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; },
-        {{types, "type0.ppm"},
-         {types + 1, "type1.ppm"},
-         {settings, "row0.ppm"},
-         {settings + 1, "row1.ppm"},
-         {vehicle, "vehicle0.ppm"},
-         {vehicle + 1, "vehicle1.ppm"}},
+    steps.push_back(press_once_on(kToVehicleSetUp, raw::kDown));
+    steps.push_back({"", raw::kA, kHoldMs, kScreenSettleMs, {}});
+    const auto decorated = [](const test_support::decorations::Mark(&marks)[2], const std::string& what,
+                              std::function<void(const Screenshot&)> rest) {
+        return [&marks, what, rest](const Screenshot& shot) {
+            expect_the_decorations(shot, marks, what);
+            rest(shot);
+        };
+    };
+    const test_support::ProgramRun run = walk_with_looks(
+        steps,
+        {{types,
+          {"type0.ppm", decorated(test_support::decorations::kPlainMarks, "the game type screen",
+                                  [](const Screenshot& shot) { expect_the_game_types(shot, 0); })}},
+         {types + 1, {"type1.ppm", [](const Screenshot& shot) { expect_the_game_types(shot, 1); }}},
+         {settings,
+          {"row0.ppm", decorated(test_support::decorations::kSettingsMarks, "the race settings screen",
+                                 [](const Screenshot& shot) {
+                                     expect_the_settings(shot, 0,
+                                                         {{88, 255}, {99, 255}, {110, 255}, {120, 255}, {131, 255}},
+                                                         test_support::results_screens::course_name(0));
+                                     EXPECT_EQ(lit_pixels(shot, 42, 120, 137, 144), 0)
+                                         << "row 5, at alpha 0, drawn with the cursor on row 0";
+                                 })}},
+         {settings + 1,
+          {"row1.ppm",
+           [](const Screenshot& shot) {
+               expect_the_settings(shot, 1, {{86, 204}, {97, 255}, {107, 255}, {118, 255}, {129, 255}, {139, 51}},
+                                   "TIME");
+           }}},
+         {vehicle,
+          {"vehicle0.ppm", decorated(test_support::decorations::kPlainMarks, "the vehicle set-up",
+                                     [&player](const Screenshot& shot) {
+                                         expect_the_vehicle_set_up(
+                                             shot, player, 0,
+                                             {{72, 255}, {92, 255}, {112, 255}, {132, 255}, {152, 255}});
+                                     })}},
+         {vehicle + 1,
+          {"vehicle1.ppm",
+           [&player](const Screenshot& shot) {
+               expect_the_vehicle_set_up(shot, player, 1,
+                                         {{64, 145}, {84, 255}, {104, 255}, {124, 255}, {144, 255}, {164, 109}});
+           }}}},
         "GUEST_GAME_MODE: 0x00000100 -> 0x00040000");
-    expect_the_decorations(test_support::read_ppm(scratch_ / "type0.ppm"), test_support::decorations::kPlainMarks,
-                           "the game type screen");
-    expect_the_decorations(test_support::read_ppm(scratch_ / "row0.ppm"), test_support::decorations::kSettingsMarks,
-                           "the race settings screen");
-    expect_the_decorations(test_support::read_ppm(scratch_ / "vehicle0.ppm"), test_support::decorations::kPlainMarks,
-                           "the vehicle set-up");
-    expect_the_game_types(test_support::read_ppm(scratch_ / "type0.ppm"), 0);
-    expect_the_game_types(test_support::read_ppm(scratch_ / "type1.ppm"), 1);
-    const Screenshot row0 = test_support::read_ppm(scratch_ / "row0.ppm");
-    expect_the_settings(row0, 0, {{88, 255}, {99, 255}, {110, 255}, {120, 255}, {131, 255}},
-                        test_support::results_screens::course_name(0));
-    EXPECT_EQ(lit_pixels(row0, 42, 120, 137, 144), 0) << "row 5, at alpha 0, drawn with the cursor on row 0";
-    expect_the_settings(test_support::read_ppm(scratch_ / "row1.ppm"), 1,
-                        {{86, 204}, {97, 255}, {107, 255}, {118, 255}, {129, 255}, {139, 51}}, "TIME");
-    expect_the_vehicle_set_up(test_support::read_ppm(scratch_ / "vehicle0.ppm"), player, 0,
-                              {{72, 255}, {92, 255}, {112, 255}, {132, 255}, {152, 255}});
-    expect_the_vehicle_set_up(test_support::read_ppm(scratch_ / "vehicle1.ppm"), player, 1,
-                              {{64, 145}, {84, 255}, {104, 255}, {124, 255}, {144, 255}, {164, 109}});
     // With the cursor on the part item the previews make the anchor and the eleven pieces on
     // the player's vehicle: every one of them finds its object, so from the press to the race's
     // request no node is refused (without the part names the anchor was refused every frame, and

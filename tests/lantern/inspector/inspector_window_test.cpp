@@ -584,20 +584,26 @@ std::function<void(test_support::XTestInput&)> answer(const char* title, const s
             user.tap("Escape");
             return;
         }
-        user.keyDown("Control_L");
-        user.tap("l");
-        user.keyUp("Control_L");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        user.keyDown("Control_L");
-        user.tap("a");
-        user.keyUp("Control_L");
-        user.type(path);
-        // The first Return may only close the field's completion list.
+        // A dialog that shows may not take keys yet on a busy machine: what it missed is typed
+        // again while it stays open.
         for (int attempt = 0; attempt < 4 && FileDialog::isOpen.load(); ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            user.tap("Return");
+            user.keyDown("Control_L");
+            user.tap("l");
+            user.keyUp("Control_L");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            user.keyDown("Control_L");
+            user.tap("a");
+            user.keyUp("Control_L");
+            user.type(path);
+            // The first Return may only close the field's completion list.
+            for (int press = 0; press < 2 && FileDialog::isOpen.load(); ++press) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                user.tap("Return");
+            }
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (FileDialog::isOpen.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         if (FileDialog::isOpen.load()) {
             ADD_FAILURE() << "the dialog did not take the path";
             user.tap("Escape");
