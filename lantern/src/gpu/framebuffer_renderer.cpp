@@ -270,10 +270,15 @@ void FramebufferRenderer::addFramebufferPair(const FramebufferPairSetup& setup) 
     extraPassPipelines = {ubershader.postBlendAddPipeline.get(), ubershader.postBlendSubtractPipeline.get(),
                           ubershader.postBlendSubtractPipeline2.get()};
     record.storageEntry = setup.storageEntry;
+    PairDraws draws(setup);
+    // The record's last list lends its storage to this frame's, so that a pair's command indices
+    // grow once and then stay allocated from frame to frame.
+    if (!record.commandLists.empty()) {
+        draws.commandIndices = std::move(record.commandLists.front());
+        draws.commandIndices.clear();
+    }
     record.commandLists.clear();
     record.listRefs.clear();
-
-    PairDraws draws(setup);
     record.viewport = {0.0f, 0.0f, draws.width, draws.height, 0.0f, 1.0f};
     draws.projectionRect = record.viewport;
     for (uint32_t p = 0; p < draws.pair.projectionCount && draws.added < setup.maxDrawCalls; p++) {
@@ -536,7 +541,8 @@ void FramebufferRenderer::setVertexViews(const Workload& workload) {
 }
 
 void FramebufferRenderer::upload(CommandWorker* worker, Workload& workload) {
-    std::vector<UploadRecord> uploads(2);
+    std::vector<UploadRecord>& uploads = frameUploads;
+    uploads.assign(2, UploadRecord{});
     uploads[0].data = renderIndices.data();
     uploads[0].start = 0;
     uploads[0].end = renderIndices.size();

@@ -190,6 +190,8 @@ public:
     std::vector<TileTextureBinding> tileTextureBindings;
     std::vector<rhi::RenderTextureBarrier> tileTextureBarriers;
     std::unique_ptr<BufferTransferQueue> transferQueue;
+    // The frame's upload records, kept so that an upload does not allocate them each frame.
+    std::vector<UploadRecord> frameUploads;
     std::array<rhi::RenderVertexBufferView, 3> triangleViews = {};
     std::array<rhi::RenderVertexBufferView, 3> rectangleViews = {};
     rhi::RenderIndexBufferView faceIndexView = {};

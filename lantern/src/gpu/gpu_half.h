@@ -11,6 +11,7 @@
 // interpreter's tests need. Tracking lives in framebuffer_tracking.cpp, the render-to-RAM frame
 // in ram_frame.cpp and the screen update's side in screen_reupload.cpp.
 
+#include "lantern/src/common/buffer_transfer_queue.h"
 #include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/render_target.h"
 #include "lantern/src/hle/gpu_half_service.h"
@@ -136,6 +137,10 @@ private:
     TexturePool presentPool_;
     std::vector<RAMPair> pairs_;
     std::vector<RenderTarget*> resized_;
+    // A submission's tile and transform uploads and the queues they went to, kept from one
+    // submission to the next so that a submission does not allocate them.
+    std::vector<UploadRecord> tileUploads_;
+    std::vector<BufferTransferQueue*> setupQueues_;
     std::vector<TMEMRange*> pendingRanges_;
     std::vector<Framebuffer*> changed_;
     std::vector<FramebufferOperation> scratchOperations_;

@@ -184,11 +184,13 @@ void GpuHalf::startRAMCommands(Workload& workload) {
 void GpuHalf::submitTilesAndSetup(Workload& workload, uint32_t tileCursor) {
     CommandWorker* worker = setup_.worker;
     DrawData& data = workload.drawData;
-    std::vector<BufferTransferQueue*> queues;
+    std::vector<BufferTransferQueue*>& queues = setupQueues_;
+    queues.clear();
     BufferTransferQueue* tileQueue = setup_.tileQueue;
     const uint32_t tiles = std::min<uint32_t>(tileCursor, uint32_t(data.callTiles.size()));
     if (tileQueue != nullptr && (firstSubmission_ || tiles > submittedTiles_)) {
-        std::vector<UploadRecord> uploads;
+        std::vector<UploadRecord>& uploads = tileUploads_;
+        uploads.clear();
         if (tiles > 0) {
             data.gpuTiles.resize(data.callTiles.size(), GPUTile{});
             renderer_->setupTextureTiles(data.callTiles.data(), tiles, data.gpuTiles.data(), framebuffers,

@@ -4,6 +4,7 @@
 // and writes them back when rendering to RAM, applies the draw-call library, publishes the
 // workload, presents early when configured, and begins the next workload.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -240,6 +241,17 @@ private:
         std::uint64_t index3D = data.ranges[DrawDataRange::srcFaceIndices].start;
         std::uint64_t index2D = data.ranges[DrawDataRange::triPosFloats].start / 4;
         const RenderFlagInputs inputs{&settings(), &s_.enhancementConfig(), s_.sampleCountIndex};
+        // The last keys asked for in this frame: asking again for one of them finds it queued,
+        // so a frame whose draws share a few shaders hashes and looks each up once.
+        std::array<ShaderKey, 4> asked{};
+        std::size_t askedCount = 0;
+        auto askOnce = [&](const ShaderKey& key) {
+            for (std::size_t i = 0; i < std::min(askedCount, asked.size()); ++i) {
+                if (asked[i] == key) return;
+            }
+            asked[askedCount++ % asked.size()] = key;
+            s_.services().shaderCache->queueSpecialization(key);
+        };
         for (std::uint32_t p = 0; p < w_.framebufferPairCount; ++p) {
             FramebufferPair& pair = w_.framebufferPairs[p];
             for (std::uint32_t j = 0; j < pair.projectionCount; ++j) {
@@ -268,8 +280,7 @@ private:
                              "render mode might not be intentional.",
                              p, j, k);
                     }
-                    if (cycleType(d.otherModeH) != kFillCycle)
-                        s_.services().shaderCache->queueSpecialization(d.shaderKey);
+                    if (cycleType(d.otherModeH) != kFillCycle) askOnce(d.shaderKey);
                     data.rdpParams.push_back(rdpParamsOf(d));
                     const ShaderKey& key = d.shaderKey;
                     data.renderParams.push_back(RenderParams{key.ccL, key.ccH, key.omL, key.omH, key.flags});

@@ -1,6 +1,6 @@
 // The full sync with recording fakes: each new texture is uploaded once with its TMEM bytes,
-// an eviction makes it upload again, every frame is published, render-to-RAM submits pairs in
-// order, warnings need developer mode, presents can come early, a picture ending at the end of
+// an eviction makes it upload again, every draw's shader key is asked for, every frame is
+// published, render-to-RAM submits pairs in order, warnings need developer mode, presents can come early, a picture ending at the end of
 // RAM is read from its rows there, and texture dumps read back.
 #include <gtest/gtest.h>
 
@@ -98,6 +98,44 @@ TEST_F(FullSync, ATextureUploadsOnceAndAgainAfterItWasEvicted) {
     EXPECT_EQ(scene_.harness.shaderCache.keys.size(), 4u);
     EXPECT_EQ(scene_.harness.shaderCache.keys[0].ccH, kDecalRGBA0 | 0xFC000000);
     EXPECT_EQ(scene_.harness.ring.workload(ring.cursor).frameNumber, 3u) << "the next workload is begun";
+}
+
+// Texture rectangles whose combiners cycle through six shaders twice, then back through five
+// of them, no two neighbours alike: every draw's key reaches the shader cache in its frame,
+// however many other keys were asked for since the same key last was.
+TEST_F(FullSync, EveryDrawsShaderKeyIsAskedForInItsFrame) {
+    GbiWriter list = texturedFrame();
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t round = 0; round < 2; ++round) {
+        for (std::uint32_t k = 1; k <= 6; ++k) order.push_back(k % 6);
+    }
+    for (std::uint32_t k = 5; k >= 1; --k) order.push_back(k);
+    for (std::uint32_t k : order) {
+        list.combine(kDecalRGBA0 - k, kDecalRGBA1).texRect(10 << 2, 10 << 2, 42 << 2, 42 << 2, 0, 0, 0, 1024, 1024);
+    }
+    list.fullSync().end();
+    ASSERT_TRUE(scene_.run());
+
+    const std::vector<Lantern::ShaderKey>& asked = scene_.harness.shaderCache.keys;
+    const Lantern::Workload& frame = scene_.harness.published();
+    std::vector<Lantern::ShaderKey> drawn;
+    for (std::uint32_t p = 0; p < frame.framebufferPairCount; ++p) {
+        const Lantern::FramebufferPair& pair = frame.framebufferPairs[p];
+        for (std::uint32_t j = 0; j < pair.projectionCount; ++j) {
+            for (std::uint32_t k = 0; k < pair.projections[j].drawCallCount; ++k) {
+                drawn.push_back(pair.projections[j].drawCalls[k].shaderKey);
+            }
+        }
+    }
+    ASSERT_EQ(drawn.size(), order.size() + 1) << "each combiner change ends a draw call";
+    for (std::size_t d = 0; d < drawn.size(); ++d) {
+        EXPECT_NE(std::find(asked.begin(), asked.end(), drawn[d]), asked.end()) << "draw " << d;
+    }
+    std::vector<Lantern::ShaderKey> distinct;
+    for (const Lantern::ShaderKey& key : drawn) {
+        if (std::find(distinct.begin(), distinct.end(), key) == distinct.end()) distinct.push_back(key);
+    }
+    EXPECT_EQ(distinct.size(), 6u) << "the first rectangle draws with the last combiner of each round";
 }
 
 TEST_F(FullSync, RenderToRAMSubmitsThePairsBeforeEachPairThatMustSeeTheirResult) {
