@@ -245,6 +245,16 @@ void FramebufferManager::discardFramebuffers(const std::vector<uint32_t>& addres
     for (uint32_t address : addresses) framebuffers.erase(address);
 }
 
+void FramebufferManager::discardFramebuffers(const std::vector<uint32_t>& addresses,
+                                             std::vector<std::unique_ptr<Framebuffer>>& kept) {
+    for (uint32_t address : addresses) {
+        const auto found = framebuffers.find(address);
+        if (found == framebuffers.end()) continue;
+        kept.push_back(std::move(found->second));
+        framebuffers.erase(found);
+    }
+}
+
 void FramebufferManager::hashFramebuffers(const uint8_t* rdram) {
     for (auto& [address, fb] : framebuffers) {
         if (fb->usedHeight != 0 && fb->ramHashSize != 0) {

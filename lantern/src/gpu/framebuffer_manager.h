@@ -167,6 +167,10 @@ public:
     Framebuffer* findMostRecent(uint32_t start, uint32_t end);
     void markOverlapping(const Framebuffer* framebuffer, uint32_t start, uint32_t end);
     void discardFramebuffers(const std::vector<uint32_t>& addresses);
+    // As discardFramebuffers, but the images go to `kept` instead of being destroyed, for a caller
+    // that still holds pointers to some of them: they are gone from the manager (a later get makes
+    // a new image) and live until the caller lets `kept` go.
+    void discardFramebuffers(const std::vector<uint32_t>& addresses, std::vector<std::unique_ptr<Framebuffer>>& kept);
     uint64_t nextWriteTimestamp() { return ++writeTimestamp; }
     uint64_t getCurrentFrame() const { return frameCounter; }
     void hashFramebuffers(const uint8_t* rdram);

@@ -185,12 +185,15 @@ public:
 
     // The frame's view of the caches: framebuffers of resized targets dropped, the texture table
     // copied (and held until the GPU is done), discarded images forgotten, the renderer reset.
+    // A pair prepared above may draw into an image a pair discards (the game rewrote a quarter of
+    // it, then drew into it again): the manager forgets the image, and the frame keeps it until
+    // its pairs are recorded.
     void startRendererFrame() {
         for (RenderTarget* target : resized_) queue_.framebufferStorage->removeTarget(target);
         if (textureCache_ != nullptr) textureCache_->incrementLock();
         queue_.framebufferRenderer->updateTextureCache(textureCache_);
         for (uint32_t v = 0; v < pairCount_; v++) {
-            framebuffers_.discardFramebuffers(workload_.framebufferPairs[v].discardAddresses);
+            framebuffers_.discardFramebuffers(workload_.framebufferPairs[v].discardAddresses, discarded_);
         }
         queue_.texturePool.reset();
         framebuffers_.clearSynchronizationCount();
@@ -452,6 +455,8 @@ private:
     WorldTransformPass worldPass_;
     uint32_t pairCount_ = 0;
     std::vector<PreparedPair> prepared_;
+    // The images the pairs discarded, alive until the frame ends (see startRendererFrame).
+    std::vector<std::unique_ptr<Framebuffer>> discarded_;
     std::vector<RenderTarget*> resized_;
     std::vector<std::pair<RenderTarget*, RenderTarget*>> depthFollowsColor_;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -80,6 +81,27 @@ TEST(FramebufferManagerTest, MostRecentOverlapAndDiscard) {
     manager.discardFramebuffers({0x100000, 0x300000});
     EXPECT_EQ(manager.find(0x100000), nullptr);
     EXPECT_NE(manager.find(0x110000), nullptr);
+}
+
+// A frame whose pair draws into an image that a pair of the same frame discards keeps the image
+// while it records: the manager forgets it (a later get makes a new one) but the image the frame
+// holds stays whole, and an address without an image is passed over.
+TEST(FramebufferManagerTest, DiscardedImagesAHolderKeepsStayAliveAndAreForgotten) {
+    FramebufferManager manager;
+    Framebuffer* held = manager.get(0x100000, 2, 320, 240);
+    held->rowsUploaded = 240;
+    Framebuffer* other = manager.get(0x110000, 2, 320, 240);
+    std::vector<std::unique_ptr<Framebuffer>> kept;
+    manager.discardFramebuffers({0x100000, 0x300000}, kept);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].get(), held);
+    EXPECT_EQ(held->rowsUploaded, 240u);
+    held->clearModifiedRegion();
+    EXPECT_EQ(manager.find(0x100000), nullptr);
+    EXPECT_EQ(manager.find(0x110000), other);
+    Framebuffer* fresh = manager.get(0x100000, 2, 320, 240);
+    EXPECT_NE(fresh, held);
+    EXPECT_EQ(fresh->rowsUploaded, 0u);
 }
 
 TEST(RAMChangeListTest, GrowthLookupAndOrder) {
