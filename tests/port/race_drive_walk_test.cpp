@@ -357,12 +357,17 @@ protected:
         steps.push_back(tapping_a_until("", kFromAfterResults));
         run_seconds_ = kLapRunSeconds;
         // A screen a press has just turned to may take a few frames to show on a busy machine:
-        // the panel and page 1 are read again until their headings show.
-        const auto shows = [earned](const std::filesystem::path& shot) {
-            if (!earned) return true;
+        // the panel and page 1 are read again until their headings show, the results page until
+        // its ranks do.
+        const auto shows = [earned, results_file](const std::filesystem::path& shot) {
             const auto heading = [&](const TextLine& line) {
                 return test_support::check_text_line(test_support::read_ppm(shot), line).shows(line);
             };
+            if (shot.filename() == results_file) {
+                const std::vector<TextLine> ranks = rank_lines();
+                return std::all_of(ranks.begin(), ranks.end(), heading);
+            }
+            if (!earned) return true;
             if (shot.filename() == earned->panel_file) return heading(unlock_panel_lines()[0]);
             if (shot.filename() == earned->page_1_file) return heading(average_title_line());
             return true;
