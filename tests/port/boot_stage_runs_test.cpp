@@ -39,6 +39,11 @@ struct StageRun {
     std::vector<std::string> stage_word;  // empty: no stage word
     int exit_status;
     std::vector<std::string> records;  // lines of standard output, in this order
+    // For a run the test ends by closing its window: the record that says the run has made its
+    // second frame. The stages that trace the swaps print the first two (the second ends
+    // " count=2"). A time after the stage's last record would not do: under the sanitizers the
+    // first frames of a run alone came at about two a second.
+    std::string second_frame = " count=2\n";
 };
 
 constexpr const char* kRetraceReceived =
@@ -108,21 +113,14 @@ const StageRun kStagesWithoutInput[] = {
     {"graphics-task processes the retraces and hands frames to the renderer",
      {"graphics-task"},
      0,
-     {kBootDiagnostic, kRetraceReceived, "NATIVE_PHASE: task_1_start ns=", "NATIVE_PHASE: task_1_end ns=", kShutDown}},
+     {kBootDiagnostic, kRetraceReceived, "NATIVE_PHASE: task_1_start ns=", "NATIVE_PHASE: task_1_end ns=", kShutDown},
+     // This stage traces the first two graphics tasks, not the swaps.
+     "NATIVE_PHASE: task_2_end ns="},
     {"framebuffer runs the main loop in a visible window",
      {"framebuffer"},
      0,
      {kBootDiagnostic, "GUEST_MAIN_LOOP_ENTERED", "Guest VI swap: framebuffer=", kShutDown}},
 };
-
-// The record that says a stage run has made its second frame. The stages that trace the swaps
-// print the first two (the second ends " count=2"); the graphics task stage traces the first two
-// graphics tasks instead. A time after the stage's last record would not do: under the sanitizers
-// the first frames of a run alone came at about two a second.
-std::string second_frame_record(const StageRun& stage) {
-    if (stage.stage_word == std::vector<std::string>{"graphics-task"}) return "NATIVE_PHASE: task_2_end ns=";
-    return " count=2\n";
-}
 
 const StageRun kPlayingStages[] = {
     {"startup-run plays with input and audio", {"startup-run"}, 0, kPlayingRecords},
@@ -173,8 +171,8 @@ protected:
         std::vector<std::string> arguments{synthetic_rom().string(), profile()};
         arguments.insert(arguments.end(), stage.stage_word.begin(), stage.stage_word.end());
         ProgramRun result =
-            test_support::run_until_watched(scratch_, display_wrapper(), {last_record, second_frame_record(stage)},
-                                            kWatchedMs, [&](std::vector<std::string> prefix) {
+            test_support::run_until_watched(scratch_, display_wrapper(), {last_record, stage.second_frame}, kWatchedMs,
+                                            [&](std::vector<std::string> prefix) {
                                                 return run(arguments, std::move(prefix), {}, kRunTimeLimitSeconds);
                                             });
         ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;

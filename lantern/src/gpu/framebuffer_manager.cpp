@@ -242,7 +242,8 @@ void FramebufferManager::markOverlapping(const Framebuffer* framebuffer, uint32_
 }
 
 void FramebufferManager::discardFramebuffers(const std::vector<uint32_t>& addresses) {
-    for (uint32_t address : addresses) framebuffers.erase(address);
+    std::vector<std::unique_ptr<Framebuffer>> destroyed;
+    discardFramebuffers(addresses, destroyed);
 }
 
 void FramebufferManager::discardFramebuffers(const std::vector<uint32_t>& addresses,
