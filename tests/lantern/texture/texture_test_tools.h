@@ -20,7 +20,7 @@ inline constexpr const char* kNvcompress = VELKOR_TEST_NVCOMPRESS;
 
 #define requireTools(...)                                                                             \
     do {                                                                                              \
-        for (const char* tool : std::initializer_list<const char*>(__VA_ARGS__)) {                    \
+        for (const char* tool : std::initializer_list<const char*> __VA_ARGS__) {                     \
             if (std::string(tool).empty() || std::string(tool).find("NOTFOUND") != std::string::npos) \
                 GTEST_SKIP() << "a tool this test needs was not found";                               \
         }                                                                                             \
