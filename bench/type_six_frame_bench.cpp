@@ -105,7 +105,7 @@ std::uint32_t pool_in_use(const std::uint8_t* rdram, std::uint32_t pool) {
 }
 
 struct TypeSixFrame {
-    bench_race_hud::RaceHudMachine m{{10}};
+    bench_race_hud::RaceHudMachine m{10};
     std::uint8_t* rdram = m.rdram();
     runtime::GuestCpuContext* ctx = m.ctx();
     test_support::TrackGeometry track = test_support::synthetic_track(20261218);

@@ -255,7 +255,7 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
                          << (held_from_power_on_ != 0 ? kWalkTimeLimitSeconds * 1000 : 0) << "\n";
     const WindowSession session(scratch_.path());
     for (const auto& [index, file] : screenshots) {
-        steps.at(index).action = [this, &session, &shows, path = scratch_ / file] {
+        steps.at(index).action = [&session, &shows, path = scratch_ / file] {
             const auto deadline = std::chrono::steady_clock::now() + kLookLimit;
             for (;;) {
                 if (!session.screenshot(path)) {

@@ -433,7 +433,7 @@ protected:
 
     // Runs the loop for controller 1 and `kind`, each frame of the game pressing the next word.
     Log run(std::uint32_t kind, std::vector<std::uint32_t> presses, std::uint32_t poll = 0) {
-        calls_.on("frame", [this, presses, n = std::size_t{0}](std::uint8_t* rdram, GuestCpuContext*) mutable {
+        calls_.on("frame", [presses, n = std::size_t{0}](std::uint8_t* rdram, GuestCpuContext*) mutable {
             write_u32(rdram, game::g_menu_buttons_pressed.address, n < presses.size() ? presses[n] : 0);
             ++n;
             if (n > 50) throw std::runtime_error("the loop does not end");

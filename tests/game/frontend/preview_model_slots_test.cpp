@@ -59,7 +59,7 @@ protected:
         calls_.add("asset release", game::routine::asset_slot_release, 1);
         calls_.add("parts asset", game::routine::asset_name_format_load, 3);
         calls_.add("create", game::routine::vehicle_model_create, 3);
-        calls_.on("create", [this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        calls_.on("create", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             const std::uint32_t record = game::model_record(runtime::arg_s32(rdram, ctx, 0));
             write_u32(rdram, record + 0, static_cast<std::uint16_t>(kMainNode));
             write_u32(rdram, record + 16, static_cast<std::uint16_t>(kSecondNode));

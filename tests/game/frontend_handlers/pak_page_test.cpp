@@ -191,8 +191,8 @@ TEST_F(PakPage, ThePortListShowsEachPortsFirstStatusInOrder) {
         std::function<void(PakPage&)> set_up;
         const char* status[4];
     };
-    const std::uint32_t profiles = game::g_profile_list.address;
-    const std::uint32_t recordings = game::g_recording_list.address;
+    constexpr std::uint32_t profiles = game::g_profile_list.address;
+    constexpr std::uint32_t recordings = game::g_recording_list.address;
     const Case cases[] = {
         {"controller, pak, unusable, rumble",
          [](PakPage& t) {
@@ -203,7 +203,7 @@ TEST_F(PakPage, ThePortListShowsEachPortsFirstStatusInOrder) {
          },
          {"aNOCTL", "bNOPAK", "cBAD", "dRUMBLE"}},
         {"in use before full; free pages equal to a note's are enough",
-         [profiles](PakPage& t) {
+         [](PakPage& t) {
              t.set_port(0, true, 1, 0, 0, 0, 16);
              t.add_list_element(profiles, 8, t.add_handle(0, 3, {'P', 0}, {0}, 9));
              t.set_port(1, true, 1, 0, 0, 20, 16);
@@ -212,7 +212,7 @@ TEST_F(PakPage, ThePortListShowsEachPortsFirstStatusInOrder) {
          },
          {"eINUSE", "gFULL", "fREADY", "gFULL"}},
         {"a recording's note, a profile without a note",
-         [profiles, recordings](PakPage& t) {
+         [](PakPage& t) {
              t.add_list_element(recordings, 4, t.add_handle(1, 0, {'R', 0}, {0}, 1));
              t.add_list_element(profiles, 8, 0);
          },

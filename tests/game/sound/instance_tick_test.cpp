@@ -107,7 +107,7 @@ void flags(std::uint8_t* r, std::uint32_t instance, std::uint32_t f) {
 }
 
 TEST_F(InstanceTick, PitchAndGainsMatchTheWorkedValues) {
-    const std::int32_t glide_from = 48 << 16;
+    constexpr std::int32_t glide_from = 48 << 16;
     const std::vector<Case> cases = {
         {"plain", [](std::uint8_t*, std::uint32_t) {}, note60, gain_default},
         {"fine tune down: signed division",
@@ -151,13 +151,13 @@ TEST_F(InstanceTick, PitchAndGainsMatchTheWorkedValues) {
          },
          gain_default},
         {"glide rising, part way",
-         [glide_from](std::uint8_t* r, std::uint32_t i) {
+         [](std::uint8_t* r, std::uint32_t i) {
              flags(r, i, F::kGlideActive | F::kGlideByScript);
              write_u32(r, i + I::kGlideTime, 100 * 256);
              write_u32(r, i + I::kGlideElapsed, 0);
              write_u32(r, i + I::kGlidePitch, static_cast<std::uint32_t>(glide_from));
          },
-         [glide_from](const std::uint8_t* r, std::uint32_t i) {
+         [](const std::uint8_t* r, std::uint32_t i) {
              const std::int32_t moved =
                  glide_from + static_cast<std::int32_t>(kStep) * (((60 << 16) - glide_from) >> 8) / 100;
              EXPECT_EQ(mem_u32(r, i + I::kGlideElapsed), kStep);
@@ -165,7 +165,7 @@ TEST_F(InstanceTick, PitchAndGainsMatchTheWorkedValues) {
          },
          gain_default},
         {"glide with under 1 ms left plays the target",
-         [glide_from](std::uint8_t* r, std::uint32_t i) {
+         [](std::uint8_t* r, std::uint32_t i) {
              flags(r, i, F::kGlideActive | F::kGlideByScript);
              write_u32(r, i + I::kGlideTime, 100 * 256);
              write_u32(r, i + I::kGlideElapsed, 100 * 256 - 255);

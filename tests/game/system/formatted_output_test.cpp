@@ -292,5 +292,27 @@ TEST_F(FormattedOutput, DigitGeneratorNeverWritesPastItsEnd) {
     }
 }
 
+// A NaN handed in directly: every integer digit truncates to 0x7FFFFFFF, and '0' added to that
+// in 32 bits leaves 0x2F ('/') in the stored byte. The 22 digit slots of a 24-byte buffer (its
+// first byte is left for a carry) are moved down one, the point follows, and the fraction's
+// digits find the buffer full.
+TEST_F(FormattedOutput, ANanDigitGeneratorRunFillsTheBufferWithWrappedDigits) {
+    constexpr std::uint32_t kStart = kScratch + 0x600;
+    runtime::fill_guest(rdram(), kStart, 0, 24);
+    auto c = call();
+    c.f64(std::numeric_limits<double>::quiet_NaN())
+        .u32(39)
+        .u32(0)
+        .u32(kScratch + 0x700)
+        .u32('f')
+        .u32(kStart)
+        .u32(kStart + 24)
+        .call(kFloatDigits);
+    ASSERT_EQ(static_cast<std::uint32_t>(ctx().r[runtime::kV0]), 23u);
+    std::string text;
+    for (std::uint32_t i = 0; i < 23; ++i) text += static_cast<char>(runtime::mem_u8(rdram(), kStart + 1 + i));
+    EXPECT_EQ(text, std::string(22, '/') + ".");
+}
+
 }  // namespace
 }  // namespace game_system_test

@@ -65,7 +65,7 @@ protected:
     // The interrupt loop receives `messages` in turn, then the test ends it.
     void run_interrupt_loop(std::vector<std::uint32_t> messages) {
         receive_->on_call(
-            [this, messages, index = std::size_t{0}](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) mutable {
+            [messages, index = std::size_t{0}](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) mutable {
                 if (runtime::arg_u32(rdram, ctx, 0) != kSc + game::kSchedInterruptQueue) {
                     runtime::return_s32(ctx, -1);  // command queue empty
                     return;

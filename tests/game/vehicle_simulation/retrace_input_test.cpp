@@ -408,7 +408,7 @@ TEST_F(RetraceInput, APortThatStopsAnsweringReadsAsDisconnectedWhileTheOthersKee
         std::int8_t raw_x, range_x, range_y;
         float stick_x;
     };
-    auto port = [this](const std::uint8_t* rdram, std::uint32_t p) {
+    auto port = [](const std::uint8_t* rdram, std::uint32_t p) {
         return Port{mem_u8(rdram, state(p) + game::controller_state::kConnected),
                     mem_u32(rdram, state(p) + game::controller_state::kButtons),
                     word(rdram, game::g_input_buttons, p),

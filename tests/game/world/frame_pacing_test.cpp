@@ -42,7 +42,7 @@ protected:
     FramePacer() {
         test_support::GuestMachine::register_rows(game::frame_pacing_rows());
         // The queue receive hands over the record address the test has queued.
-        calls_.add("recv", os::kRecvMesg, [this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        calls_.add("recv", os::kRecvMesg, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             write_u32(rdram, runtime::arg_u32(rdram, ctx, 1), kMessageRecord);
             return "recv(" + std::to_string(runtime::arg_u32(rdram, ctx, 0) == game::kInitThreadQueue.queue) + ")";
         });
