@@ -81,6 +81,8 @@ def main():
                    " record(\"QueryInterface\"); *object = nullptr; return E_NOINTERFACE; }")
         out.append("    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }")
         out.append("    ULONG STDMETHODCALLTYPE Release() override { return --references; }")
+        # Tests derive their own fakes from these and may destroy one through this class.
+        out.append(f"    virtual ~Recording{leaf}() = default;")
         for name in chain(interfaces, leaf):
             out.extend(overrides(interfaces[name][1]))
         out.append("protected:")
