@@ -9,15 +9,24 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/opaque_function.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+namespace code_patching_test {
+
+// A function with 16 bytes of no-operations at its entry, room for a jump, and one to jump to.
+[[VELKOR_PATCHABLE_FUNCTION]] int patched_target(int x) { return x + 1; }
+[[VELKOR_OPAQUE_FUNCTION]] int replacement(int x) { return x * 100; }
+
+}  // namespace code_patching_test
+
 namespace {
 
-// Functions with 16 bytes of no-operations at their entry, room for a jump.
-[[gnu::noipa, gnu::patchable_function_entry(16, 0)]] int patched_target(int x) { return x + 1; }
-[[gnu::noipa]] int replacement(int x) { return x * 100; }
+using code_patching_test::patched_target;
+using code_patching_test::replacement;
 
 #ifdef _WIN32
 // The protection letters ("r-x", "rwx") of the pages that hold `address`.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/base/guest_calling_convention.h"
+#include "tests/support/opaque_function.h"
 #include "tests/support/synthetic_rom.h"
 
 namespace mods_test {
@@ -26,14 +27,12 @@ const TestGameFunction kFunctions[] = {
 
 }  // namespace
 
-[[gnu::noipa, gnu::patchable_function_entry(16, 0)]] void native_game_score(std::uint8_t*,
-                                                                            runtime::GuestCpuContext* ctx) {
+[[VELKOR_PATCHABLE_FUNCTION]] void native_game_score(std::uint8_t*, runtime::GuestCpuContext* ctx) {
     return_word(ctx, a0_of(ctx) * 3 + 1);
 }
 
 // Calls game_score directly, as translated code calls a function it knows.
-[[gnu::noipa, gnu::patchable_function_entry(16, 0)]] void native_game_total(std::uint8_t* rdram,
-                                                                            runtime::GuestCpuContext* ctx) {
+[[VELKOR_PATCHABLE_FUNCTION]] void native_game_total(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::int32_t x = a0_of(ctx);
     native_game_score(rdram, ctx);
     const auto first = static_cast<std::int32_t>(ctx->r[runtime::kV0]);
@@ -42,22 +41,19 @@ const TestGameFunction kFunctions[] = {
     return_word(ctx, first + static_cast<std::int32_t>(ctx->r[runtime::kV0]));
 }
 
-[[gnu::noipa, gnu::patchable_function_entry(16, 0)]] void native_game_bonus(std::uint8_t*,
-                                                                            runtime::GuestCpuContext* ctx) {
+[[VELKOR_PATCHABLE_FUNCTION]] void native_game_bonus(std::uint8_t*, runtime::GuestCpuContext* ctx) {
     return_word(ctx, (a0_of(ctx) ^ 0x55) + 7);
 }
 
-[[gnu::noipa, gnu::patchable_function_entry(16, 0)]] void native_game_plain(std::uint8_t*,
-                                                                            runtime::GuestCpuContext* ctx) {
+[[VELKOR_PATCHABLE_FUNCTION]] void native_game_plain(std::uint8_t*, runtime::GuestCpuContext* ctx) {
     return_word(ctx, a0_of(ctx) - 1);
 }
 
-[[gnu::noipa, gnu::patchable_function_entry(16, 0)]] void native_game_twin(std::uint8_t*,
-                                                                           runtime::GuestCpuContext* ctx) {
+[[VELKOR_PATCHABLE_FUNCTION]] void native_game_twin(std::uint8_t*, runtime::GuestCpuContext* ctx) {
     return_word(ctx, a0_of(ctx) + 2);
 }
 
-[[gnu::noipa]] void native_game_unreserved(std::uint8_t*, runtime::GuestCpuContext* ctx) {
+[[VELKOR_OPAQUE_FUNCTION]] void native_game_unreserved(std::uint8_t*, runtime::GuestCpuContext* ctx) {
     return_word(ctx, a0_of(ctx) * 5);
 }
 
