@@ -38,9 +38,12 @@ std::uint64_t bits_of(double value) {
     return bits;
 }
 
+// The console truncates to a word, adds '0' in 32-bit arithmetic and stores the low byte. A
+// NaN truncates to 0x7FFFFFFF and so comes out as '/': the sum wraps, which only unsigned
+// arithmetic does without undefined behaviour.
 std::uint8_t digit_character(double digit) {
     const std::int32_t whole = runtime::guest_convert_to_s32(digit, runtime::GuestRoundingMode::TowardZero);
-    return static_cast<std::uint8_t>('0' + whole);
+    return static_cast<std::uint8_t>(std::uint32_t{'0'} + static_cast<std::uint32_t>(whole));
 }
 
 // The text being written forwards; appends that would reach `end` are dropped.
