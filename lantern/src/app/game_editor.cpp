@@ -294,9 +294,11 @@ void drawRenderTab(const GameEditorContext& context) {
 }
 
 // While the free camera is on, every frame feeds it the mouse: a middle-button drag over the
-// game image (not over a window of the editor) moves it.
+// game image (not over a window of the editor) moves it. Without a mouse over the window the
+// position is -FLT_MAX, which no integer holds: such a frame feeds nothing.
 void steerFreeCamera(Inspector& inspector) {
     const ImGuiIO& io = ImGui::GetIO();
+    if (!ImGui::IsMousePosValid(&io.MousePos)) return;
     FreeCameraInput input;
     input.uiWantsMouse = io.WantCaptureMouse;
     input.middleButtonDown = io.MouseDown[ImGuiMouseButton_Middle];
