@@ -351,12 +351,17 @@ TEST_F(TextureCacheTest, LaterLayersWinAndOlderHashVersionsAreMatchedByTheirOwnH
         nlohmann::json textures;
         std::vector<TestPng> images;
     };
+    // The entries are an explicit array: written as plain braces, a list of one entry is, depending
+    // on the compiler, an array holding it or a copy of the entry itself.
     const Layer layers[] = {
         {2,
-         {entry("p0.png", versionTwo(tmemP)), entry("q0.png", versionTwo(tmemQ)), entry("r0.png", hashR)},
+         nlohmann::json::array(
+             {entry("p0.png", versionTwo(tmemP)), entry("q0.png", versionTwo(tmemQ)), entry("r0.png", hashR)}),
          {{"p0.png", 10, 8, 1}, {"q0.png", 12, 8, 2}, {"r0.png", 14, 8, 3}}},
-        {5, {entry("p1.png", hashP), entry("r1.png", hashR)}, {{"p1.png", 16, 8, 4}, {"r1.png", 18, 8, 5}}},
-        {5, {entry("r2.png", hashR)}, {{"r2.png", 20, 8, 6}}},
+        {5,
+         nlohmann::json::array({entry("p1.png", hashP), entry("r1.png", hashR)}),
+         {{"p1.png", 16, 8, 4}, {"r1.png", 18, 8, 5}}},
+        {5, nlohmann::json::array({entry("r2.png", hashR)}), {{"r2.png", 20, 8, 6}}},
     };
     std::vector<ReplacementDirectory> directories;
     for (std::size_t i = 0; i < std::size(layers); i++) {

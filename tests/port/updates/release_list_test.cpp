@@ -43,6 +43,9 @@ TEST(ReleaseList, ListsWalkedToCandidatesOrRefusedWhole) {
         release["assets"][0][key] = std::move(value);
         return release;
     };
+    // A list of releases. Written as plain braces, a list of one release is, depending on the
+    // compiler, an array holding it or a copy of the release itself.
+    auto list = [](nlohmann::json::initializer_list_t releases) { return nlohmann::json::array(releases); };
     std::string upper_digest = "sha256:" + std::string(64, 'A');
     nlohmann::json hundred = nlohmann::json::array();
     for (int i = 0; i < 100; ++i) hundred.push_back(published("v0." + std::to_string(i) + ".0"));
@@ -62,59 +65,51 @@ TEST(ReleaseList, ListsWalkedToCandidatesOrRefusedWhole) {
     };
     const std::vector<Case> cases = {
         {"an empty list", nlohmann::json::array(), ""},
-        {"one pre-release", {pre_release("v0.4.0")}, "v0.4.0"},
-        {"list order kept",
-         {pre_release("v0.4.0"), pre_release("0.4.0"), pre_release("v0.3.9")},
+        {"one pre-release", list({pre_release("v0.4.0")}), "v0.4.0"},
+        {"list order kept", list({pre_release("v0.4.0"), pre_release("0.4.0"), pre_release("v0.3.9")}),
          "v0.4.0,0.4.0,v0.3.9"},
-        {"a published release is skipped", {published("v0.4.0"), pre_release("v0.4.1")}, "v0.4.1"},
-        {"no prerelease key: published", {without(pre_release("v0.4.0"), "prerelease")}, ""},
-        {"a draft is skipped", {with(pre_release("v0.4.0"), "draft", true)}, ""},
-        {"no draft key: a draft", {without(pre_release("v0.4.0"), "draft")}, ""},
+        {"a published release is skipped", list({published("v0.4.0"), pre_release("v0.4.1")}), "v0.4.1"},
+        {"no prerelease key: published", list({without(pre_release("v0.4.0"), "prerelease")}), ""},
+        {"a draft is skipped", list({with(pre_release("v0.4.0"), "draft", true)}), ""},
+        {"no draft key: a draft", list({without(pre_release("v0.4.0"), "draft")}), ""},
         {"a draft tagged nightly is skipped",
-         {with(with(pre_release("v0.4.0"), "draft", true), "tag_name", "nightly")},
-         ""},
+         list({with(with(pre_release("v0.4.0"), "draft", true), "tag_name", "nightly")}), ""},
         {"a published release tagged nightly fails the list",
-         {with(published("v0.4.0"), "tag_name", "nightly"), pre_release("v0.4.1")},
+         list({with(published("v0.4.0"), "tag_name", "nightly"), pre_release("v0.4.1")}), kUnsupportedVersion},
+        {"a pre-release tagged 1.2.3-rc1 fails the list", list({with(pre_release("v0.4.0"), "tag_name", "1.2.3-rc1")}),
          kUnsupportedVersion},
-        {"a pre-release tagged 1.2.3-rc1 fails the list",
-         {with(pre_release("v0.4.0"), "tag_name", "1.2.3-rc1")},
-         kUnsupportedVersion},
-        {"the other edition's setup program only", {pre_release("v0.4.0", "remastered")}, ""},
-        {"the remastered edition's", {pre_release("v0.4.0", "remastered")}, "v0.4.0", "remastered"},
-        {"an edition in capitals", {pre_release("v0.4.0")}, "Unsupported visual edition", "Remastered"},
-        {"an edition in capitals with only published releases", {published("v0.4.0")}, "", "Remastered"},
-        {"other asset names are ignored", {other_assets}, ""},
-        {"two matching assets give two candidates", {two_assets}, "v0.4.0,v0.4.0"},
+        {"the other edition's setup program only", list({pre_release("v0.4.0", "remastered")}), ""},
+        {"the remastered edition's", list({pre_release("v0.4.0", "remastered")}), "v0.4.0", "remastered"},
+        {"an edition in capitals", list({pre_release("v0.4.0")}), "Unsupported visual edition", "Remastered"},
+        {"an edition in capitals with only published releases", list({published("v0.4.0")}), "", "Remastered"},
+        {"other asset names are ignored", list({other_assets}), ""},
+        {"two matching assets give two candidates", list({two_assets}), "v0.4.0,v0.4.0"},
         {"100 releases", hundred, ""},
         {"101 releases", hundred_and_one, "Unsupported release response"},
         {"an object", nlohmann::json::object(), "Unsupported release response"},
-        {"upper-case digest", {asset_with(pre_release("v0.4.0"), "digest", upper_digest)}, kInvalidIdentity},
-        {"size 0", {asset_with(pre_release("v0.4.0"), "size", 0)}, kInvalidIdentity},
-        {"size 536870913", {asset_with(pre_release("v0.4.0"), "size", 536870913)}, kInvalidIdentity},
-        {"size 536870912", {asset_with(pre_release("v0.4.0"), "size", 536870912)}, "v0.4.0"},
+        {"upper-case digest", list({asset_with(pre_release("v0.4.0"), "digest", upper_digest)}), kInvalidIdentity},
+        {"size 0", list({asset_with(pre_release("v0.4.0"), "size", 0)}), kInvalidIdentity},
+        {"size 536870913", list({asset_with(pre_release("v0.4.0"), "size", 536870913)}), kInvalidIdentity},
+        {"size 536870912", list({asset_with(pre_release("v0.4.0"), "size", 536870912)}), "v0.4.0"},
         {"a URL elsewhere",
-         {asset_with(pre_release("v0.4.0"), "browser_download_url", "https://127.0.0.3:47443/setup")},
+         list({asset_with(pre_release("v0.4.0"), "browser_download_url", "https://127.0.0.3:47443/setup")}),
          kInvalidIdentity},
-        {"state new", {asset_with(pre_release("v0.4.0"), "state", "new")}, "Incomplete release artifact"},
-        {"no state",
-         {[&] {
+        {"state new", list({asset_with(pre_release("v0.4.0"), "state", "new")}), "Incomplete release artifact"},
+        {"no state", list({[&] {
              nlohmann::json r = pre_release("v0.4.0");
              r["assets"][0].erase("state");
              return r;
-         }()},
+         }()}),
          "v0.4.0"},
-        {"a release that is not an object", {42}, "[json.exception.type_error.306] cannot use value() with number"},
-        {"an asset that is not an object",
-         {with(pre_release("v0.4.0"), "assets", nlohmann::json::array({"x"}))},
+        {"a release that is not an object", list({42}),
+         "[json.exception.type_error.306] cannot use value() with number"},
+        {"an asset that is not an object", list({with(pre_release("v0.4.0"), "assets", nlohmann::json::array({"x"}))}),
          "[json.exception.type_error.306] cannot use value() with string"},
-        {"no tag",
-         {without(pre_release("v0.4.0"), "tag_name")},
+        {"no tag", list({without(pre_release("v0.4.0"), "tag_name")}),
          "[json.exception.out_of_range.403] key 'tag_name' not found"},
-        {"no assets",
-         {without(pre_release("v0.4.0"), "assets")},
+        {"no assets", list({without(pre_release("v0.4.0"), "assets")}),
          "[json.exception.out_of_range.403] key 'assets' not found"},
-        {"draft as text",
-         {with(pre_release("v0.4.0"), "draft", "no")},
+        {"draft as text", list({with(pre_release("v0.4.0"), "draft", "no")}),
          "[json.exception.type_error.302] type must be boolean, but is string"},
     };
     for (const Case& c : cases) {
