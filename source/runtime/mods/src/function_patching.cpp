@@ -13,6 +13,7 @@
 #include "mod_loading_steps.h"
 #include "platform/code_patching.h"
 #include "runtime/base/function_table.h"
+#include "runtime/mods/no_operation_instructions.h"
 
 namespace runtime::mods {
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::size_t kStubBytes = 12;
 constexpr std::size_t kEntryBytes = 16;
-constexpr std::uint8_t kNop = 0x90;
 
 // mov rax, target; jmp rax
 std::array<std::uint8_t, kStubBytes> jump_stub(RecompiledFunction target) {
@@ -32,42 +32,12 @@ std::array<std::uint8_t, kStubBytes> jump_stub(RecompiledFunction target) {
     return stub;
 }
 
-// The length of the no-operation instruction at `bytes`, or 0 when none fits in `room` bytes.
-// Compilers fill a reserved entry differently: GCC with one-byte nops, clang with the long
-// forms (0F 1F and a memory operand the instruction never reads), after 66 and 2E prefixes.
-std::size_t no_operation_length(const std::uint8_t* bytes, std::size_t room) {
-    std::size_t length = 0;
-    while (length < room && (bytes[length] == 0x66 || bytes[length] == 0x2E)) ++length;
-    if (length < room && bytes[length] == kNop) return length + 1;
-    if (length + 3 > room || bytes[length] != 0x0F || bytes[length + 1] != 0x1F) return 0;
-    const std::uint8_t modrm = bytes[length + 2];
-    length += 3;
-    if (((modrm >> 3) & 7) != 0) return 0;  // other 0F 1F encodings are reserved, not nops
-    const unsigned mod = modrm >> 6;
-    const unsigned rm = modrm & 7;
-    if (mod == 3) return length;
-    bool base_is_displacement = mod == 0 && rm == 5;
-    if (rm == 4) {
-        if (length >= room) return 0;
-        base_is_displacement = mod == 0 && (bytes[length] & 7) == 5;
-        ++length;
-    }
-    if (mod == 1) length += 1;
-    if (mod == 2 || base_is_displacement) length += 4;
-    return length <= room ? length : 0;
-}
-
 // Whether a jump may be written over the native body of `function`: its first kEntryBytes are
 // whole no-operation instructions.
 bool has_reserved_entry(RecompiledFunction function) {
     if (function == nullptr || count_function_rows(function) != 1) return false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(function);
-    for (std::size_t at = 0; at < kEntryBytes;) {
-        const std::size_t length = no_operation_length(bytes + at, kEntryBytes - at);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
+    return only_no_operations(bytes, kEntryBytes);
 }
 
 // Writes a jump to `target` over `function`, keeping the bytes it covers in `stubs`.
