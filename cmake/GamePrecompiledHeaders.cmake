@@ -9,10 +9,12 @@
 # not take it: their sources that are compiled on their own are fewer and larger, code generation
 # dominates, and loading the header cost the small ones more than it saved.
 #
-# As with the test programs' header (cmake/TestPrecompiledHeaders.cmake), only unoptimised GCC
-# builds use it, GCC takes it where the flags that shape code generation match, and CMake
-# compiles its users with -Winvalid-pch so that a library that can no longer take it fails under
-# VELKOR_WERROR instead of quietly parsing it all.
+# Only unoptimised builds use it (the sanitizer build, where most of the game's compile time goes),
+# with GCC or clang. Unlike the test programs' header (cmake/TestPrecompiledHeaders.cmake), it
+# suits clang as well: the game's libraries define no macros of their own on the command line.
+# The compiler takes it where the flags that shape code generation match, and CMake compiles its
+# users with -Winvalid-pch so that a library that can no longer take it fails under VELKOR_WERROR
+# instead of quietly parsing it all.
 include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 
 set(VELKOR_GAME_PRECOMPILED_HEADERS
@@ -27,7 +29,7 @@ set(VELKOR_GAME_PRECOMPILED_HEADERS
   <string_view>
   <vector>)
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   velkor_precompiled_headers_target(velkor_game_precompiled_headers ${VELKOR_GAME_PRECOMPILED_HEADERS})
   # The guest code's floating point flags (cmake/CompilerSettings.cmake), as all but one of the
   # game's libraries have.

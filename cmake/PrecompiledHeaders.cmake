@@ -24,6 +24,11 @@ function(velkor_precompiled_headers_target target)
   add_library(${target} OBJECT ${source})
   velkor_warnings(${target})
   target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang writes the headers' modification times into the precompiled header unless told not
+    # to: a header compiled afresh would then differ from the cached one every time.
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
   if(VELKOR_PRECOMPILED_HEADERS_LAUNCHER)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${VELKOR_PRECOMPILED_HEADERS_LAUNCHER}")
   endif()
