@@ -15,16 +15,20 @@ if(VELKOR_SANITIZE)
 endif()
 if(VELKOR_FUZZ)
   # Coverage for libFuzzer in every library the targets link; only the targets themselves link
-  # libFuzzer's driver (fuzz/CMakeLists.txt).
+  # libFuzzer's driver (fuzz/CMakeLists.txt). Combined with VELKOR_SANITIZE (the sanitizer
+  # preset), the one build compiles the tests and the fuzz targets: the sanitizer runtime
+  # answers the coverage calls where no driver is linked, so the tests run as before.
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "VELKOR_FUZZ needs clang (the fuzz preset uses clang++-14 from the clang-14 package).")
+    message(FATAL_ERROR "VELKOR_FUZZ needs clang (the fuzz and sanitizer presets use clang++-14 from the clang-14 package).")
   endif()
-  if(VELKOR_SANITIZE OR VELKOR_THREAD_SANITIZER)
-    message(FATAL_ERROR "VELKOR_FUZZ brings its own sanitizers: do not combine it with another sanitizer build.")
+  if(VELKOR_THREAD_SANITIZER)
+    message(FATAL_ERROR "VELKOR_FUZZ needs the address sanitizer: do not combine it with the thread sanitizer.")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  if(NOT VELKOR_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
 endif()
 if(VELKOR_THREAD_SANITIZER)
   # ThreadSanitizer does not model stand-alone fences, and the compiler warns wherever one is
