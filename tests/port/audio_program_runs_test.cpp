@@ -86,10 +86,13 @@ TEST_F(AudioProgramRunTest, APlayRunPlaysWhatTheProgramInTheRomComputes) {
                                         << result.standard_output;
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
-    EXPECT_TRUE(records_in_order(result.standard_output,
-                                 {"GUEST_MAIN_LOOP_ENTERED", "AUDIO_STREAM_STARTED: ", "NATIVE_QUIT_REQUESTED",
-                                  "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
-        << result.standard_output;
+    // The stream starts once the game's audio thread has queued 60 ms of sound, which may be
+    // before or after the game's own thread enters its main loop: each comes before the quit.
+    for (const char* first : {"GUEST_MAIN_LOOP_ENTERED", "AUDIO_STREAM_STARTED: "}) {
+        EXPECT_TRUE(records_in_order(result.standard_output,
+                                     {first, "NATIVE_QUIT_REQUESTED", "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+            << result.standard_output;
+    }
     EXPECT_FALSE(has(result.standard_output, "NATIVE_BOUND_REACHED")) << result.standard_output;
     EXPECT_FALSE(has(result.standard_error, "Unhandled jump target")) << result.standard_error;
     EXPECT_FALSE(has(result.standard_error, "Failed to execute task type")) << result.standard_error;
