@@ -31,11 +31,14 @@ if(VELKOR_FUZZ)
   endif()
 endif()
 if(VELKOR_THREAD_SANITIZER)
-  # ThreadSanitizer does not model stand-alone fences, and the compiler warns wherever one is
-  # inlined. The only ones are inside the lock-free queue's header; every queue here is its
-  # blocking form, whose semaphore (atomics ThreadSanitizer does see) orders each item's
-  # enqueue before its dequeue.
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  # ThreadSanitizer does not model stand-alone fences, and GCC warns wherever one is inlined.
+  # The only ones are inside the lock-free queue's header; every queue here is its blocking
+  # form, whose semaphore (atomics ThreadSanitizer does see) orders each item's enqueue before
+  # its dequeue.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
   add_link_options(-fsanitize=thread)
 endif()
 
