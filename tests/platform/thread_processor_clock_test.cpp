@@ -13,6 +13,9 @@
 namespace {
 
 constexpr std::uint64_t kMillisecond = 1000000;
+// Windows counts a thread's times in the scheduler's clock ticks (15.6 ms by default, 10 ms under
+// wine), so a reading may run up to a tick ahead of the wall time that passed.
+constexpr std::uint64_t kClockTick = 16 * kMillisecond;
 
 // Spins on the monotonic clock for `length` of wall time.
 void spin_for(std::uint64_t length) {
@@ -32,9 +35,9 @@ TEST(ThreadProcessorClock, BusyWorkMovesItAndASleepHardlyDoes) {
     spin_for(100 * kMillisecond);
     const std::uint64_t worked = platform::thread_processor_nanoseconds() - before_work;
     const std::uint64_t wall = platform::monotonic_nanoseconds() - wall_before;
-    // Never more than the wall time that passed; on a busy machine the thread may have had the
-    // processor for only part of it, but for some of it.
-    EXPECT_LE(worked, wall + kMillisecond);
+    // Never more than the wall time that passed (give or take the clock's tick); on a busy machine
+    // the thread may have had the processor for only part of it, but for some of it.
+    EXPECT_LE(worked, wall + kClockTick);
     EXPECT_GT(worked, 0u);
 }
 
