@@ -8,7 +8,8 @@
 // software GPU under a virtual display, each on its own window; every figure is wall-clock time
 // per presented frame. Apart from that, the processor time the renderer's own threads spend on one
 // game-like frame (a few thousand commands: textured and shaded triangles, texture loads,
-// rectangles), the device's threads left out, against a 60 Hz frame.
+// rectangles), the device's threads and the idle dispatches' thread left out, against a 60 Hz
+// frame.
 
 #include "bench-shaders/OutputPassPixelShader.h"
 #include "bench-shaders/OutputPassVertexShader.h"
@@ -478,33 +479,33 @@ struct BareSide {
 
 // Processor time of the renderer's own threads: the one that interprets display lists (the
 // benchmark's) and every thread the renderer names "Lantern ..." (recording, uploads, the output
-// pass, and the idle dispatches its default configuration makes); the software device's threads
-// are left out.
+// pass); the software device's threads are left out. The "Lantern Idle" thread is counted apart:
+// its dispatches keep a GPU out of its low-power state, so it runs by the wall clock (one every
+// millisecond while no workload is recorded) rather than by the frame's content, and on the
+// software device, whose frames take long, it would stand for a fifth of the renderer's time.
 class RendererThreads {
 public:
     // Looks the threads up; called once the renderer has started them all.
     void find() {
         tasks_.clear();
+        idle_.clear();
         for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
             std::ifstream comm(task.path() / "comm");
             std::string name;
             std::getline(comm, name);
-            if (name.rfind("Lantern", 0) == 0) tasks_.push_back(task.path().string());
+            if (name == "Lantern Idle") {
+                idle_.push_back(task.path().string());
+            } else if (name.rfind("Lantern", 0) == 0) {
+                tasks_.push_back(task.path().string());
+            }
         }
     }
     size_t count() const { return tasks_.size() + 1; }
 
-    // Seconds spent running by the renderer's other threads.
-    double otherSeconds() const {
-        double total = 0.0;
-        for (const std::string& task : tasks_) {
-            std::ifstream schedstat(task + "/schedstat");
-            double runNanoseconds = 0.0;
-            schedstat >> runNanoseconds;
-            total += runNanoseconds * 1.0e-9;
-        }
-        return total;
-    }
+    // Seconds spent running by the renderer's other threads, the idle thread left out.
+    double otherSeconds() const { return runSeconds(tasks_); }
+    // Seconds spent running by the idle thread.
+    double idleSeconds() const { return runSeconds(idle_); }
     // Seconds spent running by the calling thread.
     static double callingSeconds() {
         timespec time = {};
@@ -513,7 +514,19 @@ public:
     }
 
 private:
+    static double runSeconds(const std::vector<std::string>& tasks) {
+        double total = 0.0;
+        for (const std::string& task : tasks) {
+            std::ifstream schedstat(task + "/schedstat");
+            double runNanoseconds = 0.0;
+            schedstat >> runNanoseconds;
+            total += runNanoseconds * 1.0e-9;
+        }
+        return total;
+    }
+
     std::vector<std::string> tasks_;
+    std::vector<std::string> idle_;
 };
 
 // Processor time per frame of every thread of the process, by thread name, over `frames` frames
@@ -583,16 +596,20 @@ void BM_BareInterfaceFrame(benchmark::State& state) {
     presentFrames(state, [] { return bare->drawAndPresent(); });
 }
 
-// The renderer threads' processor time per game-like frame, as the iteration's time.
+// The renderer threads' processor time per game-like frame, as the iteration's time; the idle
+// thread's, as a counter.
 void BM_RendererGameFrameProcessorTime(benchmark::State& state) {
+    double idle = 0.0;
     for (auto _ : state) {
         // The calling thread's clock is read inside the other threads' readings, so that their
         // reading is not counted as its work.
+        const double idleBefore = rendererThreads.idleSeconds();
         const double othersBefore = rendererThreads.otherSeconds();
         const double callingBefore = RendererThreads::callingSeconds();
         const bool presented = renderer->drawAndPresent(true);
         const double calling = RendererThreads::callingSeconds() - callingBefore;
         const double others = rendererThreads.otherSeconds() - othersBefore;
+        idle += rendererThreads.idleSeconds() - idleBefore;
         if (!presented) {
             state.SkipWithError("a frame was not presented");
             break;
@@ -601,6 +618,7 @@ void BM_RendererGameFrameProcessorTime(benchmark::State& state) {
     }
     state.counters["commands"] = renderer->gameLikeCommands;
     state.counters["threads"] = double(rendererThreads.count());
+    state.counters["idle_us"] = state.iterations() != 0 ? idle * 1.0e6 / double(state.iterations()) : 0.0;
 }
 
 BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
@@ -623,7 +641,7 @@ std::vector<bench_support::RatioReport> reports() {
     least.goal.reset();
     bench_support::RatioReport processor;
     processor.label = "renderer processor time per game-like frame (" + std::to_string(renderer->gameLikeCommands) +
-                      " commands) / 60 Hz frame";
+                      " commands, the idle thread apart: its counter idle_us) / 60 Hz frame";
     processor.ours = "BM_RendererGameFrameProcessorTime";
     processor.reference = bench_support::kFrameBudget60Hz;
     processor.figure = bench_support::Figure::real_time;
