@@ -9,8 +9,10 @@
 #include "lantern/src/common/thread_hash_state.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstring>
 
 #include <xxhash.h>
 
@@ -22,19 +24,21 @@ constexpr std::uint32_t kHalfTMEM = 2048;
 constexpr std::uint32_t kPaletteEntryBytes = 8;
 constexpr std::uint32_t kGroupIndices = 64;
 
+// The bytes are gathered and hashed in one call: a tile's walk is a few dozen row-sized pieces,
+// and the streaming hash pays for each piece it is given, where one call over the gathered bytes
+// gives the same value. A walk longer than the gathering buffer (rows that wrap around TMEM many
+// times) goes through the streaming hash a buffer at a time.
 class TMEMHasher {
 public:
     TMEMHasher(const std::uint8_t* tmem, bool recordIndices, bool nibbles)
-        : tmem_(tmem), recordIndices_(recordIndices), nibbles_(nibbles), state_(threadHashState()) {
-        XXH3_64bits_reset(state_);
-    }
+        : tmem_(tmem), recordIndices_(recordIndices), nibbles_(nibbles) {}
     TMEMHasher(const TMEMHasher&) = delete;
     TMEMHasher& operator=(const TMEMHasher&) = delete;
 
     // Texel bytes: also remembers which palette indices they hold.
     void feedTexels(std::uint32_t offset, std::uint32_t length) {
         if (length == 0) return;
-        XXH3_64bits_update(state_, tmem_ + offset, length);
+        append(tmem_ + offset, length);
         if (!recordIndices_) return;
         for (std::uint32_t i = 0; i < length; ++i) {
             const std::uint8_t byte = tmem_[offset + i];
@@ -46,7 +50,7 @@ public:
             }
         }
     }
-    void feedPalette(std::uint32_t offset, std::uint32_t length) { XXH3_64bits_update(state_, tmem_ + offset, length); }
+    void feedPalette(std::uint32_t offset, std::uint32_t length) { append(tmem_ + offset, length); }
     // The trailer that tells otherwise equal textures apart: width and height (2 bytes each),
     // TLUT mode (4), line (2), size and format (1 each), little-endian, in one update.
     void feedTrailer(std::uint16_t width, std::uint16_t height, std::uint32_t tlut, std::uint16_t line,
@@ -62,16 +66,41 @@ public:
         put(line, 2);
         put(siz, 1);
         put(fmt, 1);
-        XXH3_64bits_update(state_, little, sizeof(little));
+        append(little, sizeof(little));
     }
     bool used(std::uint32_t index) const { return used_.test(index); }
-    std::uint64_t digest() const { return XXH3_64bits_digest(state_); }
+    std::uint64_t digest() {
+        if (state_ == nullptr) return XXH3_64bits(gathered_.data(), gatheredBytes_);
+        XXH3_64bits_update(state_, gathered_.data(), gatheredBytes_);
+        return XXH3_64bits_digest(state_);
+    }
 
 private:
+    void append(const std::uint8_t* bytes, std::size_t length) {
+        while (length != 0) {
+            if (gatheredBytes_ == gathered_.size()) {
+                if (state_ == nullptr) {
+                    state_ = threadHashState();
+                    XXH3_64bits_reset(state_);
+                }
+                XXH3_64bits_update(state_, gathered_.data(), gatheredBytes_);
+                gatheredBytes_ = 0;
+            }
+            const std::size_t piece = std::min(length, gathered_.size() - gatheredBytes_);
+            std::memcpy(gathered_.data() + gatheredBytes_, bytes, piece);
+            gatheredBytes_ += piece;
+            bytes += piece;
+            length -= piece;
+        }
+    }
+
     const std::uint8_t* tmem_;
     bool recordIndices_;
     bool nibbles_;
-    XXH3_state_t* state_;
+    // Whole TMEM and a trailer fit: only a walk that reads bytes more than once overflows it.
+    std::array<std::uint8_t, 8192> gathered_;
+    std::size_t gatheredBytes_ = 0;
+    XXH3_state_t* state_ = nullptr;  // the thread's streaming state, once the buffer overflowed
     std::bitset<256> used_;
 };
 

@@ -251,8 +251,15 @@ TEST(TmemHash, EveryVersionHashesTheBytesItReadsAsXxhsumDoes) {
     for (std::uint32_t i = 0; i < 8; ++i) ci4[i] = static_cast<std::uint8_t>((2 * i) << 4 | (2 * i + 1));
     for (std::uint32_t i = 2048; i < 4096; ++i) ci4[i] = pattern(i);
 
+    // 200 padded rows of 64 bytes, 128 apart: the walk wraps around TMEM six times and reads
+    // 12,800 bytes, more than the hash gathers before it streams.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wrappingRows;
+    for (std::uint32_t row = 0; row < 200; ++row) wrappingRows.emplace_back((row * 128) % 4096, 64);
+
     const HashCase cases[] = {
         {"16-bit, one contiguous range (version 1)", tileOf(0, 2, 4, 8), 16, 4, 0, 1, {{64, 3 * 32 + 32}}},
+        {"rows that wrap around TMEM again and again, each read each time (version 2)", tileOf(0, 2, 16, 0), 32, 200, 0,
+         2, wrappingRows},
         {"padded rows, row by row (version 2)", tileOf(0, 2, 8, 0), 10, 3, 0, 2, {{0, 20}, {64, 20}, {128, 20}}},
         {"odd rows read with swapped halves (version 4)",
          tileOf(0, 2, 8, 0),
