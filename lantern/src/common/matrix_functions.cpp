@@ -169,8 +169,11 @@ bool decomposeMatrix(const Matrix4& matrix, Float4& rotation, Float4& scale, Flo
     Matrix4 local = matrix;
     if (std::fabs(local.m[3][3]) < Epsilon) return false;
     const float w = local.m[3][3];
-    for (auto& row : local.m) {
-        for (float& value : row) value /= w;
+    // Dividing by 1 gives every value back exactly: most matrices skip the sixteen divisions.
+    if (w != 1.0f) {
+        for (auto& row : local.m) {
+            for (float& value : row) value /= w;
+        }
     }
     Matrix4 p = local;
     p.m[0][3] = p.m[1][3] = p.m[2][3] = 0.0f;
