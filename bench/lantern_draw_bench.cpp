@@ -3,8 +3,10 @@
 // into guest memory at its full sync, and shown through the present thread's output pass) against
 // a loop on the bare render interface that does the same passes: clear, the same two triangles
 // into a target of the same size, the drawn image read back into a host buffer, and a full-screen
-// pass that samples it into the swap chain, then a present. A second bare loop that only copies
-// the drawn image into the swap chain is kept for comparison, without a goal. Both run on the
+// pass that samples it into the swap chain, then a present. Two more bare loops are kept for
+// comparison, without a goal: one that only copies the drawn image into the swap chain, and one
+// that does the equal-work passes in the three rounds the renderer's threads take, each waited for
+// (draw and read back, draw again, sample into the swap chain). All of them run on the
 // software GPU under a virtual display, each on its own window; every figure is wall-clock time
 // per presented frame. Apart from that, the processor time the renderer's own threads spend on one
 // game-like frame (a few thousand commands: textured and shaded triangles, texture loads,
@@ -240,11 +242,16 @@ struct RendererSide {
     }
 };
 
-// A loop on the bare render interface, on its own device and window: with `equalWork`, the passes
-// the renderer must do (draw, read the image back into a host buffer, sample it into the swap
-// chain); without, the least (draw, copy the image into the swap chain).
+// A loop on the bare render interface, on its own device and window.
 struct BareSide {
-    bool equalWork = false;
+    enum class Loop {
+        least,      // draw, copy the image into the swap chain
+        equalWork,  // the passes the renderer must do: draw, read the image back into a host
+                    // buffer, sample it into the swap chain
+        rounds,     // the same passes in the renderer's three rounds, each waited for: draw and
+                    // read back (the full sync's), draw (the workload's), sample (the output's)
+    };
+    Loop loop = Loop::least;
     SDL_Window* window = nullptr;
     std::unique_ptr<rhi::RenderInterface> renderInterface;
     std::unique_ptr<rhi::RenderDevice> device;
@@ -271,8 +278,10 @@ struct BareSide {
 
     bool create() {
         using namespace rhi;
-        window = SDL_CreateWindow(equalWork ? "equal work" : "bare", 0, 0, kWidth, kHeight,
-                                  SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
+        window = SDL_CreateWindow(loop == Loop::least       ? "bare"
+                                  : loop == Loop::equalWork ? "equal work"
+                                                            : "rounds",
+                                  0, 0, kWidth, kHeight, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
         if (window == nullptr) return false;
         renderInterface = CreateVulkanInterface();
         if (renderInterface == nullptr) return false;
@@ -318,7 +327,7 @@ struct BareSide {
         vertices = device->createBuffer(bufferDesc);
         std::memcpy(vertices->map(), data, sizeof(data));
         vertices->unmap();
-        return !equalWork || createOutputPass();
+        return loop == Loop::least || createOutputPass();
     }
 
     bool createOutputPass() {
@@ -368,10 +377,46 @@ struct BareSide {
 
     bool drawAndPresent() {
         using namespace rhi;
+        if (loop == Loop::rounds) {
+            // The full sync's round: the frame drawn and read back into host memory.
+            list->begin();
+            recordDraw();
+            recordReadback();
+            list->end();
+            execute(nullptr, nullptr);
+            copyToHost();
+            // The workload's round: the frame drawn again.
+            list->begin();
+            recordDraw();
+            list->end();
+            execute(nullptr, nullptr);
+        }
         uint32_t index = 0;
         if (!swapChain->acquireTexture(acquired.get(), &index)) return false;
         RenderTexture* swapTexture = swapChain->getTexture(index);
         list->begin();
+        if (loop != Loop::rounds) recordDraw();
+        if (loop == Loop::least) {
+            const RenderTextureBarrier toCopy[2] = {{target.get(), RenderTextureLayout::COPY_SOURCE},
+                                                    {swapTexture, RenderTextureLayout::COPY_DEST}};
+            list->barriers(RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
+            list->copyTexture(swapTexture, target.get());
+        } else {
+            if (loop == Loop::equalWork) recordReadback();
+            recordOutput(swapTexture, index);
+        }
+        const RenderTextureBarrier toPresent = {swapTexture, RenderTextureLayout::PRESENT};
+        list->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
+        list->end();
+        RenderCommandSemaphore* signal = released[index].get();
+        execute(acquired.get(), signal);
+        if (loop == Loop::equalWork) copyToHost();
+        return swapChain->present(index, &signal, 1);
+    }
+
+    // Clears the target and draws the two triangles into it.
+    void recordDraw() {
+        using namespace rhi;
         RenderTextureBarrier toColor = {target.get(), RenderTextureLayout::COLOR_WRITE};
         list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
         list->setFramebuffer(framebuffer.get());
@@ -389,39 +434,35 @@ struct BareSide {
         const RenderVertexBufferView view = {{vertices.get(), 0}, uint32_t(6 * rhi::test::TriangleVertexStride)};
         list->setVertexBuffers(0, &view, 1, &slot);
         list->drawInstanced(6, 1, 0, 0);
-        if (equalWork) {
-            outputPass(swapTexture, index);
-        } else {
-            const RenderTextureBarrier toCopy[2] = {{target.get(), RenderTextureLayout::COPY_SOURCE},
-                                                    {swapTexture, RenderTextureLayout::COPY_DEST}};
-            list->barriers(RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
-            list->copyTexture(swapTexture, target.get());
-        }
-        const RenderTextureBarrier toPresent = {swapTexture, RenderTextureLayout::PRESENT};
-        list->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
-        list->end();
-        const RenderCommandList* lists[] = {list.get()};
-        RenderCommandSemaphore* waits[] = {acquired.get()};
-        RenderCommandSemaphore* signals[] = {released[index].get()};
-        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
-        queue->waitForCommandFence(fence.get());
-        if (equalWork) {
-            // The drawn image into host memory, as the renderer writes it into guest memory.
-            std::memcpy(hostImage.data(), readback->map(), hostImage.size());
-            readback->unmap();
-        }
-        return swapChain->present(index, signals, 1);
     }
 
-    // The image read back into the read-back buffer, then sampled over the whole swap chain
-    // image.
-    void outputPass(rhi::RenderTexture* swapTexture, uint32_t index) {
+    // Executes the list, then waits for it; a wait and a signal for the swap chain's image.
+    void execute(rhi::RenderCommandSemaphore* wait, rhi::RenderCommandSemaphore* signal) {
+        const rhi::RenderCommandList* lists[] = {list.get()};
+        queue->executeCommandLists(lists, 1, wait != nullptr ? &wait : nullptr, wait != nullptr ? 1 : 0,
+                                   signal != nullptr ? &signal : nullptr, signal != nullptr ? 1 : 0, fence.get());
+        queue->waitForCommandFence(fence.get());
+    }
+
+    // The drawn image into host memory, as the renderer writes it into guest memory.
+    void copyToHost() {
+        std::memcpy(hostImage.data(), readback->map(), hostImage.size());
+        readback->unmap();
+    }
+
+    // The image copied into the read-back buffer.
+    void recordReadback() {
         using namespace rhi;
         const RenderTextureBarrier toSource = {target.get(), RenderTextureLayout::COPY_SOURCE};
         list->barriers(RenderBarrierStage::COPY, nullptr, 0, &toSource, 1);
         list->copyTextureRegion(RenderTextureCopyLocation::PlacedFootprint(readback.get(), RenderFormat::R8G8B8A8_UNORM,
                                                                            kWidth, kHeight, 1, kWidth),
                                 RenderTextureCopyLocation::Subresource(target.get()));
+    }
+
+    // The image sampled over the whole swap chain image.
+    void recordOutput(rhi::RenderTexture* swapTexture, uint32_t index) {
+        using namespace rhi;
         const RenderTextureBarrier toOutput[2] = {{target.get(), RenderTextureLayout::SHADER_READ},
                                                   {swapTexture, RenderTextureLayout::COLOR_WRITE}};
         list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toOutput, 2);
@@ -570,6 +611,7 @@ void printProcessorTimeByThread(const char* what, uint32_t frames, Draw&& draw) 
 RendererSide* renderer = nullptr;
 BareSide* bare = nullptr;
 BareSide* equalWork = nullptr;
+BareSide* threeRounds = nullptr;
 RendererThreads rendererThreads;
 
 // Frames drawn and presented by `draw`, counted per second.
@@ -590,6 +632,10 @@ void BM_RendererFrame(benchmark::State& state) {
 
 void BM_EqualWorkFrame(benchmark::State& state) {
     presentFrames(state, [] { return equalWork->drawAndPresent(); });
+}
+
+void BM_ThreeRoundsFrame(benchmark::State& state) {
+    presentFrames(state, [] { return threeRounds->drawAndPresent(); });
 }
 
 void BM_BareInterfaceFrame(benchmark::State& state) {
@@ -623,6 +669,7 @@ void BM_RendererGameFrameProcessorTime(benchmark::State& state) {
 
 BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_EqualWorkFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ThreeRoundsFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_BareInterfaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_RendererGameFrameProcessorTime)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseManualTime();
 
@@ -639,6 +686,11 @@ std::vector<bench_support::RatioReport> reports() {
     least.label = "renderer / bare loop that only draws and copies into the swap chain, frames per second";
     least.reference = "BM_BareInterfaceFrame";
     least.goal.reset();
+    // The device's own cost of the renderer's pipeline: on the software device a round, however
+    // little it draws, costs about as much as the one round of the equal-work loop.
+    bench_support::RatioReport rounds = least;
+    rounds.label = "renderer / bare loop doing the same passes in the renderer's three rounds, frames per second";
+    rounds.reference = "BM_ThreeRoundsFrame";
     bench_support::RatioReport processor;
     processor.label = "renderer processor time per game-like frame (" + std::to_string(renderer->gameLikeCommands) +
                       " commands, the idle thread apart: its counter idle_us) / 60 Hz frame";
@@ -646,7 +698,7 @@ std::vector<bench_support::RatioReport> reports() {
     processor.reference = bench_support::kFrameBudget60Hz;
     processor.figure = bench_support::Figure::real_time;
     processor.goal = 0.10;
-    return {frames, least, processor};
+    return {frames, least, rounds, processor};
 }
 
 }  // namespace
@@ -658,19 +710,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     RendererSide rendererSide;
-    BareSide bareSide, equalWorkSide;
-    equalWorkSide.equalWork = true;
-    if (!rendererSide.create() || !rendererSide.warmUp() || !bareSide.create() || !equalWorkSide.create()) {
+    BareSide bareSide, equalWorkSide, roundsSide;
+    equalWorkSide.loop = BareSide::Loop::equalWork;
+    roundsSide.loop = BareSide::Loop::rounds;
+    if (!rendererSide.create() || !rendererSide.warmUp() || !bareSide.create() || !equalWorkSide.create() ||
+        !roundsSide.create()) {
         std::fprintf(stderr, "The benchmark's renderer or device could not be set up.\n");
         rendererSide.destroy();
         bareSide.destroy();
         equalWorkSide.destroy();
+        roundsSide.destroy();
         SDL_Quit();
         return 1;
     }
     renderer = &rendererSide;
     bare = &bareSide;
     equalWork = &equalWorkSide;
+    threeRounds = &roundsSide;
     rendererThreads.find();
     const int status = bench_support::run_with_ratios(argc, argv, reports());
     // Where the frames' time goes, thread by thread (the software device's threads are named
@@ -678,9 +734,12 @@ int main(int argc, char** argv) {
     printProcessorTimeByThread("renderer, two triangles", 300, [&] { return rendererSide.drawAndPresent(); });
     printProcessorTimeByThread("renderer, game-like frame", 300, [&] { return rendererSide.drawAndPresent(true); });
     printProcessorTimeByThread("bare loop doing the same passes", 300, [&] { return equalWorkSide.drawAndPresent(); });
+    printProcessorTimeByThread("bare loop doing them in three rounds", 300,
+                               [&] { return roundsSide.drawAndPresent(); });
     rendererSide.destroy();
     bareSide.destroy();
     equalWorkSide.destroy();
+    roundsSide.destroy();
     SDL_Quit();
     return status;
 }
