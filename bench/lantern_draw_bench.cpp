@@ -686,8 +686,8 @@ std::vector<bench_support::RatioReport> reports() {
     least.label = "renderer / bare loop that only draws and copies into the swap chain, frames per second";
     least.reference = "BM_BareInterfaceFrame";
     least.goal.reset();
-    // The device's own cost of the renderer's pipeline: on the software device a round, however
-    // little it draws, costs about as much as the one round of the equal-work loop.
+    // How much of the renderer's frame its three waited-for rounds account for on the device,
+    // with the same passes drawn by trivial shaders: what is left is the renderer's own.
     bench_support::RatioReport rounds = least;
     rounds.label = "renderer / bare loop doing the same passes in the renderer's three rounds, frames per second";
     rounds.reference = "BM_ThreeRoundsFrame";
