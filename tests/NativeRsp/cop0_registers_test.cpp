@@ -195,6 +195,52 @@ TEST(SpRegisters, BusyAndFullReadZeroStatusKeepsItsBitsAndTheSemaphoreIsTakenByR
     EXPECT_EQ(machine.unit().r[22], 0u);
 }
 
+// A status write that holds both the clear and the set bit of one flag leaves that flag as it
+// was, set or clear. Written bits: single step 5/6, interrupt on break 7/8, signal n 9+2n/10+2n;
+// read bits: single step 5, interrupt on break 6, signal n 7+n.
+struct BothBits {
+    const char* flag;
+    std::uint32_t write;  // its clear and set bits
+};
+
+const BothBits kBothBits[] = {
+    {"single step", 0x00000060}, {"interrupt on break", 0x00000180}, {"signal 0", 0x00000600}, {"signal 1", 0x00001800},
+    {"signal 2", 0x00006000},    {"signal 3", 0x00018000},           {"signal 4", 0x00060000}, {"signal 5", 0x00180000},
+    {"signal 6", 0x00600000},    {"signal 7", 0x01800000},
+};
+
+constexpr std::uint32_t kSetEveryFlag = 0x01555540;  // bits 6, 8, 10, 12, ..., 24
+constexpr std::uint32_t kEveryFlagRead = 0x7FE0;     // bits 5 to 14
+
+std::string status_program(std::uint32_t before, std::uint32_t write) {
+    return "li $t0, " + std::to_string(before) + "\n mtc0 $t0, $4\n li $t0, " + std::to_string(write) +
+           "\n mtc0 $t0, $4\n mfc0 $s0, $4\n break\n";
+}
+
+TEST(SpRegisters, AStatusWriteWithBothBitsOfAFlagLeavesItUnchanged) {
+    for (const BothBits& row : kBothBits) {
+        SCOPED_TRACE(row.flag);
+        rsp_test::RspMachine machine;
+        ASSERT_EQ(machine.run(status_program(0, row.write)).kind, RspStopKind::broke);
+        EXPECT_EQ(machine.unit().r[16], 0u) << "a clear flag stays clear";
+        machine.reset_unit();
+        ASSERT_EQ(machine.run(status_program(kSetEveryFlag, row.write)).kind, RspStopKind::broke);
+        EXPECT_EQ(machine.unit().r[16], kEveryFlagRead) << "a set flag stays set";
+    }
+    // The other flags of the same write still change: signal 0 asked both ways, signal 1 set,
+    // single step cleared.
+    rsp_test::RspMachine machine;
+    ASSERT_EQ(machine.run(status_program(0x40, 0x600 | 0x1000 | 0x20)).kind, RspStopKind::broke);
+    EXPECT_EQ(machine.unit().r[16], 0x100u) << "only signal 1 (bit 8)";
+}
+
+TEST(SpRegisters, AStatusWriteWithBothHaltBitsDoesNotHalt) {
+    rsp_test::RspMachine machine;
+    rsp::RspStop stop = machine.run("li $t0, 3\n mtc0 $t0, $4\n addiu $t1, $t1, 1\n break\n");
+    EXPECT_EQ(stop.kind, RspStopKind::broke);
+    EXPECT_EQ(machine.unit().r[9], 1u) << "the program went on";
+}
+
 TEST(SpRegisters, SettingTheHaltBitEndsTheProgram) {
     rsp_test::RspMachine machine;
     rsp::RspStop stop = machine.run("li $t0, 2\n mtc0 $t0, $4\n addiu $t1, $t1, 1\n break\n");

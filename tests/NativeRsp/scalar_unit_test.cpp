@@ -207,6 +207,57 @@ TEST(ScalarUnit, ControlAndBranchTargetsWrapAtTheEndOfImem) {
     EXPECT_EQ(machine.unit().r[17], 1u);
 }
 
+// The program counter holds only the IMEM address: a jump target with any bits above it set
+// lands on the IMEM word those low 12 bits name. Every jump goes to 0x0FFFF008 or the like and
+// must land at 0x008.
+constexpr const char* kLandingAt008 = R"(
+        j     start
+        nop
+        addiu $s2, $s2, 1             # 0x008: where every jump lands
+        break
+    start:                            # 0x010
+)";
+
+struct WrappedJump {
+    const char* name;
+    const char* jump;
+    std::uint32_t link;  // $ra afterwards
+};
+
+const WrappedJump kWrappedJumps[] = {
+    {"j to 0x0FFFF008", "j 0x0FFFF008", 0},
+    {"jal to 0x0FFFF008 links past its delay slot", "jal 0x0FFFF008", 0x018},
+    {"jr to 0x0FFFF008", "lui $t0, 0x0FFF\n ori $t0, $t0, 0xF008\n jr $t0", 0},
+    {"jalr to 0x0FFFF008 links past its delay slot", "lui $t0, 0x0FFF\n ori $t0, $t0, 0xF008\n jalr $ra, $t0", 0x020},
+    {"jr to 0xFFFFF008, every bit above IMEM set", "lui $t0, 0xFFFF\n ori $t0, $t0, 0xF008\n jr $t0", 0},
+    {"jr to 0x2008, twice the size of IMEM above", "ori $t0, $zero, 0x2008\n jr $t0", 0},
+};
+
+TEST(ScalarUnit, AJumpTargetWithHighBitsSetLandsInImemOnItsLow12Bits) {
+    for (const WrappedJump& jump : kWrappedJumps) {
+        SCOPED_TRACE(jump.name);
+        rsp_test::RspMachine machine;
+        rsp::RspStop stop =
+            machine.run(std::string(kLandingAt008) + jump.jump + "\n addiu $s0, $s0, 1\n addiu $s1, $s1, 1\n break\n");
+        ASSERT_EQ(stop.kind, RspStopKind::broke);
+        EXPECT_EQ(stop.address, 0x00Cu) << "the break after the landing word";
+        EXPECT_EQ(machine.unit().r[16], 1u) << "delay slot";
+        EXPECT_EQ(machine.unit().r[17], 0u) << "fall-through";
+        EXPECT_EQ(machine.unit().r[18], 1u) << "landing word";
+        EXPECT_EQ(machine.unit().r[31], jump.link);
+    }
+}
+
+// With every jump landing in IMEM, a program that jumps to itself through high bits runs until
+// the run's instruction bound, like any other loop.
+TEST(ScalarUnit, AWrappedJumpThatNeverEndsRunsToTheBound) {
+    rsp_test::RspMachine machine;
+    rsp::RspStop stop = machine.run("addiu $t0, $t0, 1\n j 0x0FFFF000\n nop\n", 1000);
+    EXPECT_EQ(stop.kind, RspStopKind::bound_reached);
+    EXPECT_EQ(stop.executed, 1000u);
+    EXPECT_EQ(machine.unit().r[8], 334u) << "three instructions a round: 333 full rounds and one more addiu";
+}
+
 TEST(ScalarUnit, BreakStopsAtOnceAndNamesItsAddress) {
     rsp_test::RspMachine machine;
     rsp::RspStop stop = machine.run("addiu $t0, $t0, 1\n break\n addiu $t0, $t0, 1\n");

@@ -1,8 +1,8 @@
 // The audio microcode as the task runner calls it: the program text comes from guest memory at
 // the task's ucode address with every task and runs on a unit whose state starts at zero; its
 // decoding is reused while the text is the same; and a program that reaches a word the unit
-// does not perform, jumps out of IMEM or never ends fails the task with the report the
-// "SP Task Thread" turns into its fatal exit.
+// does not perform or never ends fails the task with the report the "SP Task Thread" turns
+// into its fatal exit.
 #include "NativeRsp/velkor_audio.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +76,6 @@ TEST_F(AudioMicrocode, AProgramThatFailsEndsTheTaskWithTheAddressAndTheRegisterD
          "velkor_audio_rsp: the word 0000001A at 0x0010 is no instruction the signal processor performs\n"
          "Unhandled jump target 0x0010" +
              coming_from + register_dump("00001235") + exited},
-        {FailingAudioProgram::jump_out_of_imem,
-         "velkor_audio_rsp: a jump leaves instruction memory\nUnhandled jump target 0x2000" + coming_from +
-             register_dump("00001235") + exited},
         // 62500000 instructions: three to start, then the three of the loop 20833332 times and
         // one more, the addiu at 0x00C, so the bound is reached at 0x010.
         {FailingAudioProgram::endless_loop,
@@ -97,6 +94,12 @@ TEST_F(AudioMicrocode, TheTextIsReadWithEveryTaskAndEveryTaskStartsFromZero) {
     ASSERT_TRUE(run("sw $t3, 0x100($zero)\n mfc2 $t0, $v5[0]\n sw $t0, 0x104($zero)\n break\n"));
     EXPECT_EQ(rsp::rsp_dmem().u32(0x100), 0u) << "the scalar registers start at zero";
     EXPECT_EQ(rsp::rsp_dmem().u32(0x104), 0u) << "and the vector registers";
+}
+
+// A jump whose target has bits above IMEM set lands in IMEM and the program goes on there.
+TEST_F(AudioMicrocode, AJumpWithBitsAboveImemSetGoesOnInTheProgram) {
+    ASSERT_TRUE(run("j 0x0FFFF00C\n nop\n break\n li $t0, 0x5A\n sw $t0, 0x100($zero)\n break\n"));
+    EXPECT_EQ(rsp::rsp_dmem().u32(0x100), 0x5Au) << "the words from 0x00C ran";
 }
 
 TEST_F(AudioMicrocode, AProgramThatSetsItsHaltBitCompletesTheTask) { EXPECT_TRUE(run("li $t0, 2\n mtc0 $t0, $4\n")); }

@@ -635,14 +635,6 @@ constexpr const char* kUnknownInstructionSource = R"(
     break
 )";
 
-constexpr const char* kJumpOutOfImemSource = R"(
-    li    $t0, 0x1234
-    li    $t1, 0x80001000
-    j     0x2000
-    addiu $t2, $t0, 1                 # the delay slot runs first
-    break
-)";
-
 constexpr const char* kEndlessLoopSource = R"(
     li    $t0, 0x1234
     li    $t1, 0x80001000
@@ -674,13 +666,10 @@ std::vector<std::uint8_t> synthetic_audio_program_data() {
 
 const RspAssembly& failing_audio_program(FailingAudioProgram kind) {
     static const RspAssembly unknown = assemble_rsp(kUnknownInstructionSource);
-    static const RspAssembly outside = assemble_rsp(kJumpOutOfImemSource);
     static const RspAssembly endless = assemble_rsp(kEndlessLoopSource);
     switch (kind) {
         case FailingAudioProgram::unknown_instruction:
             return unknown;
-        case FailingAudioProgram::jump_out_of_imem:
-            return outside;
         case FailingAudioProgram::endless_loop:
             break;
     }

@@ -55,9 +55,9 @@ const RspAssembly& synthetic_audio_program();
 std::vector<std::uint8_t> synthetic_audio_program_text();
 std::vector<std::uint8_t> synthetic_audio_program_data();
 
-// Programs that end badly: a word the processor does not perform, a jump out of IMEM, a loop
-// that never ends. Each does a little first, so that its registers are worth dumping.
-enum class FailingAudioProgram { unknown_instruction, jump_out_of_imem, endless_loop };
+// Programs that end badly: a word the processor does not perform, a loop that never ends. Each
+// does a little first, so that its registers are worth dumping.
+enum class FailingAudioProgram { unknown_instruction, endless_loop };
 const RspAssembly& failing_audio_program(FailingAudioProgram kind);
 
 // A program's text and data written into guest memory where the game keeps its audio program.

@@ -13,6 +13,7 @@
 #include "lantern/src/gpu/gpu_half.h"
 #include "lantern/src/gpu/raster_shader.h"
 #include "lantern/src/gpu/shader_cache.h"
+#include "lantern/src/gpu/shader_compiler.h"
 #include "lantern/src/gpu/shader_library.h"
 #include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/gpu/workload_queue_ring.h"
@@ -174,6 +175,9 @@ Application::Application(const CoreInterface& coreRecord, const ApplicationOptio
     // Direct3D 12 exists only in the Windows build.
     d3d12InterfaceFactory = [] { return std::unique_ptr<rhi::RenderInterface>(); };
 #endif
+    if (UserConfiguration::isGraphicsAPIAvailable(GraphicsAPI::D3D12)) {
+        compilerLibraryLoader = [] { return loadCompilerLibraries(); };
+    }
     inspector = std::make_unique<Inspector>();
     // The render state draws the "Game editor" while developer mode is on.
     inspector->gameEditor = [this] { drawGameEditor(gameEditorContextFor(*this)); };
@@ -290,14 +294,6 @@ uint32_t Application::createInterfaceAndDevice() {
             renderInterface.reset();
         }
         if (graphicsAPI == GraphicsAPI::D3D12) {
-            // Only Direct3D 12 compiles shaders at run time: a Vulkan start never needs the
-            // compiler libraries, nor does a build without Direct3D 12.
-            if (UserConfiguration::isGraphicsAPIAvailable(GraphicsAPI::D3D12) && !loadCompilerLibraries()) {
-                std::fprintf(stderr,
-                             "Failed to load dynamic libraries. Make sure the dependencies are next to the "
-                             "Plugin's DLL.\n");
-                return SetupResult::CompilerLibraries;
-            }
             renderInterface = d3d12InterfaceFactory();
         } else if (graphicsAPI == GraphicsAPI::Vulkan) {
             renderInterface = vulkanInterfaceFactory();
@@ -349,6 +345,13 @@ uint32_t Application::applyDeviceWorkarounds(bool& hardwareResolve) {
 uint32_t Application::setup(uint32_t threadId) {
     // A second set-up rebuilds everything; the old objects go first, in shutdown order.
     releaseRendererObjects();
+    // A build that ships the compiler libraries needs them whichever API it starts on: a
+    // Vulkan start may fall back to Direct3D 12, and a missing library is then told at once.
+    if (compilerLibraryLoader && !compilerLibraryLoader()) {
+        std::fprintf(stderr,
+                     "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
+        return SetupResult::CompilerLibraries;
+    }
     // The device's per-frame memory is reused rather than faulted in afresh each frame.
     keepFreedHeapMemory();
     if (configurationFileEnabled && !userPaths.isEmpty()) {
@@ -667,6 +670,10 @@ void Application::toggleInspector(uint32_t action) {
     }
     if (!userConfig.developerMode) {
         std::printf("Inspector is not available: developer mode is not enabled in the configuration.\n");
+        return;
+    }
+    // Before set-up, after a failed one and after `end` there is nothing to show an inspector on.
+    if (presentQueue == nullptr) {
         return;
     }
     std::lock_guard lock(presentQueue->presentMutex);

@@ -193,6 +193,10 @@ public:
     // Makes the render interfaces; tests give factories that fail.
     std::function<std::unique_ptr<rhi::RenderInterface>()> vulkanInterfaceFactory;
     std::function<std::unique_ptr<rhi::RenderInterface>()> d3d12InterfaceFactory;
+    // Loads the shader compiler libraries, first thing in set-up whatever graphics API follows;
+    // empty in a build that has none to load (one without Direct3D 12). Tests give loaders that
+    // fail.
+    std::function<bool()> compilerLibraryLoader;
 
 private:
     // The "Game editor" edits the settings and shows the objects' statistics; the renderer's

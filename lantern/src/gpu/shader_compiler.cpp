@@ -1,9 +1,10 @@
-// Only Direct3D 12 compiles shader text at run time, so the compiler libraries are loaded when
-// that back end is chosen and a Vulkan start never needs them. They are loaded by their full
-// path in the folder of the renderer's own code, never through the system's search path, so
-// that no library of the same name elsewhere is taken in their place; the companion library
-// goes first, as the compiler looks for it when it starts. The create-instance entry point is
-// looked up in the loaded libraries rather than imported, so the program starts without them.
+// Only Direct3D 12 compiles shader text at run time; a build with that back end loads the
+// compiler libraries at the start of set-up, and a build without it never loads them. They are
+// loaded by their full path in the folder of the renderer's own code, never through the system's
+// search path, so that no library of the same name elsewhere is taken in their place; the
+// companion library goes first, as the compiler looks for it when it starts. The create-instance
+// entry point is looked up in the loaded libraries rather than imported, so the program starts
+// without them.
 
 #include "lantern/src/gpu/shader_compiler.h"
 
@@ -183,7 +184,7 @@ std::vector<std::wstring> compilerArguments(rhi::RenderShaderFormat format, cons
 DxcShaderCompiler::DxcShaderCompiler() : DxcShaderCompiler(loadedCompilerEntry()) {}
 
 DxcShaderCompiler::DxcShaderCompiler(dxc::CreateInstanceFunction createInstance) : createInstance_(createInstance) {
-    // Without loaded libraries (any back end but Direct3D 12) the wrapper stays empty, silently.
+    // Without loaded libraries (a build without Direct3D 12) the wrapper stays empty, silently.
     if (createInstance_ == nullptr) return;
     dxc::Result result =
         createInstance_(&dxc::CompilerClass, &dxc::CompilerInterface, reinterpret_cast<void**>(compiler_.put()));

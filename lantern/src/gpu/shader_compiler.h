@@ -1,9 +1,9 @@
 #pragma once
 
 // The run-time shader compiler of the Direct3D 12 back end: generated raster entry text compiled
-// and linked against precompiled libraries. The two compiler libraries are loaded from the folder
-// of the renderer's own code only when Direct3D 12 is chosen; Vulkan specializes precompiled
-// SPIR-V instead and needs neither.
+// and linked against precompiled libraries. A build with Direct3D 12 loads the two compiler
+// libraries from the folder of the renderer's own code at the start of set-up, whichever API
+// follows; Vulkan specializes precompiled SPIR-V instead and compiles nothing with them.
 
 #include "lantern/src/gpu/dxc_interfaces.h"
 #include "render-interface/render_types.h"

@@ -10,8 +10,10 @@
 // wrap the unit's memory onto itself.
 //
 // Status reads give the single-step, interrupt-on-break and eight signal bits the program
-// set; halt, broke, busy and full read 0 while a program runs. Writing the set-halt bit ends
-// the program like break. The semaphore reads its value and becomes 1; a write frees it.
+// set; halt, broke, busy and full read 0 while a program runs. Each flag has a clear and a set
+// bit in a status write; a write with both leaves the flag unchanged. Writing the set-halt bit
+// (without its clear bit) ends the program like break. The semaphore reads its value and
+// becomes 1; a write frees it.
 // The DP command registers (8 to 15) are not this unit's: a move to or from them is not
 // performed.
 #include <algorithm>
@@ -92,11 +94,13 @@ constexpr std::uint32_t kInterruptOnBreak = 1u << 6;
 constexpr unsigned kFirstSignalReadBit = 7;
 constexpr unsigned kSignals = 8;
 
+// A write that asks both to clear and to set one flag leaves it as it was.
 std::uint32_t apply(std::uint32_t status, std::uint32_t write, std::uint32_t clear, std::uint32_t set,
                     std::uint32_t bit) {
-    if ((write & clear) != 0) status &= ~bit;
-    if ((write & set) != 0) status |= bit;
-    return status;
+    bool clearing = (write & clear) != 0;
+    bool setting = (write & set) != 0;
+    if (clearing == setting) return status;
+    return setting ? status | bit : status & ~bit;
 }
 
 std::uint32_t written_status(std::uint32_t status, std::uint32_t write) {

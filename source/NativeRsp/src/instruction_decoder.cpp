@@ -1,7 +1,7 @@
 // Decoding a program's text once. Each IMEM word becomes an entry with the routine that
 // performs it, decoded by the group its primary opcode names; a word no group knows becomes
 // an entry that stops the run when control reaches it, so data kept in IMEM costs nothing
-// until it is executed. The table has one entry more, reached when a jump leaves IMEM.
+// until it is executed.
 //
 // Decoded programs are kept by a hash of their 4 KiB and compared byte for byte before one is
 // reused: a game submits the same program with every audio task, so its text is decoded once
@@ -26,32 +26,14 @@ constexpr std::uint32_t kCop2 = 0x12;
 constexpr std::uint32_t kLoadVector = 0x32;
 constexpr std::uint32_t kStoreVector = 0x3A;
 
-// IMEM as a program may name it, by the bits above the IMEM address.
-constexpr std::uint32_t kImemAddressBits = 0xFFF;
-constexpr std::uint32_t kImemBases[] = {0x00000000u, 0x00001000u, 0x04001000u};
-
 std::uint32_t stop_unknown(RspUnit& unit, const DecodedInstruction& instruction, std::uint32_t) {
     unit.stop_address = instruction.value;
     return kStopUnknownInstruction;
 }
 
-std::uint32_t stop_outside_imem(RspUnit&, const DecodedInstruction&, std::uint32_t) { return kStopOutsideImem; }
-
 }  // namespace
 
 DecodedInstruction unknown_instruction(std::uint32_t address) { return {stop_unknown, 0, 0, 0, 0, address}; }
-
-std::uint32_t jump_destination(std::uint32_t target) {
-    std::uint32_t base = target & ~kImemAddressBits;
-    bool inside = std::find(std::begin(kImemBases), std::end(kImemBases), base) != std::end(kImemBases);
-    return inside ? target & kInstructionAddressMask : kOutsideImem;
-}
-
-std::uint32_t jump_to(RspUnit& unit, std::uint32_t target) {
-    std::uint32_t destination_address = jump_destination(target);
-    if (destination_address == kOutsideImem) unit.stop_address = target;
-    return destination_address;
-}
 
 }  // namespace decoding
 
@@ -76,7 +58,6 @@ namespace {
 std::shared_ptr<const DecodedProgram> decode_program(const Imem& imem) {
     auto program = std::make_shared<DecodedProgram>();
     for (std::uint32_t i = 0; i < kImemWords; ++i) program->entries[i] = decode_instruction(imem.u32(4 * i), 4 * i);
-    program->entries[kImemWords] = {decoding::stop_outside_imem, 0, 0, 0, 0, 0};
     return program;
 }
 

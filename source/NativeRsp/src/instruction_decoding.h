@@ -25,25 +25,20 @@ constexpr std::uint8_t destination(std::uint8_t reg) {
     return reg == 0 ? static_cast<std::uint8_t>(kDiscardRegister) : reg;
 }
 
-// Stop codes, returned in place of the next address; every valid address is at most
-// kOutsideImem, the extra entry of the table.
-inline constexpr std::uint32_t kOutsideImem = kImemSize;
+// Stop codes, returned in place of the next address; every address is below kImemSize.
 inline constexpr std::uint32_t kStopBreak = 0x10000;
 inline constexpr std::uint32_t kStopHalt = 0x10001;
 inline constexpr std::uint32_t kStopUnknownInstruction = 0x10002;
-inline constexpr std::uint32_t kStopOutsideImem = 0x10003;
 // IMEM has been written: the run loop takes the decoded form of its new text and goes on
 // at unit.resume_after.
-inline constexpr std::uint32_t kReloadProgram = 0x10004;
+inline constexpr std::uint32_t kReloadProgram = 0x10003;
 
 // The entry of a word this unit does not perform: it stops the run where it stands.
 DecodedInstruction unknown_instruction(std::uint32_t address);
 
-// Where control goes for a jump to `target`: the IMEM address, or kOutsideImem when the target
-// lies outside IMEM.
-std::uint32_t jump_destination(std::uint32_t target);
-// The same at run time: the IMEM address, or kOutsideImem with the target kept for the report.
-std::uint32_t jump_to(RspUnit& unit, std::uint32_t target);
+// Where control goes for a jump to `target`: the program counter holds only the IMEM address,
+// so the bits above it are dropped and every target lands in IMEM.
+constexpr std::uint32_t jump_destination(std::uint32_t target) { return target & kInstructionAddressMask; }
 
 // Decoders of the instruction groups; each gives unknown_instruction for a word it does not know.
 DecodedInstruction decode_scalar(std::uint32_t word, std::uint32_t address);

@@ -3,7 +3,7 @@
 // is handed the address after that and returns it, or a taken branch's target, which thereby
 // comes into effect after the delay slot. A branch in a delay slot therefore runs one
 // instruction at the first target before control goes to its own, as on the console. Numbers
-// above the table's last entry stop the loop.
+// past IMEM's last address stop the loop.
 #include "NativeRsp/rsp_unit.h"
 
 #include "NativeRsp/decoded_program.h"
@@ -22,10 +22,8 @@ RspStop stop_of(std::uint32_t code, const RspUnit& unit, std::uint32_t address, 
             return {RspStopKind::broke, address, executed};
         case kStopHalt:
             return {RspStopKind::halted, address, executed};
-        case kStopUnknownInstruction:
-            return {RspStopKind::unknown_instruction, unit.stop_address, executed};
         default:
-            return {RspStopKind::jump_out_of_imem, unit.stop_address, executed};
+            return {RspStopKind::unknown_instruction, unit.stop_address, executed};
     }
 }
 
@@ -39,7 +37,7 @@ RspStop run_rsp_program(RspUnit& unit, std::uint32_t entry, std::uint64_t bound)
     for (std::uint64_t executed = 0; executed < bound; ++executed) {
         const DecodedInstruction& instruction = table[pc >> 2];
         std::uint32_t after = instruction.handler(unit, instruction, following(next));
-        if (after > decoding::kOutsideImem) [[unlikely]] {
+        if (after >= kImemSize) [[unlikely]] {
             if (after != decoding::kReloadProgram) return stop_of(after, unit, pc, executed + 1);
             program = decoded_program_for(unit.imem);
             table = program->entries.data();

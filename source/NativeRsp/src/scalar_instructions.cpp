@@ -2,9 +2,10 @@
 // unit without multiply, divide, traps or 64-bit operations: additions never trap on overflow
 // (add and addi wrap like addu), loads and stores reach DMEM only, at any alignment, wrapping
 // at 4 KiB, and break ends the program. Branches and jumps are decoded with their targets
-// already worked out (relative branches wrap inside IMEM); the routine of a taken branch
-// returns its target, which the run loop takes after the delay slot. A link is the address
-// after the delay slot, within IMEM.
+// already worked out; every target wraps inside IMEM, the bits of a jump target above the IMEM
+// address being dropped as the unit's 12-bit program counter drops them. The routine of a taken
+// branch returns its target, which the run loop takes after the delay slot. A link is the
+// address after the delay slot, within IMEM.
 #include "instruction_decoding.h"
 
 namespace rsp::decoding {
@@ -118,23 +119,12 @@ std::uint32_t jump_and_link(Unit& u, const Instruction& i, std::uint32_t) {
     u.r[31] = i.value >> 16;
     return i.value & 0xFFFF;
 }
-// value: the target outside IMEM, kept for the report once control gets there; a link goes in
-// d (its high bits) and e (its low byte), value being taken.
-std::uint32_t jump_outside(Unit& u, const Instruction& i, std::uint32_t) {
-    u.stop_address = i.value;
-    return kOutsideImem;
-}
-std::uint32_t jump_outside_and_link(Unit& u, const Instruction& i, std::uint32_t) {
-    u.r[31] = (std::uint32_t{i.d} << 8) | i.e;
-    u.stop_address = i.value;
-    return kOutsideImem;
-}
-std::uint32_t jump_register(Unit& u, const Instruction& i, std::uint32_t) { return jump_to(u, u.r[i.s]); }
+std::uint32_t jump_register(Unit& u, const Instruction& i, std::uint32_t) { return jump_destination(u.r[i.s]); }
 // value: the link
 std::uint32_t jump_and_link_register(Unit& u, const Instruction& i, std::uint32_t) {
     std::uint32_t target = u.r[i.s];
     u.r[i.d] = i.value;
-    return jump_to(u, target);
+    return jump_destination(target);
 }
 
 std::uint32_t break_program(Unit&, const Instruction&, std::uint32_t) { return kStopBreak; }
@@ -208,16 +198,9 @@ DecodedInstruction decode_regimm(std::uint32_t word, std::uint32_t address) {
 }
 
 DecodedInstruction decode_jump(std::uint32_t word, std::uint32_t address, bool link) {
-    std::uint32_t target = (((address + 4) & 0xF0000000u) | ((word & 0x03FFFFFFu) << 2));
-    std::uint32_t destination_address = jump_destination(target);
-    if (destination_address == kOutsideImem) {
-        if (!link) return entry(jump_outside, 0, 0, 0, 0, target);
-        std::uint32_t link_address = link_of(address);
-        return entry(jump_outside_and_link, static_cast<std::uint8_t>(link_address >> 8), 0, 0,
-                     static_cast<std::uint8_t>(link_address), target);
-    }
-    if (!link) return entry(jump, 0, 0, 0, 0, destination_address);
-    return entry(jump_and_link, 0, 0, 0, 0, destination_address | (link_of(address) << 16));
+    std::uint32_t target = jump_destination((word & 0x03FFFFFFu) << 2);
+    if (!link) return entry(jump, 0, 0, 0, 0, target);
+    return entry(jump_and_link, 0, 0, 0, 0, target | (link_of(address) << 16));
 }
 
 struct MemoryOperation {

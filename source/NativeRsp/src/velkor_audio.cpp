@@ -5,10 +5,10 @@
 // breaks. Everything the task does (reading the frames, decoding and mixing the voices,
 // batching the results, the delay line, the output) is the program's own.
 //
-// A program that reaches a word the unit does not perform, jumps out of IMEM or runs past the
-// instruction bound ends the task with exit reason 3, which the "SP Task Thread" turns into a
-// fatal exit: a line says which of the three it was, then the address control reached and a
-// dump of the scalar registers.
+// A program that reaches a word the unit does not perform or runs past the instruction bound
+// ends the task with exit reason 3, which the "SP Task Thread" turns into a fatal exit: a line
+// says which of the two it was, then the address control reached and a dump of the scalar
+// registers.
 #include "NativeRsp/velkor_audio.h"
 
 #include <cstdio>
@@ -31,9 +31,6 @@ void print_cause(const RspStop& stop, const Imem& imem) {
             std::fprintf(stderr,
                          "velkor_audio_rsp: the word %08X at 0x%04X is no instruction the signal processor performs\n",
                          imem.u32(stop.address), stop.address);
-            break;
-        case RspStopKind::jump_out_of_imem:
-            std::fprintf(stderr, "velkor_audio_rsp: a jump leaves instruction memory\n");
             break;
         default:
             std::fprintf(stderr, "velkor_audio_rsp: %llu instructions ran without the program ending\n",

@@ -1,5 +1,6 @@
-// Set-up paths that end before a device exists (graphics-API codes 2 to 4, with interface
-// factories that fail), and the configuration file: read, kept when damaged, saved atomically.
+// Set-up paths that end before a device exists (the compiler libraries' code 1 and graphics-API
+// codes 2 to 4, with loaders and interface factories that fail), the debugging keys while no
+// renderer exists, and the configuration file: read, kept when damaged, saved atomically.
 
 #include "lantern/src/app/application.h"
 #include "platform/digest.h"
@@ -121,6 +122,82 @@ TEST_F(ApplicationSetupTest, GraphicsApiCodes) {
         EXPECT_EQ(internals(*application).device, nullptr);
         application->end();
     }
+}
+
+// A build with compiler libraries loads them before anything else, whichever API is to be
+// tried: a failure ends set-up with code 1 before the configuration is read or any interface is
+// asked for.
+TEST_F(ApplicationSetupTest, CompilerLibrariesThatFailToLoadEndSetUpFirstWhateverTheApi) {
+    const std::pair<const char*, uint32_t> apis[] = {{"vulkan", GraphicsAPI::Vulkan},
+                                                     {"automatic", GraphicsAPI::Automatic},
+                                                     {"d3d12", GraphicsAPI::D3D12},
+                                                     {"metal", GraphicsAPI::Metal}};
+    for (const auto& [name, api] : apis) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path folder = scratch / name;
+        auto application = makeApplication(folder, true);
+        application->userConfiguration().graphicsAPI = api;
+        int loads = 0, interfaces = 0;
+        application->compilerLibraryLoader = [&] {
+            loads++;
+            return false;
+        };
+        application->vulkanInterfaceFactory = [&] {
+            interfaces++;
+            return std::unique_ptr<rhi::RenderInterface>();
+        };
+        application->d3d12InterfaceFactory = application->vulkanInterfaceFactory;
+        std::string errors;
+        EXPECT_EQ(runSetup(*application, errors), SetupResult::CompilerLibraries);
+        EXPECT_EQ(errors,
+                  "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
+        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(interfaces, 0);
+        EXPECT_FALSE(std::filesystem::exists(folder / "lantern.json")) << "the configuration step did not run";
+        EXPECT_EQ(internals(*application).interpreter, nullptr);
+        application->end();
+    }
+}
+
+TEST_F(ApplicationSetupTest, CompilerLibrariesLoadOncePerSetUpBeforeTheConfigurationIsRead) {
+    const std::filesystem::path file = scratch / "lantern.json";
+    auto application = makeApplication(scratch.path(), true);
+    std::vector<bool> fileExistedAtLoad;
+    application->compilerLibraryLoader = [&] {
+        fileExistedAtLoad.push_back(std::filesystem::exists(file));
+        return true;
+    };
+    std::string errors;
+    EXPECT_EQ(runSetup(*application, errors), SetupResult::NoInterface) << "set-up went on past the libraries";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(runSetup(*application, errors), SetupResult::NoInterface);
+    EXPECT_EQ(fileExistedAtLoad, (std::vector<bool>{false, true})) << "loaded before the first file was written";
+    application->end();
+}
+
+// F1 in developer mode while the application holds no present queue (before set-up, after a
+// set-up that failed, between `end` and destruction) is taken and does nothing.
+TEST_F(ApplicationSetupTest, TheInspectorKeyWithoutARendererIsTakenAndDoesNothing) {
+    auto application = makeApplication({}, false);
+    application->userConfiguration().developerMode = true;
+    SDL_Event f1 = {};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    auto pressF1 = [&](const char* when) {
+        SCOPED_TRACE(when);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(application->sdlEventFilter(&f1));
+        EXPECT_TRUE(application->windowMessageFilter(0x100, 0x70, 0));
+        application->toggleInspector(0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_FALSE(internals(*application).inspectorOpened);
+    };
+    pressF1("before set-up");
+    std::string errors;
+    ASSERT_EQ(runSetup(*application, errors), SetupResult::NoInterface);
+    pressF1("after a failed set-up");
+    application->end();
+    pressF1("between end and destruction");
 }
 
 TEST_F(ApplicationSetupTest, FirstRunWritesAConfigurationFile) {

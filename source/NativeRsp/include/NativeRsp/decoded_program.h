@@ -33,8 +33,8 @@ struct DecodedInstruction {
 inline constexpr std::uint32_t kImemWords = 0x1000 / 4;
 
 struct DecodedProgram {
-    // One entry per IMEM word, and one more that control reaches after a jump out of IMEM.
-    std::array<DecodedInstruction, kImemWords + 1> entries;
+    // One entry per IMEM word.
+    std::array<DecodedInstruction, kImemWords> entries;
 };
 
 // The entry for the instruction word `word` at IMEM address `address`.

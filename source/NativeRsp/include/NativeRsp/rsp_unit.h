@@ -5,9 +5,9 @@
 //
 // The program counter is an IMEM address (0x000 to 0xFFC). Every instruction works on 32-bit
 // values; loads and stores reach DMEM only, wrapping at 4 KiB; a branch or jump takes effect
-// after the instruction in its delay slot. A jump target is inside IMEM when its bits above
-// the IMEM address are those of IMEM as a program may name it: 0 (the address itself), 0x1000
-// (IMEM in the unit's own map, after DMEM) or 0x04001000 (IMEM in the console's map). DMA
+// after the instruction in its delay slot. The program counter holds 12 bits, so a jump keeps
+// only the IMEM address of its target: 0x04001008 (IMEM in the console's map), 0x1008 (in the
+// unit's own map, after DMEM) and 0x0FFFF008 all land at 0x008, and no jump leaves IMEM. DMA
 // runs to completion at once, so the busy and full registers always read 0.
 #include <array>
 #include <cstdint>
@@ -48,7 +48,7 @@ struct RspUnit {
     const VectorOps& ops;
 
     // Working values of the run loop.
-    std::uint32_t stop_address = 0;  // a jump target outside IMEM, or an unknown word's address
+    std::uint32_t stop_address = 0;  // an unknown word's address
     std::uint32_t resume_after = 0;  // where control goes once IMEM has been re-read
 };
 
@@ -56,13 +56,12 @@ enum class RspStopKind {
     broke,                // a break instruction
     halted,               // the program set its own halt bit
     unknown_instruction,  // control reached a word that is no instruction this unit performs
-    jump_out_of_imem,     // control reached a jump target outside IMEM
     bound_reached,        // the run executed its bound of instructions without ending
 };
 
 struct RspStop {
     RspStopKind kind;
-    std::uint32_t address;  // of the break, the unknown word, the jump target, or where the bound was reached
+    std::uint32_t address;  // of the break, the halting write, the unknown word, or where the bound was reached
     std::uint64_t executed;
 };
 

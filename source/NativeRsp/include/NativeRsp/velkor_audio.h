@@ -19,7 +19,7 @@ inline constexpr std::uint32_t kAudioProgramEntry = 0x000;
 // while a program caught in a loop is stopped within a fraction of a second of host time.
 inline constexpr std::uint64_t kAudioInstructionBound = 62'500'000;
 
-// Control reached an address or a word the unit does not perform, or the bound.
+// Control reached a word the unit does not perform, or the bound.
 inline constexpr runtime::RspExitReason kAudioExitUnhandled = 3;
 
 // Runs the audio program of the task whose ucode address is `ucode` over the process-wide
