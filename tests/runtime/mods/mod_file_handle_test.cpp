@@ -75,8 +75,10 @@ TEST(ZipModFile, ADamagedEntryReadsAsAbsentAndTheOthersStillRead) {
     bool exists = true;
     EXPECT_TRUE(opened.handle->read_entry("patch.bps", exists).empty());
     EXPECT_FALSE(exists);
+    EXPECT_EQ(opened.handle->entry_problem("patch.bps"), "is damaged in the archive");
     EXPECT_EQ(read_text(*opened.handle, "mod.json", exists), std::string(200, '{'));
     EXPECT_TRUE(exists);
+    EXPECT_EQ(opened.handle->entry_problem("mod.json"), "");
 }
 
 TEST(ZipModFile, AnArchiveHeldInMemoryReadsLikeAFile) {
@@ -100,7 +102,25 @@ TEST(ZipModFile, AnEntryDeclaringMoreThanTheCapReadsAsAbsent) {
     bool exists = true;
     EXPECT_TRUE(opened.handle->read_entry("mod_binary.bin", exists).empty());
     EXPECT_FALSE(exists);
+    EXPECT_EQ(opened.handle->entry_problem("mod_binary.bin"),
+              "declares 67108865 bytes, more than a mod file may hold (64 MiB)");
     EXPECT_EQ(read_text(*opened.handle, "mod.json", exists), "{}");
+    EXPECT_EQ(opened.handle->entry_problem("absent"), "") << "a missing entry has no problem, it is missing";
+}
+
+TEST(ZipModFile, AnEntryDeclaringMoreThanTheArchiveHoldsReadsAsAbsentAndSaysSo) {
+    test_support::ZipTestEntry manifest = test_support::storedEntry("mod.json", "{}");
+    manifest.uncompressedSize = 5000;
+    const std::string archive = test_support::writeZip({manifest});
+    ASSERT_LT(archive.size(), 5000u);
+    const std::vector<std::uint8_t> bytes(archive.begin(), archive.end());
+    runtime::mods::ModFileHandleResult opened = runtime::mods::open_zip_mod_memory(bytes);
+    ASSERT_EQ(opened.error, ModOpenError::Good);
+    bool exists = true;
+    EXPECT_TRUE(opened.handle->read_entry("mod.json", exists).empty());
+    EXPECT_FALSE(exists);
+    EXPECT_TRUE(opened.handle->has_entry("mod.json"));
+    EXPECT_EQ(opened.handle->entry_problem("mod.json"), "declares 5000 bytes, more than the archive holds");
 }
 
 TEST(ZipModFile, WhatCannotBeReadOrIsNoArchiveFailsWithItsCode) {
@@ -129,6 +149,30 @@ TEST(LooseModFolder, OnlyRegularFilesAreEntries) {
         EXPECT_FALSE(exists) << name;
         EXPECT_FALSE(handle->has_entry(name)) << name;
     }
+}
+
+TEST(LooseModFolder, DeviationALinkOutOfTheFolderIsNoEntryAndSaysSo) {
+    test_support::ScratchFolder outside;
+    test_support::writeFile(outside / "secret.json", "{\"id\": \"elsewhere\"}");
+    test_support::ScratchFolder folder;
+    std::filesystem::create_directories(folder / "art");
+    test_support::writeFile(folder / "art" / "thumb.png", "picture");
+    std::filesystem::create_symlink(outside / "secret.json", folder / "mod.json");
+    std::filesystem::create_symlink("../" + outside.path().filename().string() + "/secret.json",
+                                    folder / "mod_syms.bin");
+    std::filesystem::create_symlink("art/thumb.png", folder / "thumb.png");
+    std::unique_ptr<runtime::mods::ModFileHandle> handle = runtime::mods::open_loose_mod_folder(folder.path());
+    bool exists = true;
+    for (const char* name : {"mod.json", "mod_syms.bin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_text(*handle, name, exists), "");
+        EXPECT_FALSE(exists);
+        EXPECT_FALSE(handle->has_entry(name));
+        EXPECT_EQ(handle->entry_problem(name), "is a link out of the mod's folder");
+    }
+    EXPECT_EQ(read_text(*handle, "thumb.png", exists), "picture") << "a link inside the folder is followed";
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(handle->entry_problem("absent"), "");
 }
 
 }  // namespace

@@ -111,6 +111,30 @@ TEST(ModManifest, EachFaultGivesItsCodeAndParameter) {
     EXPECT_EQ(parse("[1, 2]").error, ModOpenError::InvalidManifestSchema);
 }
 
+TEST(ModManifest, DeviationNativeLibraryNamesThatLeaveTheModsFolderAreRefused) {
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"helper", true},        {"libs/helper", true}, {"../../../outside/x", false},
+        {"libs/../../x", false}, {"/usr/lib/x", false}, {"C:\\Windows\\x", false},
+        {"libs\\..\\x", false},  {"libs//x", false},    {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = parse_with({{"native_libraries", {{c.name, {"run"}}}}});
+        if (c.accepted) {
+            EXPECT_EQ(parsed.error, ModOpenError::Good);
+            ASSERT_EQ(parsed.manifest.native_libraries.size(), 1u);
+            EXPECT_EQ(parsed.manifest.native_libraries[0].name, c.name);
+        } else {
+            EXPECT_EQ(parsed.error, ModOpenError::InvalidManifestSchema);
+            EXPECT_EQ(parsed.param, "native_libraries");
+        }
+    }
+}
+
 TEST(ModManifest, DependencyStringsNameAnIdAndTheLowestVersion) {
     struct Case {
         const char* text;

@@ -1,6 +1,7 @@
 // The mod registry without code: what a scan of the mods folder opens, skips and refuses, the
-// order and enabling that mods.json gives, enabling with dependencies, the queries, and the
-// saving thread that writes the player's choices.
+// order and enabling that mods.json gives (and keeps for mods a run did not open), enabling with
+// dependencies, the queries, and the saving thread that writes the player's choices and tells
+// when it cannot.
 #include "runtime/mods/mod_registry.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <thread>
 
 #include "mod_test_fixture.h"
+#include "runtime/base/safe_file.h"
 #include "runtime/mods/mods_json.h"
+#include "tests/support/pack_writers.h"
 
 namespace {
 
@@ -76,6 +79,30 @@ protected:
         return registry_.opened_mod_count();
     }
 
+    // A later start of the program on the same data folder, up to the applied saved list.
+    std::unique_ptr<runtime::mods::ModRegistry> another_run() {
+        auto registry = std::make_unique<runtime::mods::ModRegistry>();
+        registry->set_mods_json_path(data_ / "mods.json");
+        registry->set_config_folder(data_ / "mod_config");
+        registry->register_game_id(kTestGameId);
+        testing::internal::CaptureStdout();
+        registry->scan_mod_folder(mods_folder());
+        registry->apply_saved_mod_list();
+        testing::internal::GetCapturedStdout();
+        return registry;
+    }
+
+    struct Saved {
+        std::string game_mode;
+        std::set<std::string> enabled;
+        std::vector<std::string> order;
+    };
+    Saved read_saved_list(const char* name) {
+        Saved saved;
+        EXPECT_TRUE(runtime::mods::read_mods_json(data_ / name, saved.game_mode, saved.enabled, saved.order)) << name;
+        return saved;
+    }
+
     std::vector<runtime::mods::ModOpenErrorDetails> failures_;
 };
 
@@ -125,6 +152,37 @@ TEST_F(ModRegistryTest, ModsThatCannotOpenAreReportedWithTheirCodeAndLeaveNoReco
     EXPECT_EQ(found.count(ModOpenError::InvalidZipFile), 1u);
     EXPECT_EQ(registry_.mod_order_ids(), std::vector<std::string>{"twin"});
     EXPECT_FALSE(registry_.get_mod_details_by_id("elsewhere").has_value());
+}
+
+TEST_F(ModRegistryTest, DeviationLinksOutOfTheModsFolderAndUnreadableManifestsAreRefusedSayingWhy) {
+    test_support::ScratchFolder outside;
+    test_support::write_mod_folder(outside / "far", manifest_files(manifest_of("far")));
+    test_support::write_mod_archive(outside / "away.nrm", manifest_files(manifest_of("away")));
+    std::filesystem::create_directory_symlink(outside / "far", mods_folder() / "far");
+    std::filesystem::create_symlink(outside / "away.nrm", mods_folder() / "away.nrm");
+    std::filesystem::create_directories(mods_folder() / "pointer");
+    std::filesystem::create_symlink(outside / "far" / "mod.json", mods_folder() / "pointer" / "mod.json");
+    test_support::ZipTestEntry oversized = test_support::storedEntry("mod.json", "{}");
+    oversized.uncompressedSize = 5000;
+    data_.write("mods/oversized.nrm", test_support::writeZip({oversized}));
+    // Links that stay inside: a mod's manifest kept in a subfolder of the mod.
+    test_support::write_mod_folder(mods_folder() / "inner" / "manifests", manifest_files(manifest_of("inner")));
+    std::filesystem::create_symlink("manifests/mod.json", mods_folder() / "inner" / "mod.json");
+    testing::internal::CaptureStdout();
+    scan();
+    testing::internal::GetCapturedStdout();
+
+    std::map<std::string, std::pair<ModOpenError, std::string>> found;
+    for (const auto& failure : failures_)
+        found[failure.mod_path.filename().string()] = {failure.error, failure.error_param};
+    using Refusal = std::pair<ModOpenError, std::string>;
+    EXPECT_EQ(found.size(), 4u);
+    EXPECT_EQ(found["far"], Refusal(ModOpenError::NotAFileOrFolder, "a link out of the mods folder"));
+    EXPECT_EQ(found["away.nrm"], Refusal(ModOpenError::NotAFileOrFolder, "a link out of the mods folder"));
+    EXPECT_EQ(found["pointer"], Refusal(ModOpenError::ReadError, "mod.json is a link out of the mod's folder"));
+    EXPECT_EQ(found["oversized.nrm"],
+              Refusal(ModOpenError::ReadError, "mod.json declares 5000 bytes, more than the archive holds"));
+    EXPECT_EQ(registry_.mod_order_ids(), std::vector<std::string>{"inner"});
 }
 
 TEST_F(ModRegistryTest, WithoutTheGamesIdEveryModIsForADifferentGame) {
@@ -184,16 +242,47 @@ TEST_F(ModRegistryTest, SavedModsComeAfterNewOnesInTheSavedOrderAndOnlySavedEnab
     EXPECT_EQ(enabled_ids(), (std::set<std::string>{"beta", "gamma"}))
         << "a listed mod stays off even when its manifest enables it by default";
     EXPECT_EQ(registry_.latest_game_mode(), "race");
+}
 
+TEST_F(ModRegistryTest, DeviationModsNotOpenedKeepTheirPlaceAndEnablingThroughEveryWrite) {
+    for (const char* id : {"alpha", "beta", "gamma"}) add_mod(manifest_of(id));
+    ManifestSpec elsewhere = manifest_of("elsewhere");  // listed, but fails to open in this run
+    elsewhere.game_id = "another-game";
+    add_mod(elsewhere);
+    const std::vector<std::string> saved_order = {"away", "beta", "elsewhere", "alpha", "last"};
+    write_saved_list({{"enabled_mods", {"beta", "away", "elsewhere"}}, {"mod_order", saved_order}});
+    const std::vector<std::string> written_order = {"gamma", "away", "beta", "elsewhere", "alpha", "last"};
+    const std::set<std::string> written_enabled = {"away", "beta", "elsewhere", "gamma"};
+    testing::internal::CaptureStdout();
+    scan();
+    registry_.apply_saved_mod_list();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(registry_.mod_order_ids(), (std::vector<std::string>{"gamma", "beta", "alpha"}));
     registry_.set_latest_game_mode("race");
     registry_.stop_config_saving();
-    std::string game_mode;
-    std::set<std::string> enabled;
-    std::vector<std::string> order;
-    ASSERT_TRUE(runtime::mods::read_mods_json(data_ / "mods.json", game_mode, enabled, order));
-    EXPECT_EQ(order, (std::vector<std::string>{"gamma", "beta", "alpha"})) << "the missing mod drops out";
-    EXPECT_EQ(enabled, (std::set<std::string>{"beta", "gamma"}));
-    EXPECT_EQ(game_mode, "race");
+    Saved saved = read_saved_list("mods.json");
+    EXPECT_EQ(saved.order, written_order) << "absent mods keep their place among the opened ones";
+    EXPECT_EQ(saved.enabled, written_enabled);
+
+    {
+        std::unique_ptr<runtime::mods::ModRegistry> second = another_run();
+        second->set_latest_game_mode("race");
+        second->stop_config_saving();
+    }
+    for (const char* name : {"mods.json", "mods.json.bak"}) {
+        SCOPED_TRACE(name);
+        saved = read_saved_list(name);
+        EXPECT_EQ(saved.order, written_order);
+        EXPECT_EQ(saved.enabled, written_enabled);
+    }
+
+    ManifestSpec away = manifest_of("away");
+    away.enabled_by_default = false;
+    add_mod(away);
+    std::unique_ptr<runtime::mods::ModRegistry> back = another_run();
+    EXPECT_EQ(back->mod_order_ids(), (std::vector<std::string>{"gamma", "away", "beta", "alpha"}))
+        << "a mod that comes back is in its place";
+    EXPECT_TRUE(back->is_mod_enabled("away")) << "and enabled as the player left it";
 }
 
 TEST_F(ModRegistryTest, MembersOfTheWrongShapeAreIgnoredOneByOne) {
@@ -357,6 +446,46 @@ TEST_F(ModRegistryTest, EndingTheSavingThreadStillWritesWhatItGathered) {
     EXPECT_EQ(game_mode, "quick");
     registry_.set_latest_game_mode("after the end");
     EXPECT_EQ(registry_.mods_json_writes(), 1u);
+}
+
+TEST_F(ModRegistryTest, DeviationAFailedSaveIsToldOnceOnStandardErrorAndTheFilesStayAsTheyWere) {
+    // A full disk: the temporary file cannot be written.
+    data_.write("mods.json", "{\"latest_game_mode\": \"before\"}");
+    data_.write("mods.json.bak", "{\"latest_game_mode\": \"earlier\"}");
+    runtime::fail_next_safe_write(runtime::SafeWriteFailure::TemporaryWrite);
+    testing::internal::CaptureStderr();
+    registry_.set_latest_game_mode("race");
+    registry_.stop_config_saving();
+    std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Failed to save the mod list (mods.json); the file on the disk is unchanged. ", 0), 0u)
+        << lines[0];
+    EXPECT_NE(lines[0].find("No space left on device"), std::string::npos) << lines[0];
+    EXPECT_EQ(data_.read("mods.json"), "{\"latest_game_mode\": \"before\"}");
+    EXPECT_EQ(data_.read("mods.json.bak"), "{\"latest_game_mode\": \"earlier\"}");
+    EXPECT_FALSE(std::filesystem::exists(data_ / "mods.json.temp"));
+
+    // Folders that cannot hold the files: each failed file is told once, option files first.
+    ManifestSpec spec = manifest_of("tuned");
+    spec.config_schema_json = R"({"options": [{"id": "speed", "name": "Speed", "type": "Number"}]})";
+    add_mod(spec);
+    data_.write("blocker", "a file where the folders should be");
+    runtime::mods::ModRegistry blocked;
+    blocked.set_mods_json_path(data_ / "blocker" / "mods.json");
+    blocked.set_config_folder(data_ / "blocker" / "mod_config");
+    blocked.register_game_id(kTestGameId);
+    testing::internal::CaptureStdout();
+    blocked.scan_mod_folder(mods_folder());
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();
+    blocked.queue_mod_config_save("tuned");
+    blocked.set_latest_game_mode("race");
+    blocked.stop_config_saving();
+    lines = lines_of(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Failed to save the options of mod tuned; ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("tuned.json.temp"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Failed to save the mod list (mods.json); ", 0), 0u) << lines[1];
 }
 
 TEST_F(ModRegistryTest, AQueuedOptionFileHoldsTheModsValuesAndReadsBack) {

@@ -1,8 +1,10 @@
 // The mod-config saving thread. Other threads queue requests without waiting; the thread
 // gathers them until one second has passed without a new one, then writes the requested option
 // files and mods.json in one go, option files first. When the registry ends it, what it had
-// gathered is still written: a quick run must not lose the game mode it just chose.
+// gathered is still written: a quick run must not lose the game mode it just chose. A write
+// that fails is told on standard error, one line each.
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "config_save_queue.h"
@@ -17,6 +19,12 @@ constexpr std::chrono::seconds kGatheringTime{1};
 constexpr std::chrono::milliseconds kClockPoll{10};
 
 std::chrono::steady_clock::time_point steady_now() { return std::chrono::steady_clock::now(); }
+
+// A save that failed leaves the previous file and its backup; the player is told once, since
+// nothing retries it before the next change.
+void report_failed_save(const std::string& what, const std::string& error) {
+    std::fprintf(stderr, "Failed to save %s; the file on the disk is unchanged. %s\n", what.c_str(), error.c_str());
+}
 
 }  // namespace
 
@@ -112,7 +120,12 @@ void ModRegistry::flush_config_saves(std::set<std::string>& pending_mod_ids, boo
                 files.emplace_back(config_folder_ / config.file_name(), config.build_config_json());
             }
         }
-        for (const auto& [path, object] : files) runtime::config::write_config_file(path, object);
+        for (const auto& [path, object] : files) {
+            std::string error;
+            if (!runtime::config::write_config_file(path, object, &error)) {
+                report_failed_save("the options of mod " + object.value("mod_id", std::string()), error);
+            }
+        }
         pending_mod_ids.clear();
     }
     if (save_mods_json) {
@@ -122,12 +135,16 @@ void ModRegistry::flush_config_saves(std::set<std::string>& pending_mod_ids, boo
         std::filesystem::path path;
         {
             std::lock_guard lock(registry_mutex_);
-            enabled = enabled_mods_;
             for (std::size_t index : mod_order_) order.push_back(opened_mods_[index].manifest.mod_id);
+            order = absent_mod_records_.order_with(order);
+            enabled = absent_mod_records_.enabled_with(enabled_mods_);
             game_mode = latest_game_mode_;
             path = mods_json_path_;
         }
-        if (!path.empty()) write_mods_json(path, game_mode, enabled, order);
+        std::string error;
+        if (!path.empty() && !write_mods_json(path, game_mode, enabled, order, &error)) {
+            report_failed_save("the mod list (mods.json)", error);
+        }
         mods_json_writes_.fetch_add(1);
         save_mods_json = false;
     }

@@ -184,8 +184,8 @@ bool Config::write_mod_config(const std::filesystem::path& config_folder, const 
     return write_config_file(config_folder / file_name_, object);
 }
 
-bool write_config_file(const std::filesystem::path& path, const json& object) {
-    return runtime::write_file_safely(path, object.dump(4, ' ', false, json::error_handler_t::replace));
+bool write_config_file(const std::filesystem::path& path, const json& object, std::string* error) {
+    return runtime::write_file_safely(path, object.dump(4, ' ', false, json::error_handler_t::replace), error);
 }
 
 void Config::update_all_dependents() {

@@ -1,7 +1,8 @@
 // Discovery: the mods folder is listed once per runtime start, and every archive with a known
 // extension and every folder is opened as a mod. A mod that fails to open is reported with its
 // code and parameter and leaves no record; the scan itself never fails, whatever the folder
-// holds (an entry whose state cannot be read is skipped like a file that is no mod).
+// holds (an entry whose state cannot be read is skipped like a file that is no mod). A link in
+// the folder that resolves out of it is refused, as a link out of a mod's own folder is.
 #include <algorithm>
 #include <cstdio>
 
@@ -39,6 +40,7 @@ std::vector<ModOpenErrorDetails> ModRegistry::scan_mod_folder(const std::filesys
         ids_opened_this_scan_.clear();
         enabled_mods_.clear();
         auto_enabled_mods_.clear();
+        absent_mod_records_ = {};
         mods_folder_ = folder;
     }
     std::vector<ModOpenErrorDetails> failures;
@@ -65,6 +67,12 @@ std::vector<ModOpenErrorDetails> ModRegistry::scan_mod_folder(const std::filesys
             continue;
         }
         std::printf("Opening mod %s\n", stem_of(name).c_str());
+        // A link may stand for a mod kept elsewhere in the folder, never for one outside it: a
+        // mod opened through it would read, and load code from, wherever it points.
+        if (!resolves_inside(folder, path)) {
+            failures.push_back({path, ModOpenError::NotAFileOrFolder, "a link out of the mods folder"});
+            continue;
+        }
         std::string error_param;
         ModOpenError result = open_mod_from_path(path, error_param, content_types, requires_manifest);
         if (result != ModOpenError::Good) failures.push_back({path, result, error_param});
@@ -128,6 +136,9 @@ ModOpenError ModRegistry::load_mod_manifest(ModManifest& manifest, std::string& 
             error != ModOpenError::Good) {
             return error;
         }
+    } else if (std::string problem = manifest.file_handle->entry_problem("mod.json"); !problem.empty()) {
+        error_param = "mod.json " + problem;
+        return ModOpenError::ReadError;
     } else if (requires_manifest) {
         return ModOpenError::MissingManifest;
     } else {
@@ -205,6 +216,9 @@ void ModRegistry::apply_saved_mod_list() {
     {
         std::lock_guard lock(registry_mutex_);
         latest_game_mode_ = game_mode;
+        std::set<std::string> opened_ids;
+        for (const auto& [id, index] : opened_mod_index_by_id_) opened_ids.insert(id);
+        absent_mod_records_ = AbsentModRecords(saved_order, saved_enabled, opened_ids);
         const std::size_t count = opened_mods_.size();
         std::vector<std::size_t> keys(count);
         std::vector<bool> listed(count, false);

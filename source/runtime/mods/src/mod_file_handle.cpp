@@ -2,11 +2,13 @@
 // on demand through libzip; names are matched exactly (an entry spelled in capitals is another
 // entry). A loose folder is read through the file system, which decides on letter case. Every
 // failure of a read, including a damaged compressed entry (its check sum is verified as the
-// entry is read to its end) and an entry larger than the cap, reads as "no such entry".
+// entry is read to its end) and an entry larger than the cap or than the archive itself, reads
+// as "no such entry"; what was wrong is told on request.
 #include "runtime/mods/mod_file_handle.h"
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -14,26 +16,56 @@ namespace runtime::mods {
 
 namespace {
 
+std::string cap_text() { return std::to_string(kMaximumModEntryBytes >> 20) + " MiB"; }
+
 class ZipModFileHandle final : public ModFileHandle {
 public:
-    explicit ZipModFileHandle(zip_t* archive) : archive_(archive) {}
+    ZipModFileHandle(zip_t* archive, std::uint64_t archive_bytes) : archive_(archive), archive_bytes_(archive_bytes) {}
     ~ZipModFileHandle() override { zip_discard(archive_); }
     ZipModFileHandle(const ZipModFileHandle&) = delete;
     ZipModFileHandle& operator=(const ZipModFileHandle&) = delete;
 
     std::vector<std::uint8_t> read_entry(const std::string& name, bool& exists) override {
+        std::string problem;
+        return read(name, exists, problem);
+    }
+
+    bool has_entry(const std::string& name) override { return zip_name_locate(archive_, name.c_str(), 0) >= 0; }
+
+    std::string entry_problem(const std::string& name) override {
+        bool exists = false;
+        std::string problem;
+        read(name, exists, problem);
+        return problem;
+    }
+
+private:
+    std::vector<std::uint8_t> read(const std::string& name, bool& exists, std::string& problem) {
         exists = false;
         const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
         if (index < 0) return {};
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-            (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size > kMaximumModEntryBytes) {
+            (stat.valid & ZIP_STAT_SIZE) == 0) {
+            problem = "has no size the archive can tell";
+            return {};
+        }
+        if (stat.size > kMaximumModEntryBytes) {
+            problem =
+                "declares " + std::to_string(stat.size) + " bytes, more than a mod file may hold (" + cap_text() + ")";
+            return {};
+        }
+        if (const std::uint64_t stored = stored_size(stat); stored > archive_bytes_) {
+            problem = "declares " + std::to_string(stored) + " bytes, more than the archive holds";
             return {};
         }
         std::vector<std::uint8_t> bytes(stat.size);
         zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-        if (file == nullptr) return {};
+        if (file == nullptr) {
+            problem = "cannot be unpacked";
+            return {};
+        }
         std::uint64_t done = 0;
         bool failed = false;
         while (done < bytes.size()) {
@@ -48,48 +80,107 @@ public:
         std::uint8_t extra = 0;
         if (!failed && zip_fread(file, &extra, 1) != 0) failed = true;
         zip_fclose(file);
-        if (failed) return {};
+        if (failed) {
+            problem = "is damaged in the archive";
+            return {};
+        }
         exists = true;
         return bytes;
     }
 
-    bool has_entry(const std::string& name) override { return zip_name_locate(archive_, name.c_str(), 0) >= 0; }
+    // The bytes the entry takes in the archive: its compressed size, or for a stored entry its
+    // size (which is what reading it takes).
+    static std::uint64_t stored_size(const zip_stat_t& stat) {
+        std::uint64_t stored = 0;
+        if ((stat.valid & ZIP_STAT_COMP_SIZE) != 0) stored = stat.comp_size;
+        if ((stat.valid & ZIP_STAT_COMP_METHOD) != 0 && stat.comp_method == ZIP_CM_STORE) {
+            stored = std::max<std::uint64_t>(stored, stat.size);
+        }
+        return stored;
+    }
 
-private:
     zip_t* archive_;
+    std::uint64_t archive_bytes_;
 };
 
 class LooseModFileHandle final : public ModFileHandle {
 public:
-    explicit LooseModFileHandle(std::filesystem::path root) : root_(std::move(root)) {}
+    explicit LooseModFileHandle(std::filesystem::path root) : root_(std::move(root)) {
+        std::error_code error;
+        resolved_root_ = std::filesystem::canonical(root_, error);
+    }
 
     std::vector<std::uint8_t> read_entry(const std::string& name, bool& exists) override {
+        std::string problem;
+        return read(name, exists, problem);
+    }
+
+    bool has_entry(const std::string& name) override {
+        std::filesystem::path file;
+        return own_regular_file(name, file) == Entry::Own;
+    }
+
+    std::string entry_problem(const std::string& name) override {
+        bool exists = false;
+        std::string problem;
+        read(name, exists, problem);
+        return problem;
+    }
+
+private:
+    enum class Entry { Missing, Outside, Own };
+
+    // Whether the name is a regular file of the folder itself (after links); `file` gets the
+    // resolved path, which is what is then read.
+    Entry own_regular_file(const std::string& name, std::filesystem::path& file) const {
+        std::error_code error;
+        if (resolved_root_.empty() || !std::filesystem::is_regular_file(root_ / name, error)) return Entry::Missing;
+        file = std::filesystem::canonical(root_ / name, error);
+        if (error) return Entry::Missing;
+        return resolves_inside(resolved_root_, file) ? Entry::Own : Entry::Outside;
+    }
+
+    std::vector<std::uint8_t> read(const std::string& name, bool& exists, std::string& problem) const {
         exists = false;
-        const std::filesystem::path path = root_ / name;
-        if (!is_regular(path)) return {};
+        std::filesystem::path path;
+        switch (own_regular_file(name, path)) {
+            case Entry::Missing:
+                return {};
+            case Entry::Outside:
+                problem = "is a link out of the mod's folder";
+                return {};
+            case Entry::Own:
+                break;
+        }
         std::ifstream file(path, std::ios::binary | std::ios::ate);
-        if (!file) return {};
+        if (!file) {
+            problem = "cannot be opened";
+            return {};
+        }
         const std::streamoff size = file.tellg();
-        if (size < 0 || static_cast<std::uint64_t>(size) > kMaximumModEntryBytes) return {};
+        if (size < 0) {
+            problem = "cannot be read";
+            return {};
+        }
+        if (static_cast<std::uint64_t>(size) > kMaximumModEntryBytes) {
+            problem = "is larger than a mod file may hold (" + cap_text() + ")";
+            return {};
+        }
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
         file.seekg(0);
-        if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+        if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+            problem = "cannot be read";
+            return {};
+        }
         exists = true;
         return bytes;
     }
 
-    bool has_entry(const std::string& name) override { return is_regular(root_ / name); }
-
-private:
-    static bool is_regular(const std::filesystem::path& path) {
-        std::error_code error;
-        return std::filesystem::is_regular_file(path, error);
-    }
-
     std::filesystem::path root_;
+    std::filesystem::path resolved_root_;  // empty when the folder cannot be resolved
 };
 
-ModFileHandleResult open_archive(zip_source_t* source) {
+ModFileHandleResult open_archive(zip_source_t* source, std::uint64_t archive_bytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
@@ -98,12 +189,26 @@ ModFileHandleResult open_archive(zip_source_t* source) {
         zip_source_free(source);
         return {nullptr, ModOpenError::InvalidZipFile};
     }
-    return {std::make_unique<ZipModFileHandle>(archive), ModOpenError::Good};
+    return {std::make_unique<ZipModFileHandle>(archive, archive_bytes), ModOpenError::Good};
 }
 
 }  // namespace
 
+bool resolves_inside(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path resolved_folder = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    if (error) return false;
+    auto [in_folder, in_path] =
+        std::mismatch(resolved_folder.begin(), resolved_folder.end(), resolved.begin(), resolved.end());
+    return in_folder == resolved_folder.end() && in_path != resolved.end();
+}
+
 ModFileHandleResult open_zip_mod_file(const std::filesystem::path& path) {
+    std::error_code size_error;
+    const std::uintmax_t archive_bytes = std::filesystem::file_size(path, size_error);
+    if (size_error) return {nullptr, ModOpenError::ReadError};
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return {nullptr, ModOpenError::ReadError};
     zip_error_t error;
@@ -115,7 +220,7 @@ ModFileHandleResult open_zip_mod_file(const std::filesystem::path& path) {
         std::fclose(file);
         return {nullptr, ModOpenError::ReadError};
     }
-    return open_archive(source);
+    return open_archive(source, archive_bytes);
 }
 
 ModFileHandleResult open_zip_mod_memory(std::span<const std::uint8_t> bytes) {
@@ -124,7 +229,7 @@ ModFileHandleResult open_zip_mod_memory(std::span<const std::uint8_t> bytes) {
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     zip_error_fini(&error);
     if (source == nullptr) return {nullptr, ModOpenError::InvalidZipFile};
-    return open_archive(source);
+    return open_archive(source, bytes.size());
 }
 
 std::unique_ptr<ModFileHandle> open_loose_mod_folder(const std::filesystem::path& root) {

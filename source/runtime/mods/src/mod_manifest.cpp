@@ -128,6 +128,7 @@ ModOpenError read_native_libraries(ModManifest& manifest, const json& root, std:
     for (const auto& [name, exports] : libraries->items()) {
         NativeLibraryManifest library{name, {}};
         if (!string_array(exports, library.exports)) return ModOpenError::IncorrectFieldType;
+        if (!is_library_name_inside(name)) return ModOpenError::InvalidManifestSchema;
         manifest.native_libraries.push_back(std::move(library));
     }
     error_param.clear();
@@ -392,6 +393,16 @@ bool is_plain_mod_id(const std::string& id) {
         if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) return false;
     }
     return true;
+}
+
+bool is_library_name_inside(const std::string& name) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        if (!is_plain_mod_id(name.substr(start, end - start))) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
 }
 
 bool parse_dependency_string(const std::string& text, Dependency& out) {

@@ -1,10 +1,14 @@
 // Safe file replacement. Copying the new content over the old file in place would leave a
 // truncated file after a crash, and a truncated file still opens, so the backup would never be
 // used. Instead the new content is flushed under a temporary name, the previous file is kept
-// as a flushed backup, and a rename (atomic on one file system) swaps the new file in.
+// as a flushed backup, and a rename (atomic on one file system) swaps the new file in. The
+// backup is itself written under a temporary name and renamed, so a backup that cannot be
+// written (a full disk) leaves the one before it; whatever step fails, the temporary files go.
 #include "runtime/base/safe_file.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/durable_file.h"
@@ -14,18 +18,60 @@ namespace runtime {
 namespace {
 
 std::atomic<SafeWriteStep> g_interruption{SafeWriteStep::None};
+std::atomic<SafeWriteFailure> g_failure{SafeWriteFailure::None};
 
 bool interrupted_at(SafeWriteStep step) {
     SafeWriteStep expected = step;
     return g_interruption.compare_exchange_strong(expected, SafeWriteStep::None);
 }
 
-bool keep_backup(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return true;
+// Whether a test made `step` fail; the failure then reads as a full disk's.
+bool failing_at(SafeWriteFailure step, const std::filesystem::path& path, std::string* error) {
+    SafeWriteFailure expected = step;
+    if (!g_failure.compare_exchange_strong(expected, SafeWriteFailure::None)) return false;
+    if (error != nullptr) *error = "Could not write \"" + path.string() + "\": " + std::strerror(ENOSPC) + ".";
+    return true;
+}
+
+bool write_durably(SafeWriteFailure step, const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                   std::string* error) {
+    if (failing_at(step, path, error)) return false;
+    return platform::write_file_durably(path, bytes, error);
+}
+
+bool move_durably(SafeWriteFailure step, const std::filesystem::path& source, const std::filesystem::path& target,
+                  std::string* error) {
+    if (failing_at(step, target, error)) return false;
+    return platform::replace_file_durably(source, target, error);
+}
+
+void remove_quietly(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+// Keeps the previous P as P.bak: its bytes go to a temporary of the backup, which is then
+// renamed over P.bak, so the old backup stays until the new one is complete.
+bool keep_backup(const std::filesystem::path& path, std::string* error) {
+    std::error_code status_error;
+    if (!std::filesystem::exists(path, status_error)) return true;
     std::vector<std::uint8_t> previous = read_whole_file(path);
-    if (previous.empty() && std::filesystem::file_size(path, error) != 0) return false;
-    return platform::write_file_durably(append_path_suffix(path, ".bak"), previous, nullptr);
+    std::error_code size_error;
+    if (previous.empty() && std::filesystem::file_size(path, size_error) != 0) {
+        if (error != nullptr) *error = "Could not read \"" + path.string() + "\" to keep it as the backup.";
+        return false;
+    }
+    const std::filesystem::path backup = append_path_suffix(path, ".bak");
+    const std::filesystem::path staged = append_path_suffix(path, ".bak.temp");
+    if (!write_durably(SafeWriteFailure::BackupWrite, staged, previous, error)) {
+        remove_quietly(staged);
+        return false;
+    }
+    if (!platform::replace_file_durably(staged, backup, error)) {
+        remove_quietly(staged);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,23 +93,35 @@ std::filesystem::path append_path_suffix(const std::filesystem::path& path, cons
     return result;
 }
 
-bool write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    return platform::write_file_durably(append_path_suffix(path, ".temp"), bytes, nullptr);
+bool write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+    const std::filesystem::path temporary = append_path_suffix(path, ".temp");
+    if (write_durably(SafeWriteFailure::TemporaryWrite, temporary, bytes, error)) return true;
+    remove_quietly(temporary);
+    return false;
 }
 
-bool finalize_output_file(const std::filesystem::path& path) {
+bool finalize_output_file(const std::filesystem::path& path, std::string* error) {
+    // An interruption stands for the process ending there: nothing is cleaned up.
     if (interrupted_at(SafeWriteStep::AfterTemporaryWrite)) return false;
-    if (!keep_backup(path)) return false;
+    const std::filesystem::path temporary = append_path_suffix(path, ".temp");
+    if (!keep_backup(path, error)) {
+        remove_quietly(temporary);
+        return false;
+    }
     if (interrupted_at(SafeWriteStep::AfterBackup)) return false;
-    return platform::replace_file_durably(append_path_suffix(path, ".temp"), path, nullptr);
+    if (!move_durably(SafeWriteFailure::Move, temporary, path, error)) {
+        remove_quietly(temporary);
+        return false;
+    }
+    return true;
 }
 
-bool write_file_safely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    return write_output_file(path, bytes) && finalize_output_file(path);
+bool write_file_safely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+    return write_output_file(path, bytes, error) && finalize_output_file(path, error);
 }
 
-bool write_file_safely(const std::filesystem::path& path, const std::string& text) {
-    return write_file_safely(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+bool write_file_safely(const std::filesystem::path& path, const std::string& text, std::string* error) {
+    return write_file_safely(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, error);
 }
 
 std::ifstream open_input_file(const std::filesystem::path& path) {
@@ -77,5 +135,7 @@ std::ifstream open_backup_input_file(const std::filesystem::path& path) {
 }
 
 void interrupt_next_safe_write(SafeWriteStep step) { g_interruption.store(step); }
+
+void fail_next_safe_write(SafeWriteFailure step) { g_failure.store(step); }
 
 }  // namespace runtime

@@ -124,8 +124,8 @@ private:
 
 // Writes an option file: the object indented by 4 spaces, through the runtime's safe writer. A
 // text that is not UTF-8 (a mod id taken from a file name) is written with replacement
-// characters rather than refused.
-bool write_config_file(const std::filesystem::path& path, const nlohmann::json& object);
+// characters rather than refused. On failure `error` (when given) gets one sentence.
+bool write_config_file(const std::filesystem::path& path, const nlohmann::json& object, std::string* error = nullptr);
 
 // Reads the mod's stored values, accepting only a file written for this mod (its "mod_id" is the
 // mod's id) whose "storage" is an object.

@@ -1,7 +1,9 @@
 #pragma once
 // How the mod system reads the files of a mod (mod.json, thumbnails, the code and symbol files,
 // a ROM patch), whether the mod is a zip archive or a loose folder. A missing or unreadable entry
-// is never an error of its own: the reader answers that it does not exist.
+// is never an error of its own: the reader answers that it does not exist, and says why on
+// request. A loose folder's entries are its own files: a link that resolves out of the folder
+// is read as no entry.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,6 +24,9 @@ public:
     // The whole entry; `exists` tells an empty entry from a missing one.
     virtual std::vector<std::uint8_t> read_entry(const std::string& name, bool& exists) = 0;
     virtual bool has_entry(const std::string& name) = 0;
+    // Why an entry that is there reads as absent, as a phrase that follows its name ("declares
+    // 5000 bytes, more than the archive holds"); empty when it reads or is simply missing.
+    virtual std::string entry_problem(const std::string& name) = 0;
 };
 
 // Opening: a handle, or the reason none could be made (ReadError when the file cannot be read,
@@ -35,5 +40,9 @@ ModFileHandleResult open_zip_mod_file(const std::filesystem::path& path);
 // The bytes are not copied and must outlive the handle.
 ModFileHandleResult open_zip_mod_memory(std::span<const std::uint8_t> bytes);
 std::unique_ptr<ModFileHandle> open_loose_mod_folder(const std::filesystem::path& root);
+
+// Whether `path`, every link on it resolved, lies inside `folder` (resolved too) and is not the
+// folder itself; false when either cannot be resolved.
+bool resolves_inside(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 }  // namespace runtime::mods

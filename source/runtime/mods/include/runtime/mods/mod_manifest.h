@@ -50,6 +50,9 @@ bool is_valid_mod_id(const std::string& id);
 // A mod's own id names its option file and its save folder, so it must be one plain file-name
 // component: not empty, not "." or "..", and without separators, drive colons or control bytes.
 bool is_plain_mod_id(const std::string& id);
+// A native library's name is a path below the folder that holds the mod: plain names (as above)
+// joined by separators, so that no name reaches out of that folder (no "..", no root, no drive).
+bool is_library_name_inside(const std::string& name);
 
 // "id" (version 0.0.0) or "id:version"; false when the id or the version is not valid.
 bool parse_dependency_string(const std::string& text, Dependency& out);

@@ -25,6 +25,7 @@
 #include "runtime/mods/mod_config.h"
 #include "runtime/mods/mod_errors.h"
 #include "runtime/mods/mod_manifest.h"
+#include "runtime/mods/mods_json.h"
 #include "runtime/recompiler/live_generator.h"
 #include "runtime/recompiler/recompiler_context.h"
 
@@ -223,6 +224,7 @@ private:
     std::set<std::string> ids_opened_this_scan_;
     std::set<std::string> enabled_mods_;
     std::set<std::string> auto_enabled_mods_;
+    AbsentModRecords absent_mod_records_;  // what mods.json says of mods this scan did not open
     std::map<std::string, std::optional<Version>> withheld_versions_;
     std::map<void*, WrittenStub> replaced_functions_;
     std::map<void*, WrittenStub> hook_stubs_;
