@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -45,11 +46,12 @@ struct OutputSection {
     const ElfSection* section;
 };
 
-// The mod section that holds `address` (its end included, for addresses one past an array).
-std::optional<std::size_t> mod_section_of(const std::vector<OutputSection>& sections, std::uint32_t address) {
+// The mod section of a relocation's symbol: the link's symbol names its section, so an address
+// one past the end of an array (a loop's bound) or at the start of the section that follows
+// stays with the section it was computed from.
+std::optional<std::size_t> mod_section_of(const std::vector<OutputSection>& sections, const ElfSymbol& symbol) {
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        const ElfSection& section = *sections[i].section;
-        if (address >= section.address && address <= section.address + section.size) return i;
+        if (sections[i].elf_index == symbol.section) return i;
     }
     return std::nullopt;
 }
@@ -59,37 +61,82 @@ std::uint32_t word_in(const ElfSection& section, std::uint32_t address) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-// The address a relocated instruction or word names, from the values the link left in it: a
-// jump's 26 bits, a word, or a high half completed by its low half (and the other way round).
-std::uint32_t relocated_address(const ElfSection& section, const std::vector<ElfRelocation>& relocations,
-                                std::size_t index) {
-    const ElfRelocation& relocation = relocations[index];
-    const std::uint32_t word = word_in(section, relocation.offset);
-    switch (relocation.type) {
-        case kRelocationWord:
-            return word;
-        case kRelocationJump:
-            return ((relocation.offset + 4) & 0xF0000000u) | ((word & 0x03FFFFFFu) << 2);
-        case kRelocationHigh:
-            for (std::size_t j = index + 1; j < relocations.size(); ++j) {
-                if (relocations[j].type != kRelocationLow || relocations[j].symbol != relocation.symbol) continue;
-                const auto low = static_cast<std::int16_t>(word_in(section, relocations[j].offset));
-                return (word << 16) + static_cast<std::uint32_t>(static_cast<std::int32_t>(low));
-            }
-            break;
-        case kRelocationLow:
-            for (std::size_t j = index; j-- > 0;) {
-                if (relocations[j].type != kRelocationHigh || relocations[j].symbol != relocation.symbol) continue;
-                const std::uint32_t high = word_in(section, relocations[j].offset) & 0xFFFFu;
-                return (high << 16) +
-                       static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(word)));
-            }
-            break;
-        default:
-            break;
-    }
-    throw std::runtime_error("a relocation of type " + std::to_string(relocation.type) + " the mod builder cannot use");
+std::uint32_t sign_extended_low(std::uint32_t word) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(word)));
 }
+
+// The addresses a relocated instruction or word names, from the values the link left in them,
+// taken in the order the link lists the relocations (the assembler's, not the addresses'): a
+// jump's 26 bits, a word, a high half with the low half listed next for its symbol (the pairing
+// the linker itself makes), and a low half with a high half of its symbol whose address shares
+// its low 16 bits (a high half that serves several low halves is paired with one of them only).
+class RelocatedAddresses {
+public:
+    RelocatedAddresses(const ElfSection& section, const std::vector<ElfRelocation>& relocations)
+        : section_(section), relocations_(relocations), high_addresses_(relocations.size()) {
+        for (std::size_t r = 0; r < relocations.size(); ++r) {
+            if (relocations[r].type == kRelocationHigh) high_addresses_[r] = paired_high(r);
+        }
+    }
+
+    std::uint32_t of(std::size_t index) const {
+        const ElfRelocation& relocation = relocations_[index];
+        const std::uint32_t word = word_in(section_, relocation.offset);
+        switch (relocation.type) {
+            case kRelocationWord:
+                return word;
+            case kRelocationJump:
+                return ((relocation.offset + 4) & 0xF0000000u) | ((word & 0x03FFFFFFu) << 2);
+            case kRelocationHigh:
+                if (high_addresses_[index]) return *high_addresses_[index];
+                throw std::runtime_error("a high half at " + hex(relocation.offset) + " without a low half");
+            case kRelocationLow:
+                if (std::optional<std::uint32_t> address = low(index)) return *address;
+                throw std::runtime_error("a low half at " + hex(relocation.offset) + " that no high half serves");
+            default:
+                throw std::runtime_error("a relocation of type " + std::to_string(relocation.type) +
+                                         " the mod builder cannot use");
+        }
+    }
+
+private:
+    static std::string hex(std::uint32_t value) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "0x%08X", value);
+        return text;
+    }
+
+    std::optional<std::uint32_t> paired_high(std::size_t index) const {
+        const ElfRelocation& high = relocations_[index];
+        for (std::size_t j = index + 1; j < relocations_.size(); ++j) {
+            if (relocations_[j].type != kRelocationLow || relocations_[j].symbol != high.symbol) continue;
+            return ((word_in(section_, high.offset) & 0xFFFFu) << 16) +
+                   sign_extended_low(word_in(section_, relocations_[j].offset));
+        }
+        return std::nullopt;
+    }
+
+    // The nearest high half before the low half in the list that fits it, else the nearest after.
+    std::optional<std::uint32_t> low(std::size_t index) const {
+        const ElfRelocation& relocation = relocations_[index];
+        const std::uint32_t low_bits = word_in(section_, relocation.offset) & 0xFFFFu;
+        auto fits = [&](std::size_t j) {
+            return relocations_[j].type == kRelocationHigh && relocations_[j].symbol == relocation.symbol &&
+                   high_addresses_[j] && (*high_addresses_[j] & 0xFFFFu) == low_bits;
+        };
+        for (std::size_t j = index; j-- > 0;) {
+            if (fits(j)) return high_addresses_[j];
+        }
+        for (std::size_t j = index + 1; j < relocations_.size(); ++j) {
+            if (fits(j)) return high_addresses_[j];
+        }
+        return std::nullopt;
+    }
+
+    const ElfSection& section_;
+    const std::vector<ElfRelocation>& relocations_;
+    std::vector<std::optional<std::uint32_t>> high_addresses_;
+};
 
 std::uint32_t index_of(std::vector<std::string>& list, const std::string& name) {
     auto found = std::find(list.begin(), list.end(), name);
@@ -203,13 +250,15 @@ ModCode mod_code_from_program(const MipsElf& program, const ElfModSpec& spec) {
     for (std::size_t s = 0; s < sections.size(); ++s) {
         const ElfSection& section = *sections[s].section;
         const std::vector<ElfRelocation> relocations = program.relocations_of(sections[s].elf_index);
+        const RelocatedAddresses addresses(section, relocations);
         for (std::size_t r = 0; r < relocations.size(); ++r) {
             const ElfRelocation& relocation = relocations[r];
             if (relocation.type == 0) continue;
             SymbolFileSpec::Relocation out;
             out.offset = relocation.offset - section.address;
             out.type = relocation.type;
-            const std::string& symbol = program.symbols().at(relocation.symbol).name;
+            const ElfSymbol& elf_symbol = program.symbols().at(relocation.symbol);
+            const std::string& symbol = elf_symbol.name;
             if (auto import = spec.imports.find(symbol); import != spec.imports.end()) {
                 const std::uint32_t dependency = index_of(code.symbols.dependencies, import->second.dependency);
                 std::uint32_t import_index = 0;
@@ -229,13 +278,19 @@ ModCode mod_code_from_program(const MipsElf& program, const ElfModSpec& spec) {
                 out.target = index_of(events, event->second);
                 out.target_section = kEventTarget;
             } else {
-                const std::uint32_t address = relocated_address(section, relocations, r);
-                const std::optional<std::size_t> target = mod_section_of(sections, address);
+                const std::optional<std::size_t> target = mod_section_of(sections, elf_symbol);
                 if (!target) throw std::runtime_error("a relocation of " + symbol + " points outside the mod");
-                out.target = address - sections[*target].section->address;
+                // Past the end of the section or before its start is what the code computes.
+                out.target = addresses.of(r) - sections[*target].section->address;
                 out.target_section = kLocalSection | static_cast<std::uint32_t>(*target);
             }
             code.symbols.sections[s].relocations.push_back(out);
+        }
+        if (!spec.relocations_in_link_order) {
+            std::stable_sort(code.symbols.sections[s].relocations.begin(), code.symbols.sections[s].relocations.end(),
+                             [](const SymbolFileSpec::Relocation& a, const SymbolFileSpec::Relocation& b) {
+                                 return a.offset < b.offset;
+                             });
         }
     }
     code.symbols.events = events;

@@ -70,7 +70,8 @@ ModBytes write_symbol_file(const SymbolFileSpec& spec, std::uint32_t version = 1
 // A mod's code taken from a linked MIPS program: the named output sections become the mod's
 // sections, in order; function symbols in them become its functions; relocations kept by the
 // link become its relocations (a call to an import or event symbol, a word or half of an
-// address inside the mod's sections).
+// address in one of the mod's sections, the section of the relocation's symbol), listed in
+// address order within each section as a symbol file lists them.
 struct ElfModSpec {
     struct Import {
         std::string dependency;
@@ -96,6 +97,9 @@ struct ElfModSpec {
     std::vector<Callback> callbacks;
     std::vector<Patch> hooks;
     std::vector<Patch> replacements;
+    // Lists the relocations in the order the link lists them (the assembler's), for readers that
+    // must take them in any order.
+    bool relocations_in_link_order = false;
 };
 
 struct ModCode {

@@ -264,6 +264,31 @@ TEST(FunctionRecompiler, ImportAndEventRelocationsMakeReferenceCallsAndEvents) {
                                                "after_0:", "event 1", "goto after_1", "after_1:", "return", "end"}));
 }
 
+// The relocation cursor moves forward only: a list out of address order, or with two relocations
+// of one word, would leave one unused, so the translation ends with a message instead.
+TEST(FunctionRecompiler, DeviationRelocationsOutOfAddressOrderEndTheTranslationWithTheirMessage) {
+    const recompiler::Relocation import_call{kModuleVram, 0, 3, recompiler::IMPORT_SECTION, 4, true};
+    const recompiler::Relocation event_call{kModuleVram + 8, 0, 1, recompiler::EVENT_SECTION, 4, true};
+    struct Case {
+        std::vector<recompiler::Relocation> relocations;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{event_call, import_call},
+         "Relocation at 0x80400000 in section 0 is not after the one at 0x80400008, in first\n"},
+        {{import_call, import_call},
+         "Relocation at 0x80400000 in section 0 is not after the one at 0x80400000, in first\n"},
+    };
+    for (const Case& c : cases) {
+        recompiler::RecompilerContext context = module_of(kModuleVram, {{jal(0), nop, jal(0), nop, jr(ra), nop}});
+        context.sections[0].relocations = c.relocations;
+        const Translation translation = translate(context);
+        EXPECT_FALSE(translation.ok) << c.message;
+        EXPECT_EQ(translation.printed, c.message);
+        EXPECT_EQ(translation.lines, (Lines{"start first 0"})) << c.message;
+    }
+}
+
 TEST(FunctionRecompiler, ASwitchBecomesAnAddendATableOfCasesAndAnErrorCase) {
     const std::vector<std::uint32_t> words = {
         lui(t0, 0x8040), addu(t0, t0, t1), lw(t0, 0x20, t0), jr(t0), nop, jr(ra), addiu(v0, zero, 1), jr(ra)};

@@ -150,6 +150,11 @@ TEST(SymbolFile, EveryFaultEndsTheReadWithItsMessageAndAnEmptyContext) {
          [](SymbolFileSpec& s) { s.sections[0].relocations[3].target_section = 0x7FFFFFFFu; }, none, 20,
          SymbolFileStatus::Corrupt,
          "Reloc 3 in section 0 has a target section vrom (7FFFFFFF) that doesn't match any original section\n"},
+        {"a deviation: two relocations of one word", [](SymbolFileSpec& s) { s.sections[0].relocations[3].offset = 8; },
+         none, 20, SymbolFileStatus::Corrupt, "Reloc 3 in section 0 relocates offset 0x8, as reloc 2 does\n"},
+        {"a deviation: two relocations of one word, listed apart",
+         [](SymbolFileSpec& s) { s.sections[0].relocations[0].offset = 12; }, none, 20, SymbolFileStatus::Corrupt,
+         "Reloc 3 in section 0 relocates offset 0xC, as reloc 0 does\n"},
         {"more functions than the file holds", none, [](ModBytes& b) { set32(b, 52 + 60 + 20, 0x10000000u); }, 20,
          SymbolFileStatus::Corrupt, "Failed to read funcs (count: 268435456)\n"},
         {"more relocations than the file holds", none, [](ModBytes& b) { set32(b, 52 + 60 + 24, 4000); }, 20,
@@ -188,6 +193,26 @@ TEST(SymbolFile, EveryFaultEndsTheReadWithItsMessageAndAnEmptyContext) {
         EXPECT_TRUE(parsed.context.sections.empty() && parsed.context.functions.empty() &&
                     parsed.context.dependency_ids.empty());
     }
+}
+
+// The assembler lists relocations in its own order; the recompiler needs them in address order.
+TEST(SymbolFile, DeviationRelocationsInAnyOrderAreTakenInAddressOrder) {
+    SymbolFileSpec spec = full_spec();
+    auto& listed = spec.sections[0].relocations;
+    listed = {listed[2], listed[0], listed[3], listed[1]};
+    const Parsed parsed = parse(test_support::write_symbol_file(spec), binary_of(20));
+    ASSERT_EQ(parsed.status, SymbolFileStatus::Ok) << parsed.printed;
+    const std::vector<recompiler::Relocation>& relocations = parsed.context.sections[0].relocations;
+    ASSERT_EQ(relocations.size(), 4u);
+    for (std::size_t k = 0; k < relocations.size(); ++k) {
+        EXPECT_EQ(relocations[k].address, 0x00400000u + 4 * k) << k;
+    }
+    EXPECT_EQ(relocations[0].target_section, recompiler::IMPORT_SECTION) << "each record keeps its own fields";
+    EXPECT_EQ(relocations[1].target_section, recompiler::EVENT_SECTION);
+    EXPECT_EQ(relocations[2].target_offset, 0x20u);
+    EXPECT_EQ(relocations[2].type, 5u);
+    EXPECT_EQ(relocations[3].target_offset, 0x40u);
+    EXPECT_TRUE(relocations[3].is_reference);
 }
 
 TEST(SymbolFile, EdgesThatAreStillGood) {

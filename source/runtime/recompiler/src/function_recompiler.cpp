@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -81,6 +82,7 @@ private:
         return address >= function_.vram && std::uint64_t{address} < end_address_;
     }
 
+    bool relocations_in_address_order() const;
     bool decode_and_analyze();
     bool translate_instruction(std::size_t index, bool emit_link_label, std::size_t link_number,
                                std::size_t relocation_index, Results& results);
@@ -139,9 +141,22 @@ bool FunctionTranslator::decode_and_analyze() {
     return true;
 }
 
+// The relocation cursor only moves forward: a relocation listed after one of a higher address
+// would be passed over without a word, so such a list is refused.
+bool FunctionTranslator::relocations_in_address_order() const {
+    const std::vector<Relocation>& relocs = relocations();
+    const auto out_of_order = std::adjacent_find(
+        relocs.begin(), relocs.end(), [](const Relocation& a, const Relocation& b) { return a.address >= b.address; });
+    if (out_of_order == relocs.end()) return true;
+    std::fprintf(stderr, "Relocation at 0x%08X in section %u is not after the one at 0x%08X, in %s\n",
+                 std::next(out_of_order)->address, static_cast<unsigned>(function_.section_index),
+                 out_of_order->address, function_.name.c_str());
+    return false;
+}
+
 bool FunctionTranslator::run() {
     generator_.function_start(function_.name, function_index_);
-    if (!decode_and_analyze()) return false;
+    if (!relocations_in_address_order() || !decode_and_analyze()) return false;
     bool likely_pending = false, link_pending = false;
     std::size_t link_number = 0, skip_number = 0, relocation_index = 0;
     auto next_target = branch_targets_.begin();

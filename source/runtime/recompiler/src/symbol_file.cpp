@@ -5,8 +5,10 @@
 // context as a fresh one: the caller sees the whole description or nothing.
 #include "runtime/recompiler/symbol_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,30 @@ bool read_relocation(const Reader& reader, std::size_t k, std::size_t i, const H
     return true;
 }
 
+// The recompiler meets a section's relocations in address order as it walks the functions, so a
+// relocation listed out of that order would be passed over: the list is put in address order
+// (the file's order among equal addresses is kept), and two relocations of one word, one of
+// which would never be used, end the read.
+bool put_in_address_order(SectionInfo& section, std::size_t i) {
+    std::vector<std::size_t> order(section.relocations.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&section](std::size_t a, std::size_t b) {
+        return section.relocations[a].address < section.relocations[b].address;
+    });
+    for (std::size_t n = 1; n < order.size(); ++n) {
+        const std::uint32_t address = section.relocations[order[n]].address;
+        if (address != section.relocations[order[n - 1]].address) continue;
+        std::printf("Reloc %zu in section %zu relocates offset 0x%X, as reloc %zu does\n", order[n], i,
+                    address - section.vram, order[n - 1]);
+        return false;
+    }
+    std::vector<Relocation> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t k : order) sorted.push_back(section.relocations[k]);
+    section.relocations = std::move(sorted);
+    return true;
+}
+
 // The words of each function are not sized here: a size comes from outside and is only
 // trusted once it is known to lie inside the code image, so `word_counts` keeps them until then.
 bool read_sections(Reader& reader, const Header& header,
@@ -213,6 +239,7 @@ bool read_sections(Reader& reader, const Header& header,
             }
         }
         reader.advance(std::size_t{relocation_count} * kRelocationRecordSize);
+        if (!put_in_address_order(section, i)) return false;
     }
     return true;
 }

@@ -27,7 +27,8 @@ inline constexpr std::uint32_t LOCAL_SECTION_FLAG = 1u << 31;
 
 // Fills `context` (replaced whole, also on failure, which leaves it in its default state) from
 // the symbol file and the code image. `section_index_by_vrom` maps the ROM address of each of
-// the game's sections to its index. The first fault is reported on standard output.
+// the game's sections to its index. Each section's relocations are put in address order; two
+// of one word are a fault. The first fault is reported on standard output.
 SymbolFileStatus parse_mod_symbol_file(std::span<const std::uint8_t> symbols, std::span<const std::uint8_t> binary,
                                        const std::unordered_map<std::uint32_t, std::uint16_t>& section_index_by_vrom,
                                        RecompilerContext& context);
