@@ -16,6 +16,9 @@
 // Everything here runs under the one audio mutex: the callbacks on guest threads, the pump on
 // its own thread, the host loop's reads.
 //
+// A lockstep run's clock is virtual: the stream plays by it alone, the device's own pace (host
+// time) counts for nothing, and the pump runs before each retrace instead of on its own thread.
+//
 // A machine without a sound device (a server, a container) cannot open one: the run ends with
 // one sentence that says how to run without sound. The sound library SDL drives on Linux prints
 // its own account of the failed search, line by line, on standard error; those lines are held
@@ -25,6 +28,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +40,7 @@
 #include "platform/standard_error_capture.h"
 #include "port/diagnostic_stages.h"
 #include "runtime/os/external_messages.h"
+#include "runtime/os/lockstep_clock.h"
 
 namespace velkor {
 
@@ -48,6 +53,15 @@ constexpr std::uint32_t kBytesPerFrame = 4;  // two signed 16-bit samples
 constexpr std::uint32_t kPrefillMilliseconds = 60;
 constexpr std::uint32_t kDefaultCaptureSeconds = 30;
 constexpr std::uint32_t kMaxCaptureSeconds = 1800;
+
+bool lockstep() { return guestos::lockstep_clock() != nullptr; }
+
+// The time the stream plays by.
+std::chrono::steady_clock::time_point stream_now() {
+    if (lockstep())
+        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(guestos::elapsed_nanoseconds()));
+    return std::chrono::steady_clock::now();
+}
 
 bool environment_is(const char* name, std::string_view value) {
     const char* text = std::getenv(name);
@@ -142,7 +156,7 @@ void note_arrival(AudioOutputState& state) {
 }
 
 void check_stall(const AudioOutputState& state, std::uint32_t queued) {
-    if (!stall_checked_stage() || queued <= std::uint64_t{state.host_rate} * 2) return;
+    if (lockstep() || !stall_checked_stage() || queued <= std::uint64_t{state.host_rate} * 2) return;
     std::fputs("AUDIO_OUTPUT_STALLED: more than 500 ms queued; host playback is not keeping up.\n", stderr);
     std::fflush(stderr);
     std::_Exit(kOutputStalled);
@@ -152,7 +166,7 @@ void start_stream_after_prefill(AudioOutputState& state, std::uint32_t queued) {
     if (!state.completion_mode || state.stream_started) return;
     if (queued < host_bytes_for(state, kPrefillMilliseconds)) return;
     state.stream_started = true;
-    state.stream_start = std::chrono::steady_clock::now();
+    state.stream_start = stream_now();
     SDL_PauseAudioDevice(state.device, 0);
     std::puts("AUDIO_STREAM_STARTED: 60 ms host-paced prefill; independent completion worker.");
 }
@@ -163,22 +177,21 @@ std::uint64_t play_position(const AudioOutputState& state) {
     const std::uint64_t queued = queued_bytes(state);
     const std::uint64_t taken = state.bytes_queued_total > queued ? state.bytes_queued_total - queued : 0;
     if (!state.stream_started) return 0;
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - state.stream_start);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(stream_now() - state.stream_start);
     const std::uint64_t by_clock =
         static_cast<std::uint64_t>(elapsed.count()) * state.host_rate / 1000000u * kBytesPerFrame;
-    return std::min(taken, by_clock);
+    return std::min(lockstep() ? state.bytes_queued_total : taken, by_clock);
 }
 
 void reset_interval(AudioOutputState& state) {
-    state.interval_start = std::chrono::steady_clock::now();
+    state.interval_start = stream_now();
     state.peak_queued_bytes = 0;
     state.interval_empty_arrivals = 0;
     state.interval_samples = 0;
 }
 
 void report_timing(AudioOutputState& state, std::uint32_t queued) {
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - state.interval_start).count();
+    double elapsed = std::chrono::duration<double>(stream_now() - state.interval_start).count();
     if (elapsed < 1.0) return;
     double host_rate = state.host_rate != 0 ? state.host_rate : 1.0;
     std::printf(
@@ -211,7 +224,7 @@ void open_device(AudioOutputState& state, std::uint32_t rate) {
     state.pending_completions.clear();
     state.bytes_queued_total = 0;
     state.stream_started = !state.completion_mode;
-    state.stream_start = std::chrono::steady_clock::now();
+    state.stream_start = stream_now();
     SDL_PauseAudioDevice(state.device, state.completion_mode ? 1 : 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     std::printf("AUDIO_DEVICE_READY: %u Hz guest to %u Hz host stereo, %u-frame device buffer, output %s.\n", rate,
@@ -283,7 +296,10 @@ std::size_t get_audio_frames_remaining() {
     AudioOutputState& state = audio_output_state();
     std::lock_guard lock(state.mutex);
     if (state.windows_audio_mode || state.device == 0 || state.host_rate == 0) return 0;
-    return std::uint64_t{SDL_GetQueuedAudioSize(state.device)} / kBytesPerFrame * state.guest_rate / state.host_rate;
+    const std::uint64_t waiting = lockstep() && state.completion_mode
+                                      ? state.bytes_queued_total - play_position(state)
+                                      : std::uint64_t{SDL_GetQueuedAudioSize(state.device)};
+    return waiting / kBytesPerFrame * state.guest_rate / state.host_rate;
 }
 
 void pump_audio_output() {

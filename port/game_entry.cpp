@@ -29,6 +29,7 @@
 #include "port/input/input_system.h"
 #include "port/input/runtime_input_callbacks.h"
 #include "port/input/setup_dialog.h"
+#include "port/lockstep_run.h"
 #include "port/options/cheat_settings.h"
 #include "port/options/options_file.h"
 #include "port/program_arguments.h"
@@ -241,7 +242,14 @@ private:
             pak_available_ ? "connected" : "absent");
     }
 
+    // A lockstep run reads its script and pumps the audio completions before each retrace
+    // instead of on threads of their own.
     void start_port_threads() {
+        if (lockstep_requested()) {
+            lockstep_ = std::make_unique<LockstepRun>(scripted_input_states(), scripted_input_file_from_environment(),
+                                                      print_record);
+            return;
+        }
         if (scripted_input_file_from_environment()) {
             scripted_input_ = std::make_unique<ScriptedInputThread>(
                 scripted_input_states(), scripted_input_file_from_environment, scripted_input_now_ms, print_record);
@@ -297,6 +305,7 @@ private:
     void stop_port_threads() {
         if (scripted_input_) scripted_input_->request_stop_and_join();
         if (audio_pump_) audio_pump_->request_stop_and_join();
+        lockstep_.reset();
     }
 
     void shut_down() {
@@ -328,6 +337,7 @@ private:
     ProgramWindow window_;
     std::unique_ptr<ScriptedInputThread> scripted_input_;
     std::unique_ptr<AudioPumpThread> audio_pump_;
+    std::unique_ptr<LockstepRun> lockstep_;
 };
 
 }  // namespace

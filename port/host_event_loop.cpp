@@ -25,6 +25,7 @@
 #include "port/options/runtime_requests.h"
 #include "port/renderer_context.h"
 #include "runtime/hardware/renderer_context.h"
+#include "runtime/os/lockstep_clock.h"
 #include "runtime/start/game_status.h"
 
 // Last: the window-system headers it pulls in define names the headers above use.
@@ -55,21 +56,30 @@ HostLoopState& loop_state() {
     return state;
 }
 
+// A lockstep run starts the game itself, before its clock's first retrace.
 void start_game_on_first_call() {
     HostLoopState& state = loop_state();
     if (state.started) return;
-    runtime::request_game_start(kGameId, "");
+    if (guestos::lockstep_clock() == nullptr) runtime::request_game_start(kGameId, "");
     state.started = Clock::now();
+}
+
+// How long the run has lasted: the host's time since the game start, or since the renderer came
+// up when it came later; a lockstep run's own time, which starts with its first retrace.
+Clock::duration run_time() {
+    if (guestos::lockstep_clock() != nullptr) return std::chrono::nanoseconds(guestos::elapsed_nanoseconds());
+    HostLoopState& state = loop_state();
+    Clock::time_point from = *state.started;
+    const Clock::duration ready(state.renderer_ready_at.load(std::memory_order_acquire));
+    if (ready.count() != 0) from = std::max(from, Clock::time_point(ready));
+    return Clock::now() - from;
 }
 
 bool run_time_bound_reached() {
     HostLoopState& state = loop_state();
     const char* text = std::getenv("VELKOR_RUN_SECONDS");
     if (text == nullptr || state.bound_reached) return false;
-    Clock::time_point from = *state.started;
-    const Clock::duration ready(state.renderer_ready_at.load(std::memory_order_acquire));
-    if (ready.count() != 0) from = std::max(from, Clock::time_point(ready));
-    if (Clock::now() - from < std::chrono::seconds(std::atoi(text))) return false;
+    if (run_time() < std::chrono::seconds(std::atoi(text))) return false;
     state.bound_reached = true;
     std::puts("NATIVE_BOUND_REACHED: requesting runtime shutdown");
     runtime::request_exit();

@@ -11,6 +11,7 @@
 // shutdown, for ever.
 #include "port/scripted_input.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "platform/monotonic_clock.h"
 #include "platform/small_file.h"
+#include "runtime/os/lockstep_clock.h"
 
 namespace velkor {
 
@@ -26,6 +28,17 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // A scripted-input file holds a short line per port; more is never needed.
 constexpr std::size_t kLongestScript = 4096;
+// A lockstep harness writes the frame-keyed presses it has added since the run last held.
+constexpr std::size_t kLongestFramedScript = 65536;
+
+// Whether nothing but blanks is left in `text`.
+bool at_end(std::istringstream& text) { return (text >> std::ws).eof(); }
+
+// An optional port (0 or 1) and nothing after it; false when the rest is anything else.
+bool read_port(std::istringstream& text, int& port) {
+    if (at_end(text)) return true;
+    return text >> port && port >= 0 && port < kScriptedPorts && at_end(text);
+}
 
 }  // namespace
 
@@ -34,17 +47,88 @@ ScriptedInputStates& scripted_input_states() {
     return states;
 }
 
-std::uint64_t scripted_input_now_ms() { return platform::monotonic_nanoseconds() / 1'000'000; }
+std::uint64_t scripted_input_now_ms() {
+    if (guestos::lockstep_clock() != nullptr) return guestos::elapsed_nanoseconds() / 1'000'000;
+    return platform::monotonic_nanoseconds() / 1'000'000;
+}
 
 std::optional<ScriptedPress> parse_scripted_press(const std::string& line) {
     std::istringstream text(line);
     ScriptedPress press;
     if (!(text >> press.serial >> press.buttons >> press.x >> press.y >> press.duration_ms)) return std::nullopt;
-    if (!(text >> std::ws).eof()) {
-        if (!(text >> press.port) || press.port < 0 || press.port >= kScriptedPorts) return std::nullopt;
-        if (!(text >> std::ws).eof()) return std::nullopt;
-    }
+    if (!read_port(text, press.port)) return std::nullopt;
     return press;
+}
+
+std::optional<FramedPress> parse_framed_press(const std::string& line) {
+    std::istringstream text(line);
+    std::string word;
+    FramedPress press;
+    if (!(text >> word) || word != "retrace") return std::nullopt;
+    if (!(text >> press.retrace >> press.retraces >> press.buttons >> press.x >> press.y)) return std::nullopt;
+    if (!read_port(text, press.port)) return std::nullopt;
+    return press;
+}
+
+std::optional<std::uint64_t> parse_run_until(const std::string& line) {
+    std::istringstream text(line);
+    std::string word;
+    std::uint64_t retrace = 0;
+    if (!(text >> word) || word != "until" || !(text >> retrace) || !at_end(text)) return std::nullopt;
+    return retrace;
+}
+
+FramedScript::FramedScript(ScriptedInputStates& states, RecordSink records)
+    : states_(states), records_(std::move(records)) {}
+
+void FramedScript::poll(const std::filesystem::path& file) {
+    platform::SmallFileRead read = platform::read_small_file(file, kLongestFramedScript);
+    // A file read before says nothing new: its presses were kept (or begun) then.
+    if (read.status != platform::SmallFileStatus::Read || read.content == last_content_) return;
+    last_content_ = read.content;
+    std::istringstream text(read.content);
+    for (std::string line; std::getline(text, line);) {
+        if (const std::optional<FramedPress> press = parse_framed_press(line)) keep(*press);
+        if (const std::optional<std::uint64_t> until = parse_run_until(line)) {
+            run_until_ = std::max(run_until_.value_or(0), *until);
+        }
+    }
+}
+
+void FramedScript::keep(const FramedPress& press) {
+    states_[press.port].named.store(true);
+    const auto same = [&press](const FramedPress& kept) {
+        return kept.retrace == press.retrace && kept.port == press.port && kept.retraces == press.retraces &&
+               kept.buttons == press.buttons && kept.x == press.x && kept.y == press.y;
+    };
+    if (std::any_of(kept_.begin(), kept_.end(), same)) return;
+    if (begun_ && press.retrace <= *begun_) {
+        records_(format_record("NATIVE_INPUT_LATE: port=%d retrace=%llu came once retrace %llu had begun\n", press.port,
+                               static_cast<unsigned long long>(press.retrace),
+                               static_cast<unsigned long long>(*begun_)));
+        return;
+    }
+    kept_.push_back(press);
+}
+
+void FramedScript::start_presses(std::uint64_t retrace, const std::function<std::uint64_t(std::uint64_t)>& ms_at) {
+    if (begun_ && retrace <= *begun_) return;
+    begun_ = retrace;
+    for (const FramedPress& press : kept_) {
+        if (press.retrace != retrace) continue;
+        ScriptedInputState& state = states_[press.port];
+        state.buttons.store(static_cast<std::uint16_t>(press.buttons & 0xFFFFu));
+        state.x.store(press.x);
+        state.y.store(press.y);
+        state.expiry_ms.store(ms_at(retrace + press.retraces));
+        // Port 0's record names no port, as the wall-clock form's does.
+        char port[16] = "";
+        if (press.port != 0) std::snprintf(port, sizeof(port), "port=%d ", press.port);
+        records_(format_record("NATIVE_INPUT: %sretrace=%llu retraces=%u buttons=%u x=%.2f y=%.2f\n", port,
+                               static_cast<unsigned long long>(retrace), press.retraces, press.buttons,
+                               static_cast<double>(press.x), static_cast<double>(press.y)));
+    }
+    std::erase_if(kept_, [retrace](const FramedPress& press) { return press.retrace <= retrace; });
 }
 
 ScriptedInputReader::ScriptedInputReader(ScriptedInputStates& states, RecordSink records)

@@ -1,7 +1,10 @@
 #pragma once
 // Scripted input: a test harness writes lines "serial buttons x y duration [port]" into the file
 // named by VELKOR_NATIVE_INPUT; each new serial of a port presses the buttons and holds the stick
-// on that port (0 when the line names none, or 1) for `duration` milliseconds.
+// on that port (0 when the line names none, or 1) for `duration` milliseconds. A lockstep run
+// (see lockstep_run.h) also takes presses keyed to the frame, "retrace R N buttons x y [port]"
+// (held from retrace R for N retraces), and "until R", the last retrace it may run before the
+// file says more.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "port/diagnostic_record.h"
 #include "port/periodic_thread.h"
@@ -37,7 +41,8 @@ using ScriptedInputStates = std::array<ScriptedInputState, kScriptedPorts>;
 // The process-wide states that the native-input layer reads.
 ScriptedInputStates& scripted_input_states();
 
-// The time base of presses and their expiry: milliseconds of the monotonic clock.
+// The time base of presses and their expiry: milliseconds of the monotonic clock, or of the
+// lockstep clock in a lockstep run.
 std::uint64_t scripted_input_now_ms();
 
 struct ScriptedPress {
@@ -73,6 +78,49 @@ private:
     RecordSink records_;
     std::array<std::optional<std::uint64_t>, kScriptedPorts> last_serial_;
     std::optional<std::filesystem::path> refused_;
+};
+
+// A press keyed to the frame: held from retrace `retrace` for `retraces` retraces on `port`.
+struct FramedPress {
+    std::uint64_t retrace = 0;
+    unsigned retraces = 0;
+    unsigned buttons = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    int port = 0;
+};
+
+// "retrace R N buttons x y [port]", nothing else on the line; nothing when it is not one.
+std::optional<FramedPress> parse_framed_press(const std::string& line);
+// "until R", nothing else on the line; nothing when it is not one.
+std::optional<std::uint64_t> parse_run_until(const std::string& line);
+
+// The frame-keyed lines of a scripted-input file, for lockstep runs. Every press a pass reads is
+// kept until its retrace comes, so a harness may leave a press out of the file once the run has
+// gone past the retrace it held at; a press for a retrace already begun cannot be taken any more
+// and is refused with a record. A press names its port, which has a controller from then on. The
+// largest "until" read bounds the run.
+class FramedScript {
+public:
+    FramedScript(ScriptedInputStates& states, RecordSink records);
+
+    void poll(const std::filesystem::path& file);
+    // The last retrace the run may begin, or nothing when no line has said (the run is free).
+    std::optional<std::uint64_t> run_until() const { return run_until_; }
+    // Starts the presses kept for `retrace`, each held until `ms_at(retrace + N)` milliseconds;
+    // from then on a press for `retrace` or before is refused. A port with two presses for one
+    // retrace takes the one read last.
+    void start_presses(std::uint64_t retrace, const std::function<std::uint64_t(std::uint64_t)>& ms_at);
+
+private:
+    void keep(const FramedPress& press);
+
+    ScriptedInputStates& states_;
+    RecordSink records_;
+    std::vector<FramedPress> kept_;
+    std::optional<std::uint64_t> run_until_;
+    std::optional<std::uint64_t> begun_;  // the last retrace whose presses were started
+    std::string last_content_;
 };
 
 // The file named by VELKOR_NATIVE_INPUT now, or nothing when the variable is unset.

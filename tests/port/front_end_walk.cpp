@@ -21,7 +21,7 @@ namespace test_support::front_end_walk {
 
 namespace {
 
-constexpr auto kPakWriteLimit = std::chrono::seconds(20);
+constexpr unsigned kPakWriteLimitMs = 20000;
 
 // Whether `check` reports no failure, its reports kept from the test's.
 bool passes_quietly(const std::function<void()>& check) {
@@ -77,13 +77,13 @@ ScriptedStep answering_the_quit_question() {
     enum class Phase { waiting, yes, gap, confirm, done };
     struct Answer {
         Phase phase = Phase::waiting;
-        std::chrono::steady_clock::time_point since{};
+        std::chrono::steady_clock::time_point since{};  // on play_time
     };
     constexpr auto kQuestionLimit = std::chrono::seconds(20);
     auto answer = std::make_shared<Answer>();
     ScriptedStep step{"", 0, kRaceHoldMs, 0, {}};
     step.drive = [answer, kQuestionLimit](const std::string& output) -> std::optional<HeldControls> {
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = play_time();
         if (answer->since == std::chrono::steady_clock::time_point{}) answer->since = now;
         const auto after = [&](unsigned ms) { return now - answer->since >= std::chrono::milliseconds(ms); };
         const auto next = [&](Phase phase) {
@@ -134,7 +134,7 @@ ScriptedStep tapping_a_until(const std::string& on, const std::string& next) {
     step.drive = [next, start = std::optional<std::chrono::steady_clock::time_point>{}](
                      const std::string& output) mutable -> std::optional<HeldControls> {
         if (output.find(next) != std::string::npos) return std::nullopt;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = play_time();
         if (!start) start = now;
         const auto into = std::chrono::duration_cast<std::chrono::milliseconds>(now - *start).count() % 1000;
         if (into < static_cast<long long>(kHoldMs)) return HeldControls{raw_button::kA};
@@ -160,13 +160,13 @@ std::vector<ScriptedStep> naming_the_note(const std::filesystem::path& pak) {
 }
 
 void wait_for_the_note(const std::filesystem::path& pak) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(pak, std::ios::binary);
-        const pak_format::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (saved_setting(bytes, 0).has_value()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    go_on_until(
+        [&pak] {
+            std::ifstream in(pak, std::ios::binary);
+            const pak_format::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            return saved_setting(bytes, 0).has_value();
+        },
+        kPakWriteLimitMs);
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -256,21 +256,17 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
     const WindowSession session(scratch_.path());
     for (const auto& [index, file] : screenshots) {
         steps.at(index).action = [&session, &shows, path = scratch_ / file] {
-            const auto deadline = std::chrono::steady_clock::now() + kLookLimit;
-            for (;;) {
-                if (!session.screenshot(path)) {
+            go_on_until(
+                [&] {
+                    if (session.screenshot(path)) return !shows || shows(path);
                     ADD_FAILURE() << path;
-                    return;
-                }
-                if (!shows || shows(path) || std::chrono::steady_clock::now() >= deadline) return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
+                    return true;
+                },
+                kLookLimitMs);
         };
     }
     steps.push_back({last, 0, 0, kScreenSettleMs, [&] {
-                         const auto deadline = std::chrono::steady_clock::now() + kPakWriteLimit;
-                         while (!written(read_pak()) && std::chrono::steady_clock::now() < deadline)
-                             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                         go_on_until([&] { return written(read_pak()); }, kPakWriteLimitMs);
                          session.end();
                      }});
     const std::size_t count = steps.size();
@@ -281,7 +277,8 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
                             {{"VELKOR_RUN_SECONDS", run_seconds_},
                              {"VELKOR_VERBOSE_TRACE", "1"},
                              {"VELKOR_CONTROLLER_PAK", pak().string()},
-                             {"VELKOR_NATIVE_INPUT", input.string()}},
+                             {"VELKOR_NATIVE_INPUT", input.string()},
+                             {"VELKOR_LOCKSTEP", paced_ ? "0" : "1"}},
                             std::max(kWalkTimeLimitSeconds, std::stoi(run_seconds_) + kPastTheRunsBoundSeconds));
     player.stop();
     EXPECT_EQ(player.steps_taken(), count) << "still waiting for \"" << player.waiting_for() << "\"\n"

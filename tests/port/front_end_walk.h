@@ -42,8 +42,9 @@ inline constexpr unsigned kHoldMs = 250;
 inline constexpr unsigned kGapMs = 400;
 // After a mode change the new screen sets itself up (and clears the input) first.
 inline constexpr unsigned kScreenSettleMs = 900;
-// How long a screenshot that must show something is taken again before the test looks at it.
-inline constexpr auto kLookLimit = std::chrono::seconds(10);
+// How long (of the run) a screenshot that must show something is taken again before the test
+// looks at it.
+inline constexpr unsigned kLookLimitMs = 10000;
 // How long a walk lets the race run before it presses anything.
 inline constexpr unsigned kRacingMs = 3000;
 // Inside a race frames come slower (the track is drawn in 3D, which the software GPU takes its
@@ -200,14 +201,14 @@ protected:
     // Every step must be taken, the run must end by the test's request (not its own bound, nor
     // the time limit), reach no routine without a body and draw without a validation message.
     // Before the steps `screenshots` names, the window is read into the scratch file named; with
-    // `shows`, read again until it accepts the file or kLookLimit has passed (a busy machine may
+    // `shows`, read again until it accepts the file or kLookLimitMs of the run have passed (a busy machine may
     // draw a screen's first frames after the settling pause).
     ProgramRun walk(std::vector<ScriptedStep> steps, const std::function<bool(const pak_format::Bytes&)>& written,
                     const std::map<std::size_t, std::string>& screenshots = {}, const std::string& last = kToGameType,
                     const std::function<bool(const std::filesystem::path&)>& shows = {});
 
     // As walk (on a pak that nothing need be written to), with a look at the window before each
-    // step `looks` names. The window is read again and again, for kLookLimit at most, until the
+    // step `looks` names. The window is read again and again, for kLookLimitMs of the run at most, until the
     // picture passes the look's check, which reports nothing meanwhile: on a busy machine the
     // software GPU draws a few frames a second, and a screen may still be fading in, or its cursor
     // moving, when the step comes. Once the run has ended each look's last picture is checked,
@@ -223,6 +224,8 @@ protected:
 
     // The run's own bound in seconds (kWalkRunSeconds unless a walk that races longer sets it).
     std::string run_seconds_ = kWalkRunSeconds;
+    // A walk runs in lockstep (port/lockstep_run.h) unless a test asks for the host's pace.
+    bool paced_ = false;
 
 private:
     unsigned held_from_power_on_ = 0;

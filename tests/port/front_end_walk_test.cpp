@@ -535,6 +535,82 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     EXPECT_EQ(choice->vehicle, second.vehicle);
 }
 
+// The records a lockstep run computes: the game's modes, the race's records (its drive records
+// among them, with every vehicle's place on every racing frame), the presses as the program took
+// them and the retraces it held at.
+std::vector<std::string> computed_records(const std::string& output) {
+    std::vector<std::string> records;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* tag : {"GUEST_GAME_MODE: ", "GUEST_RACE_", "NATIVE_INPUT: ", "LOCKSTEP_HELD: "}) {
+            if (line.rfind(tag, 0) == 0) records.push_back(line);
+        }
+    }
+    return records;
+}
+
+// The first record where two runs' records part, for a failure's message.
+std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    const auto [in_a, in_b] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    std::ostringstream text;
+    text << "record " << (in_a - a.begin()) << ": \"" << (in_a != a.end() ? *in_a : "(none)") << "\" against \""
+         << (in_b != b.end() ? *in_b : "(none)") << "\"";
+    return text.str();
+}
+
+// A walk in lockstep computes the same frames however the machine is loaded: twice the same walk
+// from a note on the pak, through the race settings and the vehicle set-up into a race driven onto
+// the crash strip, paused and quit through the results back to the main menu, gives the same
+// records, frame for frame (which mode on which frame, every vehicle's place on every racing frame,
+// every press on the retrace it came), and the same pak.
+TEST_F(FrontEndWalkTest, TwoLockstepWalksThroughARaceComputeTheSameRecordsFrameForFrame) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
+    namespace raw = test_support::raw_button;
+    const pak_format::Bytes before = pak_with_the_games_note(kTypedName);
+    std::vector<test_support::ScriptedStep> steps = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
+    steps = into_the_race(std::move(steps));
+    steps.push_back(driving_onto_the_crash_strip());
+    steps.push_back({kGroundMarkTag, raw::kStart, kRaceHoldMs, kGapMs, {}});
+    steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
+    steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
+    steps.push_back(answering_the_quit_question());
+    steps.push_back(press_once_on(kToResults, raw::kA));
+    steps.push_back(press_once_on(kToAfterResults, raw::kUp));
+    steps.push_back(press(raw::kA));
+    std::vector<std::vector<std::string>> records;
+    std::vector<pak_format::Bytes> paks;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        write_pak(before);
+        const test_support::ProgramRun walked = walk(
+            steps, [](const pak_format::Bytes&) { return true; }, {}, kToMainMenu);
+        EXPECT_EQ(test_support::mode_changes(walked.standard_output), modes_back_to_the_main_menu())
+            << walked.standard_output;
+        records.push_back(computed_records(walked.standard_output));
+        paks.push_back(read_pak());
+    }
+    EXPECT_GT(records[0].size(), 100u);
+    EXPECT_TRUE(records[0] == records[1]) << first_difference(records[0], records[1]);
+    EXPECT_TRUE(paks[0] == paks[1]) << "the two runs left different paks";
+}
+
+// A paced run (the host's clock) of a walk naming a note reaches the game modes a lockstep run of
+// the same walk does, and writes the same note.
+TEST_F(FrontEndWalkTest, APacedWalkReachesTheGameModesALockstepWalkDoes) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced" : "lockstep");
+        paced_ = paced;
+        write_pak(pak_format::PakWriter().bytes());
+        const test_support::ProgramRun walked = walk(
+            naming_the_note(pak()), [](const pak_format::Bytes& bytes) { return bool(holds_the_named_note(bytes)); });
+        EXPECT_EQ(test_support::mode_changes(walked.standard_output), kWalkModes) << walked.standard_output;
+        EXPECT_EQ(has(walked.standard_output, "LOCKSTEP_RUN: "), !paced) << walked.standard_output;
+        EXPECT_TRUE(holds_the_named_note(read_pak()));
+    }
+}
+
 // The profile bytes the settings pages change: setting n lies at save byte 32 + n (the options
 // page's entry 1 flips setting 10, the sound page's first row steps setting 13, a level 0..10),
 // and the control codes start at byte 60 (row 0 first). A new profile has setting 10 on, level

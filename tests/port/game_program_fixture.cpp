@@ -114,6 +114,12 @@ void GameProgramTest::add_run_environment(std::vector<std::pair<std::string, std
         environment.emplace_back("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation");
     }
     set_unless_given("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
+    // A run that is played through a scripted-input file runs in lockstep: it computes the same
+    // frames however busy the machine is (see port/lockstep_run.h), and a scripted player holds it
+    // where it looks.
+    const bool scripted = std::any_of(environment.begin(), environment.end(),
+                                      [](const auto& entry) { return entry.first == "VELKOR_NATIVE_INPUT"; });
+    if (scripted) set_unless_given("VELKOR_LOCKSTEP", "1");
     // Playing runs open an audio device: SDL's disk driver needs no sound hardware.
     set_unless_given("SDL_AUDIODRIVER", "disk");
     set_unless_given("SDL_DISKAUDIOFILE", (scratch_ / "audio-device.raw").string());

@@ -220,14 +220,14 @@ std::vector<Expected> the_note_list(bool with_the_note) {
 // Waits (for a bounded time) until the pak file holds no note: the game writes the deletion
 // block by block.
 void wait_until_empty(const std::filesystem::path& pak) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(pak, std::ios::binary);
-        const pak_format::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const pak_format::PakContents contents = pak_format::read_pak(bytes);
-        if (contents.problems.empty() && contents.notes.empty()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    test_support::go_on_until(
+        [&pak] {
+            std::ifstream in(pak, std::ios::binary);
+            const pak_format::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const pak_format::PakContents contents = pak_format::read_pak(bytes);
+            return contents.problems.empty() && contents.notes.empty();
+        },
+        20000);
 }
 
 std::string on_the_pak_screen(int page, int slot, int answer) {

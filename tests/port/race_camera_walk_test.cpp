@@ -662,11 +662,11 @@ std::function<std::optional<HeldControls>(const std::string&)> change_camera(int
     auto change = std::make_shared<Change>();
     return [change, mode](const std::string& output) -> std::optional<HeldControls> {
         if (!change->until) {
-            change->until = Clock::now() + std::chrono::seconds(5);
+            change->until = test_support::play_time() + std::chrono::seconds(5);
             change->from = output.size();
         }
         if (output.find(test_support::circuit_driving::kRacingEnds) != std::string::npos ||
-            last_view_mode(output) == mode || Clock::now() > *change->until)
+            last_view_mode(output) == mode || test_support::play_time() > *change->until)
             return std::nullopt;
         const std::string& frame = test_support::circuit_driving::kDriveTag;
         const std::size_t first = output.find(frame, change->from);

@@ -7,8 +7,18 @@
 // the buttons the game's frames take (its "GUEST_INPUT_HELD" records), a press is held until a
 // frame has taken it and let go until a frame has taken the release: on a busy machine a frame
 // can take longer than a press is held, and a press no frame saw would be lost.
+//
+// A lockstep run (the program prints "LOCKSTEP_RUN: " before it starts the runtime) is played in
+// retraces instead: the player holds the run with the file's "until" line and lets it go a few
+// retraces at a time, looks for a step's record only in what the run printed up to where it
+// holds, presses from the retrace after that, and takes a step's action while the run holds, its
+// window showing that retrace's frame. Milliseconds of a step become retraces (60 a second) and
+// its drive is asked again every three. What the player does then depends on the run's output
+// alone, so a run computes the same frames on a busy machine as on a quiet one.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -59,6 +69,18 @@ struct ScriptedStep {
     std::optional<HeldControls> port_one{};
 };
 
+// The time a step's drive or action reads: the host's clock in a paced run, the run's own (its
+// retraces so far) in a lockstep run, so that a drive timing its answers answers alike on any
+// machine. Outside a player's thread, the host's clock.
+std::chrono::steady_clock::time_point play_time();
+// Lets the run go on for `milliseconds` from within a step's action or drive: a lockstep run is
+// let go for as many retraces and held again, a paced one is waited for. False once the player
+// stops. Outside a player's thread, a plain wait.
+bool let_the_run_go_on(unsigned milliseconds);
+// Lets the run go on a tenth of a second at a time until `done` holds (looked at first) or
+// `limit_ms` of the run have passed; whether it holds.
+bool go_on_until(const std::function<bool()>& done, unsigned limit_ms);
+
 class ScriptedPlayer {
 public:
     // `output` is the file the program's standard output goes to; `input` the scripted-input
@@ -74,8 +96,22 @@ public:
     // The record of the first step not taken, or nothing when every step was taken.
     std::string waiting_for() const;
 
+    // Retraces of a lockstep run: 60 a second, a part of one rounded up.
+    static std::uint64_t retraces_for(unsigned milliseconds) { return (std::uint64_t{milliseconds} * 60 + 999) / 1000; }
+
 private:
+    friend std::chrono::steady_clock::time_point play_time();
+    friend bool let_the_run_go_on(unsigned milliseconds);
+
     void play();
+    // Whether the run is a lockstep one, from the first of its start-up records; false once the
+    // player stops.
+    bool learn_the_runs_pacing();
+    // Lets a lockstep run go up to `retrace` (writing the presses waiting) and waits until it
+    // holds there; false once the player stops.
+    bool run_to(std::uint64_t retrace);
+    bool go_on(unsigned milliseconds);
+    void write_input(const std::string& lines);
     const std::string& output_so_far();
     bool wait_for(const std::string& record, std::size_t& from);
     bool pause_for(unsigned milliseconds);
@@ -94,7 +130,12 @@ private:
     std::atomic<std::size_t> taken_{0};
     std::atomic<bool> stopping_{false};
     unsigned serial_ = 0;
-    std::thread thread_;  // last: started once everything it reads is in place
+    bool lockstep_ = false;
+    // A lockstep run's output up to the end of its last hold's record, which is all a step sees.
+    std::string held_output_;
+    std::uint64_t held_ = 0;       // the retrace the run holds at
+    std::string pending_presses_;  // written with the next "until"
+    std::thread thread_;           // last: started once everything it reads is in place
 };
 
 }  // namespace test_support

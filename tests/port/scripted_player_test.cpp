@@ -32,6 +32,9 @@ std::optional<InputLine> read_input(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+// What a paced run prints as it starts the runtime, where a lockstep run has told so before.
+constexpr const char* kPacedStart = "Starting integrated runtime with keyboard input and SDL audio output.\n";
+
 void append(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::app) << text << std::flush;
 }
@@ -57,7 +60,7 @@ TEST(ScriptedPlayerTest, AStepHoldsTheStickAndADrivingStepHoldsItsAnswersUntilIt
     ScratchFolder scratch;
     const std::filesystem::path output = scratch / "stdout.txt";
     const std::filesystem::path input = scratch / "input.txt";
-    append(output, "");
+    append(output, kPacedStart);
 
     ScriptedStep stick{"ON", raw_button::kB, 40, 0, {}};
     stick.stick_x = -0.5f;
@@ -116,7 +119,7 @@ TEST(ScriptedPlayerTest, AStepWithASecondPlayersPressWritesPortOnesLineToo) {
     ScratchFolder scratch;
     const std::filesystem::path output = scratch / "stdout.txt";
     const std::filesystem::path input = scratch / "input.txt";
-    append(output, "");
+    append(output, kPacedStart);
     ScriptedStep both{"BOTH", raw_button::kA, 40, 0, {}};
     both.port_one = HeldControls{raw_button::kL, 1.0f, -0.5f};
     ScriptedPlayer player(output, input, {both, {"ONE", raw_button::kStart, 40, 0, {}}});
@@ -147,8 +150,9 @@ TEST(ScriptedPlayerTest, WhereFramesReportTheirButtonsAPressHoldsUntilTakenAndIt
     ScratchFolder scratch;
     const std::filesystem::path output = scratch / "stdout.txt";
     const std::filesystem::path input = scratch / "input.txt";
-    append(output,
-           "GUEST_INPUT_HELD: port=0 held=0x00000000 frame=1\nGUEST_INPUT_HELD: port=1 held=0x00000000 frame=1\n");
+    append(output, std::string(kPacedStart) +
+                       "GUEST_INPUT_HELD: port=0 held=0x00000000 frame=1\nGUEST_INPUT_HELD: port=1 held=0x00000000 "
+                       "frame=1\n");
     ScriptedStep second{"TWO", 0, 40, 0, {}};
     second.port_one = HeldControls{raw_button::kL};
     ScriptedPlayer player(output, input, {{"ONE", raw_button::kA, 40, 0, {}}, second});

@@ -335,7 +335,7 @@ TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProjec
     // each piece once).
     const std::string& output = run.standard_output;
     const std::size_t set_up = output.find(kToVehicleSetUp);
-    const std::size_t down = output.find("NATIVE_INPUT: serial=", set_up);
+    const std::size_t down = output.find("NATIVE_INPUT: ", set_up);
     const std::size_t press = output.find("buttons=" + std::to_string(raw::kDown) + " ", down);
     const std::size_t request = output.find("GUEST_GAME_MODE: 0x00000100 -> 0x00040000", press);
     ASSERT_NE(request, std::string::npos) << output;

@@ -163,7 +163,7 @@ TEST_F(StartUpRunTest, APressOnceTheDemoRaceRunsEndsTheDemoAndTheTitleComesBack)
         {back, 0, 0, 500, [&] {
              for (int i = 0; i < kShots; ++i) {
                  session.screenshot(scratch_ / ("title" + std::to_string(i) + ".ppm"));
-                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                 test_support::let_the_run_go_on(400);
              }
              session.end();
          }}};

@@ -65,7 +65,7 @@ constexpr unsigned kMenuSettleMs = 3000;
 // Each steering decision is held this long unless the next replaces it.
 constexpr unsigned kDriveHoldMs = 300;
 // How long the recording's note is waited for once the pak menu's "save" was chosen.
-constexpr auto kNoteLimit = std::chrono::seconds(20);
+constexpr unsigned kNoteLimitMs = 20000;
 
 // A blank pak holding the player's note, whose player last chose the time trial.
 pak_format::Bytes pak_with_a_time_trial_player() {
@@ -319,9 +319,7 @@ class TimeTrialWalkTest : public FrontEndWalkTest {
 protected:
     // Waits (for a bounded time) until the pak file holds a recording note.
     void wait_for_the_recording() const {
-        const auto deadline = std::chrono::steady_clock::now() + kNoteLimit;
-        while (!holds_a_recording(read_pak()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        go_on_until([this] { return holds_a_recording(read_pak()); }, kNoteLimitMs);
     }
 
     ProgramRun drive_the_trial_and_save_it() {

@@ -609,8 +609,10 @@ std::vector<std::vector<int>> score_rows(const std::string& output) {
 void expect_the_second_players_presses_read(const std::string& output) {
     std::vector<std::string> held;
     for (const std::string& record : trace_records(output, "NATIVE_INPUT: port=1 ")) {
-        unsigned serial = 0, buttons = 0;
-        if (std::sscanf(record.c_str(), "serial=%u buttons=%u", &serial, &buttons) == 2)
+        // "serial=S buttons=B ..." in a paced run, "retrace=R retraces=N buttons=B ..." in lockstep.
+        const std::size_t at = record.find("buttons=");
+        unsigned buttons = 0;
+        if (at != std::string::npos && std::sscanf(record.c_str() + at, "buttons=%u", &buttons) == 1)
             held.push_back(std::to_string(buttons));
     }
     EXPECT_EQ(held, (std::vector<std::string>{"0", "32768", "0", "32768", "0", "32", "0"})) << output;

@@ -22,6 +22,7 @@
 #include "runtime/hardware/gfx_actions.h"
 #include "runtime/hardware/vi_thread.h"
 #include "runtime/os/external_messages.h"
+#include "runtime/os/lockstep_clock.h"
 #include "runtime/os/service_thread_setup.h"
 
 namespace guestos {
@@ -137,6 +138,7 @@ void serve_gfx_actions_until_exit(GfxActionServer& server) {
         // Work still queued at exit is dropped, not drawn.
         if (runtime::exit_requested()) break;
         std::visit(server, action);
+        note_work_done();
     }
 }
 
@@ -189,6 +191,7 @@ void task_thread_func(std::uint8_t* rdram, moodycamel::LightweightSemaphore* rea
         if (task == kStopTaskThread) return;
         if (!run_non_graphics_task(rdram, task)) fail_task(rdram, task);
         post_sp_message();
+        note_work_done();
     }
 }
 
@@ -213,7 +216,12 @@ std::string startup_error_message(int code) {
 
 }  // namespace
 
-void queue_gfx_action(const GfxAction& action) { threads().actions.enqueue(action); }
+// Under a lockstep clock each action and task counts as work until it is served: time moves on
+// only once the frame is drawn and the audio mixed.
+void queue_gfx_action(const GfxAction& action) {
+    note_work_begun();
+    threads().actions.enqueue(action);
+}
 
 void set_rsp_callbacks(RspCallbacks callbacks) {
     std::lock_guard lock(threads().callbacks_mutex);
@@ -234,6 +242,7 @@ void submit_rsp_task(std::uint8_t* rdram, std::uint32_t task) {
     if (runtime::mem_u32(rdram, task) == kTaskTypeGraphics) {
         queue_gfx_action(SpTaskAction{read_os_task(rdram, task)});
     } else {
+        note_work_begun();
         threads().sp_tasks.enqueue(task);
     }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/base/exit_flag.h"
+#include "runtime/os/lockstep_clock.h"
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_scheduler.h"
 
@@ -129,6 +130,7 @@ std::mutex& events_mutex() {
 
 void enqueue_external_message(std::uint32_t queue, std::uint32_t message, bool jam, bool requeue) {
     external_queue().enqueue(QueuedMessage{queue, message, jam, requeue});
+    if (LockstepClock* clock = lockstep_clock()) clock->message_arrived();
 }
 
 void post_event_message(std::uint32_t queue, std::uint32_t message, bool jam, EventKind kind) {
@@ -168,6 +170,7 @@ void deliver_pending_messages(std::uint8_t* rdram) {
 void wait_external_message(std::uint8_t* rdram) {
     // A kept message that now fits counts as the awaited delivery.
     if (retry_kept_messages(rdram)) return;
+    if (LockstepClock* clock = lockstep_clock()) clock->wait_while_guest_idle(false);
     QueuedMessage message;
     while (!external_queue().wait_dequeue_timed(message, kExitCheckMicroseconds)) {
         if (runtime::exit_requested()) throw thread_terminated{};
@@ -177,11 +180,16 @@ void wait_external_message(std::uint8_t* rdram) {
 
 void wait_external_message_timeout(std::uint8_t* rdram, std::uint64_t microseconds) {
     if (retry_kept_messages(rdram)) return;
+    // A polling yield waits for something to happen; under a lockstep clock nothing happens
+    // while it polls, so it waits idle until a message comes or time has moved.
+    if (LockstepClock* clock = lockstep_clock()) clock->wait_while_guest_idle(true);
     QueuedMessage message;
     if (external_queue().wait_dequeue_timed(message, static_cast<std::int64_t>(microseconds))) {
         deliver_one(rdram, message);
     }
 }
+
+std::size_t arrived_message_count() { return external_queue().size_approx(); }
 
 std::size_t pending_external_message_count() {
     std::lock_guard lock(g_retry_mutex);

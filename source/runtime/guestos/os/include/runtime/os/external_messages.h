@@ -49,6 +49,9 @@ void wait_external_message(std::uint8_t* rdram);
 // Waits at most `microseconds` for one runtime message and delivers it if one came.
 void wait_external_message_timeout(std::uint8_t* rdram, std::uint64_t microseconds);
 
+// Runtime messages that arrived and wait for their first delivery, without those kept for a
+// retry (approximate while producers post).
+std::size_t arrived_message_count();
 // Runtime messages not yet delivered (approximate while producers post).
 std::size_t pending_external_message_count();
 // Empties the external queue and the event table and clears the retry flags (tests).
