@@ -25,6 +25,7 @@
 #include "platform/monotonic_clock.h"
 #include "port/renderer_settings.h"
 #include "runtime/hardware/graphics_threads.h"
+#include "runtime/os/lockstep_clock.h"
 #include "runtime/start/stored_rom.h"
 
 namespace velkor {
@@ -171,8 +172,11 @@ public:
         if (ready_) app_->submitPlaceholderFrame(origin & kPhysicalMask);
     }
 
+    // A lockstep run's window shows each retrace's frame once the retrace's work is done.
     void update_screen() override {
-        if (ready_) app_->updateScreen();
+        if (!ready_) return;
+        app_->updateScreen();
+        if (guestos::lockstep_clock() != nullptr) app_->waitForPresented();
     }
 
     void shut_down() override {

@@ -279,7 +279,7 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
                              {"VELKOR_CONTROLLER_PAK", pak().string()},
                              {"VELKOR_NATIVE_INPUT", input.string()},
                              {"VELKOR_LOCKSTEP", paced_ ? "0" : "1"}},
-                            std::max(kWalkTimeLimitSeconds, std::stoi(run_seconds_) + kPastTheRunsBoundSeconds));
+                            std::max(kWalkTimeLimitSeconds, std::stoi(run_seconds_) * kBoundsPerBackstop));
     player.stop();
     EXPECT_EQ(player.steps_taken(), count) << "still waiting for \"" << player.waiting_for() << "\"\n"
                                            << result.standard_output;

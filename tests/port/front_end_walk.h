@@ -23,16 +23,15 @@
 
 namespace test_support::front_end_walk {
 
-// Only a hang reaches the limit. Each run ends once the game type screen is on and the pak
-// file holds what the run writes; its own bound (which leaves room for the start-up on the
-// software GPU and the start-up screen's 3.0 s before the title, then for the walk's presses,
-// the longest through a race whose 3D track the software GPU draws at a few frames a second)
-// ends a run whose last screen never comes. A run that finishes ends at once, so the bound costs
-// time only on a hang: it is set for the slowest machine the suite runs on, two processors
-// running the sanitizer build beside other tests, where a race's walk takes over 75 s.
-inline constexpr int kWalkTimeLimitSeconds = 150;
-// A run whose own bound is longer is given this long past it before it counts as hung.
-inline constexpr int kPastTheRunsBoundSeconds = 30;
+// Each run ends once its last screen is on and the pak file holds what the run writes. Its own
+// bound (VELKOR_RUN_SECONDS, the game's own time in a lockstep run: 120 s leave room for the
+// start-up screen's 3.0 s before the title and for the longest walk's presses) ends a run whose
+// last screen never comes, whatever the machine. The host's time is only a backstop for a hang:
+// a run that finishes ends at once, so the limit costs time only then, and it lies far past the
+// slowest machine the suite runs on, two busy processors, where a race's walk takes a few minutes.
+inline constexpr int kWalkTimeLimitSeconds = 900;
+// A run whose own bound is longer is given this many times its bound of the host's time.
+inline constexpr int kBoundsPerBackstop = 5;
 inline constexpr const char* kWalkRunSeconds = "120";
 
 // A press is held long enough for a frame on a busy machine to see it, and well below the

@@ -591,6 +591,12 @@ void Application::updateScreen() {
     renderState->updateScreen(viSnapshot(), false);
 }
 
+void Application::waitForPresented() {
+    if (workloadQueue == nullptr || presentQueue == nullptr) return;
+    workloadQueue->waitForWorkloadId(renderState->workloadCounter);
+    presentQueue->waitForPresentId(renderState->presentCounter);
+}
+
 void Application::submitPlaceholderFrame(uint32_t origin) {
     const VIRegisters vi = viSnapshot();
     const uint8_t pixelSize = (vi.status & 3) == 3 ? 3 : 2;

@@ -131,6 +131,9 @@ public:
     bool loadMicrocode(uint32_t textAddress, uint32_t dataAddress);
     void processDisplayLists(uint8_t* rdram, uint32_t startAddress, uint32_t endAddress, bool hle);
     void updateScreen();
+    // Waits until everything handed over so far has been drawn and presented: a frame of a run
+    // that must show the same picture on any machine is whole only then.
+    void waitForPresented();
     // Publishes a workload without draws whose one framebuffer pair is the image at `origin`, in
     // the VI's pixel size and width: what is shown before the game hands over a graphics task.
     void submitPlaceholderFrame(uint32_t origin);
