@@ -81,6 +81,28 @@ bool write_with_flags(const std::filesystem::path& path, std::span<const std::ui
     return ok;
 }
 
+// After a rename (`moved` is its result): the folder that holds the new name is flushed, and a
+// failure says whether the rename or the flush failed, since after the rename the new name is
+// what everyone sees already.
+bool moved_and_flushed(int moved, const std::filesystem::path& target, const char* move_failure, std::string* error,
+                       MoveStep* failed_step) {
+    auto failed = [failed_step](MoveStep step) {
+        if (failed_step != nullptr) *failed_step = step;
+    };
+    if (moved != 0) {
+        failed(MoveStep::move);
+        report(error, move_failure, target, errno);
+        return false;
+    }
+    if (!flush_folder(folder_of(target))) {
+        failed(MoveStep::flush);
+        report(error, "Moved into place but could not flush the folder of", target, errno);
+        return false;
+    }
+    failed(MoveStep::none);
+    return true;
+}
+
 }  // namespace
 
 bool write_new_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
@@ -99,28 +121,24 @@ bool write_file_durably(const std::filesystem::path& path, std::span<const std::
 
 bool replace_file_durably(const std::filesystem::path& source, const std::filesystem::path& target,
                           std::string* error) {
-    if (::rename(source.c_str(), target.c_str()) != 0) {
-        report(error, "Could not move a file over", target, errno);
-        return false;
-    }
-    if (!flush_folder(folder_of(target))) {
-        report(error, "Could not flush the folder of", target, errno);
-        return false;
-    }
-    return true;
+    return replace_file_durably(source, target, error, nullptr);
+}
+
+bool replace_file_durably(const std::filesystem::path& source, const std::filesystem::path& target, std::string* error,
+                          MoveStep* failed_step) {
+    const int moved = ::rename(source.c_str(), target.c_str());
+    return moved_and_flushed(moved, target, "Could not move a file over", error, failed_step);
 }
 
 bool move_without_replacing(const std::filesystem::path& source, const std::filesystem::path& target,
                             std::string* error) {
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-        report(error, "Could not move into place", target, errno);
-        return false;
-    }
-    if (!flush_folder(folder_of(target))) {
-        report(error, "Could not flush the folder of", target, errno);
-        return false;
-    }
-    return true;
+    return move_without_replacing(source, target, error, nullptr);
+}
+
+bool move_without_replacing(const std::filesystem::path& source, const std::filesystem::path& target,
+                            std::string* error, MoveStep* failed_step) {
+    const int moved = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    return moved_and_flushed(moved, target, "Could not move into place", error, failed_step);
 }
 
 bool flush_folder(const std::filesystem::path& folder) {

@@ -1,6 +1,8 @@
 // Lock files on POSIX: an advisory flock() taken without waiting. flock locks belong to the
 // open file, so a second open of the same path is refused even inside one process, and the
 // kernel drops the lock when the holder dies, so a crashed run never leaves the file locked.
+// The lock does not depend on the open's access mode, so a lock file that cannot be opened for
+// writing is opened for reading.
 #include "platform/file_lock.h"
 
 #include <fcntl.h>
@@ -22,6 +24,11 @@ void report(std::string* error, const std::string& what, const std::filesystem::
 
 std::optional<FileLock> FileLock::acquire(const std::filesystem::path& path, std::string* error) {
     int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0 && (errno == EROFS || errno == EACCES)) {
+        // flock needs no write access: a lock file on a read-only mount, or one this process
+        // may not write, locks as well opened for reading.
+        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (descriptor < 0) {
         report(error, "Could not open the lock file", path, errno);
         return std::nullopt;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -80,6 +81,7 @@ struct Exchange {
     std::chrono::milliseconds time_out{0};
     std::chrono::steady_clock::time_point last_arrival = std::chrono::steady_clock::now();
     std::optional<std::string> location;
+    char error_text[CURL_ERROR_SIZE] = {};
 
     void arrived() { last_arrival = std::chrono::steady_clock::now(); }
 };
@@ -150,6 +152,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 bool configure(CURL* easy, CURLU* url, const HttpsSettings& settings, curl_slist* headers, Exchange& exchange) {
     bool ok = true;
     auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
+    set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange.error_text));
     set(curl_easy_setopt(easy, CURLOPT_CURLU, url));
     set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https"));
     set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L));
@@ -172,10 +175,21 @@ bool configure(CURL* easy, CURLU* url, const HttpsSettings& settings, curl_slist
     return ok;
 }
 
+// curl's detailed text when it wrote one (the certificate check's reason among them), else the
+// text of its code.
+std::string failure_text(CURLcode code, const Exchange& exchange) {
+    if (exchange.stalled) return "nothing arrived for " + std::to_string(exchange.time_out.count()) + " ms";
+    if (code == CURLE_OK) return {};
+    std::string text = exchange.error_text[0] != '\0' ? std::string(exchange.error_text) : curl_easy_strerror(code);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
 HttpsResponse outcome_of(CURLcode code, const Exchange& exchange) {
     HttpsResponse response;
     response.status = exchange.status;
     response.location = exchange.location;
+    response.failure = failure_text(code, exchange);
     if (exchange.stopped) {
         response.outcome = HttpsOutcome::stopped;
     } else if (exchange.headers_done && exchange.status != 200) {

@@ -9,7 +9,9 @@
 //
 // The key is created under a private name and linked into place, which fails when another
 // process got there first; then that process's key is used. A reader thus never sees a key
-// file that is still being written.
+// file that is still being written. Before anything is sealed, the key's folder (and the folder
+// above, which may have been made for it) is flushed: whatever is sealed is written durably by
+// its caller, and a key whose name a crash took away would leave it unreadable for good.
 #include "platform/user_data_protection.h"
 
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include <string>
 
 #include "platform/data_folder.h"
+#include "platform/durable_file.h"
 
 namespace platform {
 
@@ -97,6 +100,12 @@ std::optional<Key> user_key(bool create) {
     return create_key(path);
 }
 
+// The key's name and its folder's name on the disk; false when either flush fails.
+bool flush_key_folders(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    return flush_folder(folder) && flush_folder(folder.parent_path());
+}
+
 struct CipherDeleter {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
@@ -109,6 +118,7 @@ int as_int(std::size_t size) { return static_cast<int>(size); }
 std::optional<std::vector<std::uint8_t>> protect_for_user(std::span<const std::uint8_t> plain) {
     std::optional<Key> key = user_key(true);
     if (!key || plain.size() > 0x7FFFFFFFu - kHeaderSize - kTagSize) return std::nullopt;
+    if (!flush_key_folders(key_path())) return std::nullopt;
 
     std::vector<std::uint8_t> sealed(kHeaderSize + plain.size() + kTagSize);
     std::copy(kHeaderStart.begin(), kHeaderStart.end(), sealed.begin());

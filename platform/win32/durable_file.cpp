@@ -83,7 +83,15 @@ bool write_file_durably(const std::filesystem::path& path, std::span<const std::
 
 bool replace_file_durably(const std::filesystem::path& source, const std::filesystem::path& target,
                           std::string* error) {
+    return replace_file_durably(source, target, error, nullptr);
+}
+
+bool replace_file_durably(const std::filesystem::path& source, const std::filesystem::path& target, std::string* error,
+                          MoveStep* failed_step) {
+    // The write-through move has no separate flush that could fail after it.
+    if (failed_step != nullptr) *failed_step = MoveStep::none;
     if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (failed_step != nullptr) *failed_step = MoveStep::move;
         report(error, "Could not move a file over", target, GetLastError());
         return false;
     }
@@ -92,9 +100,16 @@ bool replace_file_durably(const std::filesystem::path& source, const std::filesy
 
 bool move_without_replacing(const std::filesystem::path& source, const std::filesystem::path& target,
                             std::string* error) {
+    return move_without_replacing(source, target, error, nullptr);
+}
+
+bool move_without_replacing(const std::filesystem::path& source, const std::filesystem::path& target,
+                            std::string* error, MoveStep* failed_step) {
+    if (failed_step != nullptr) *failed_step = MoveStep::none;
     // Without MOVEFILE_REPLACE_EXISTING the move fails when anything, file or folder, has the
     // target's name.
     if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (failed_step != nullptr) *failed_step = MoveStep::move;
         report(error, "Could not move into place", target, GetLastError());
         return false;
     }

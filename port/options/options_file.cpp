@@ -39,6 +39,7 @@ constexpr const char* kRelativePath = "Options path must be absolute";
 constexpr const char* kMissingFolder = "Options folder must already exist";
 constexpr const char* kStagingBlocked = "Cannot create options staging file; existing files preserved";
 constexpr const char* kSaveFailed = "Options save failed; previous configuration retained";
+constexpr const char* kSaveNotConfirmed = "Options saved, but the system could not confirm they reached the disk";
 
 constexpr std::array<std::pair<int, int>, 6> kWindowSizePresets = {{
     {640, 480},
@@ -227,7 +228,8 @@ void save_options(Options& options) {
         }
         options.refused_file_kept = false;
     }
-    write_through_staging(staging, options.path, options_text(options.store, options), kSaveFailed, kSaveFailed);
+    write_through_staging(staging, options.path, options_text(options.store, options), kSaveFailed, kSaveFailed,
+                          kSaveNotConfirmed);
 }
 
 LoadedOptions load_options_or_defaults(const std::filesystem::path& path) {

@@ -48,6 +48,8 @@ Options load_options(const std::filesystem::path& path);
 
 // Writes the options to their path through "<path>.new"; does nothing for an empty path.
 // Throws std::runtime_error with the player's sentence; a failed save leaves the file as it was.
+// A save that is in place but whose folder the system could not flush throws SaveNotConfirmed
+// (port/options/staging_file.h) instead, with a sentence that says so.
 void save_options(Options& options);
 
 // For callers that must go on with defaults when the file is refused: the options and, when

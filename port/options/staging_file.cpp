@@ -45,14 +45,17 @@ bool remove_stale_staging_file(const std::filesystem::path& staging) {
 }
 
 void write_through_staging(const std::filesystem::path& staging, const std::filesystem::path& target,
-                           const std::string& text, const char* write_failure, const char* replace_failure) {
+                           const std::string& text, const char* write_failure, const char* replace_failure,
+                           const char* not_confirmed) {
     auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (!platform::write_new_file_durably(staging, bytes, nullptr)) throw std::runtime_error(write_failure);
-    if (!platform::replace_file_durably(staging, target, nullptr)) {
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
-        throw std::runtime_error(replace_failure);
-    }
+    platform::MoveStep failed = platform::MoveStep::none;
+    if (platform::replace_file_durably(staging, target, nullptr, &failed)) return;
+    // After the move the staging name is gone and the target holds the new text.
+    if (failed == platform::MoveStep::flush) throw SaveNotConfirmed(not_confirmed);
+    std::error_code ignored;
+    std::filesystem::remove(staging, ignored);
+    throw std::runtime_error(replace_failure);
 }
 
 bool move_damaged_file_aside(const std::filesystem::path& path, std::string& error) {
@@ -63,7 +66,8 @@ bool move_damaged_file_aside(const std::filesystem::path& path, std::string& err
         aside = path;
         aside += ".damaged-" + std::to_string(attempt);
     }
-    return platform::replace_file_durably(path, aside, &error);
+    platform::MoveStep failed = platform::MoveStep::none;
+    return platform::replace_file_durably(path, aside, &error, &failed) || failed == platform::MoveStep::flush;
 }
 
 }  // namespace velkor::options

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
+#ifndef _WIN32
+#include "tests/platform/folder_flush_faults.h"
+#endif
 
 namespace {
 
@@ -106,5 +110,56 @@ TEST(DurableFile, MoveWithoutReplacingRefusesAnythingInTheWay) {
     EXPECT_EQ(folder.read("installed/inner/file"), "new");
     EXPECT_FALSE(std::filesystem::exists(folder / "staging"));
 }
+
+#ifndef _WIN32
+// A caller must tell the player what is on the disk after a failed move: nothing changed when the
+// move itself failed, the new file in place when only the flush of its folder failed.
+TEST(DurableFile, AFailedMoveSaysWhetherTheNewNameIsInPlace) {
+    using Move =
+        bool (*)(const std::filesystem::path&, const std::filesystem::path&, std::string*, platform::MoveStep*);
+    struct Case {
+        const char* name;
+        Move move;
+        bool replacing;  // a target file is there before the move
+        bool source_present;
+        bool folder_flush_fails;
+        bool moved;
+        platform::MoveStep step;
+        const char* target_after;
+    };
+    const Case cases[] = {
+        {"a replacement", platform::replace_file_durably, true, true, false, true, platform::MoveStep::none, "new"},
+        {"a replacement without its source", platform::replace_file_durably, true, false, false, false,
+         platform::MoveStep::move, "old"},
+        {"a replacement whose folder cannot be flushed", platform::replace_file_durably, true, true, true, false,
+         platform::MoveStep::flush, "new"},
+        {"a first move", platform::move_without_replacing, false, true, false, true, platform::MoveStep::none, "new"},
+        {"a first move without its source", platform::move_without_replacing, false, false, false, false,
+         platform::MoveStep::move, nullptr},
+        {"a first move whose folder cannot be flushed", platform::move_without_replacing, false, true, true, false,
+         platform::MoveStep::flush, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        if (c.replacing) folder.write("target", "old");
+        if (c.source_present) folder.write("source", "new");
+        std::optional<test_support::FailingFolderFlushes> failing;
+        if (c.folder_flush_fails) failing.emplace();
+        platform::MoveStep step = platform::MoveStep::none;
+        std::string error;
+        EXPECT_EQ(c.move(folder / "source", folder / "target", &error, &step), c.moved);
+        failing.reset();
+        EXPECT_EQ(step, c.step);
+        EXPECT_EQ(error.empty(), c.moved) << error;
+        if (c.target_after == nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(folder / "target"));
+        } else {
+            EXPECT_EQ(folder.read("target"), c.target_after);
+        }
+        EXPECT_EQ(std::filesystem::exists(folder / "source"), c.source_present && c.step == platform::MoveStep::move);
+    }
+}
+#endif
 
 }  // namespace

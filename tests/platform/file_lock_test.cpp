@@ -8,6 +8,7 @@
 #include "tests/support/scratch_folder.h"
 #ifndef _WIN32
 #include "platform/forked_call.h"
+#include "tests/support/small_file_system.h"
 #endif
 
 namespace {
@@ -47,6 +48,26 @@ TEST(FileLock, ALockInAMissingFolderFailsWithAReason) {
 }
 
 #ifndef _WIN32
+// A lock file on a mount that cannot be written still locks: the first holder gets it, a second
+// is refused, and nothing on the mount changes.
+TEST(FileLock, ALockFileOnAReadOnlyMountStillLocks) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "disk");
+    test_support::SmallFileSystem disk(folder / "disk", 65536);
+    if (!disk.available()) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    folder.write("disk/pak.lock", "");
+    ASSERT_TRUE(disk.make_read_only());
+
+    std::string error;
+    std::optional<platform::FileLock> first = platform::FileLock::acquire(folder / "disk" / "pak.lock", &error);
+    ASSERT_TRUE(first.has_value()) << error;
+    EXPECT_FALSE(platform::FileLock::acquire(folder / "disk" / "pak.lock", &error).has_value());
+    EXPECT_NE(error.find("Another program holds the lock file"), std::string::npos) << error;
+    // Where no lock file is, none can be made.
+    EXPECT_FALSE(platform::FileLock::acquire(folder / "disk" / "other.lock", nullptr).has_value());
+    EXPECT_FALSE(std::filesystem::exists(folder / "disk" / "other.lock"));
+}
+
 // Another process holds the lock while it lives; once it is killed the lock is free again.
 TEST(FileLock, AnotherProcessHoldsTheLockUntilItDies) {
     ScratchFolder folder;

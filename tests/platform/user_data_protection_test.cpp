@@ -7,6 +7,8 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+
+#include "tests/platform/folder_flush_faults.h"
 #endif
 
 #include <filesystem>
@@ -98,6 +100,27 @@ TEST_F(UserDataProtection, AnotherUsersKeyOrNoKeyCannotUnseal) {
     use_data_folder("another");
     ASSERT_TRUE(protect_for_user(bytes_of("theirs")));
     EXPECT_FALSE(unprotect_for_user(sealed));
+}
+
+// What is sealed is written durably by its caller; the key that opens it must be as durable:
+// its name in its folder, and the folder's name above, are flushed before anything is sealed, and
+// nothing is sealed when they cannot be.
+TEST_F(UserDataProtection, NothingIsSealedBeforeTheKeysFolderIsOnTheDisk) {
+    {
+        test_support::FolderFlushLog flushes;
+        ASSERT_TRUE(protect_for_user(bytes_of("first")));
+        EXPECT_TRUE(flushes.flushed(key_file("user").parent_path()));
+        EXPECT_TRUE(flushes.flushed(scratch / "user"));
+    }
+    {
+        test_support::FolderFlushLog flushes;
+        ASSERT_TRUE(protect_for_user(bytes_of("with the key made before")));
+        EXPECT_TRUE(flushes.flushed(key_file("user").parent_path()));
+    }
+    test_support::FailingFolderFlushes failing;
+    EXPECT_FALSE(protect_for_user(bytes_of("second")));
+    use_data_folder("new user");
+    EXPECT_FALSE(protect_for_user(bytes_of("first of another")));
 }
 
 TEST_F(UserDataProtection, AKeyOthersCanReadIsNotUsed) {

@@ -9,14 +9,22 @@
 
 #include "tools/agent/agent_files.h"
 #include "tools/shared/hex_digest.h"
+#include "tools/shared/whole_files.h"
 
 namespace velkor::agent {
 
 namespace {
 
+// The setup program's temporary files (partial files, the ROM location's temporary file) are no
+// one's data: one left by a killed run is removed by the setup program's next run, which must not
+// count as a change to the player's files.
+bool is_temporary_file(const std::string& name) {
+    return tools::is_partial_file_name(name) || (name.starts_with("rom-location-") && name.ends_with(".tmp"));
+}
+
 bool is_left_out(const std::string& name) {
     return name == "session.lock" || name == "rom-location.txt" || name == "update-history.json" ||
-           name == "update-history.dat" || name.starts_with("update-request-");
+           name == "update-history.dat" || name.starts_with("update-request-") || is_temporary_file(name);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // to its start, so its name cannot be swapped meanwhile), the running application and the
 // player data are proved intact before and after it ran, the new folder must carry the
 // requested release's identity and pass its own launcher's start-up checks. Only then are both
-// applications catalogued into the rollback record and the shortcut re-pointed.
+// applications catalogued into the rollback record and the shortcut re-pointed. What the agent
+// does delete is what earlier updates killed half way left: whole application folders that no
+// record names (the setup program removes its own staging folders).
 #include "tools/agent/verified_install.h"
 
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "platform/path_text.h"
 #include "tools/agent/agent_files.h"
 #include "tools/agent/file_catalog.h"
+#include "tools/agent/orphan_applications.h"
 #include "tools/agent/player_data_snapshot.h"
 #include "tools/agent/program_runs.h"
 #include "tools/shared/program_names.h"
@@ -76,9 +79,9 @@ std::filesystem::path install_verified_release(const AgentContext& context, cons
     const nlohmann::json previous = build_file_catalog(context.application_folder, context.version);
     const PlayerDataSnapshot before = scan_player_data(context.data_folder);
 
-    const std::filesystem::path new_folder =
-        context.application_folder.parent_path() /
-        ("VelkorZenvar-" + context.edition + "-Native-" + candidate.tag + "-" + tick_count_text());
+    remove_orphan_applications(context);
+    const std::filesystem::path new_folder = context.application_folder.parent_path() /
+                                             update_folder_name(context.edition, candidate.tag, tick_count_text());
     check_agent_path(new_folder);
     if (something_at(new_folder)) fail("Update destination already exists");
     const std::filesystem::path rom = saved_rom(context.data_folder);

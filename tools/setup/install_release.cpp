@@ -4,11 +4,22 @@
 // every file matches its manifest digest before it is written; existing player data are only
 // examined and completed, never overwritten. A failure before the move removes the staging
 // folder, so nothing half-installed is left to be mistaken for an installation.
+//
+// A run can also be killed at any moment, and the next run must then finish the job. So every
+// new file appears whole or not at all (tools::write_new_file), staging folders and partial
+// files whose writer has ended are removed by the next run, and on a first installation
+// everything the installation needs (the saved ROM location, the new shortcut) is written
+// before the move: the application folder becomes visible only as a working installation, and
+// until then a run finds no folder in its way. Where these files exist already, they are
+// replaced only after the move, so that a failed installation leaves the installed version's
+// own settings as they were.
 #include "tools/setup/install_release.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/desktop_folder.h"
@@ -20,6 +31,7 @@
 #include "tools/shared/folder_safety.h"
 #include "tools/shared/hex_digest.h"
 #include "tools/shared/installation_checks.h"
+#include "tools/shared/program_names.h"
 #include "tools/shared/rom_image.h"
 #include "tools/shared/rom_location.h"
 #include "tools/shared/whole_files.h"
@@ -29,7 +41,12 @@ namespace velkor::setup {
 namespace {
 
 constexpr const char* kStagingPrefix = ".velkor-install-";
+constexpr const char* kShortcutTemporaryPrefix = ".velkor-shortcut-";
+constexpr const char* kRomLocationTemporaryPrefix = "rom-location-";
 constexpr const char* kDamaged = "Installer files are damaged. Download the installer again.";
+constexpr const char* kCouldNotFinish = "Installation could not finish; existing folders were preserved.";
+constexpr const char* kNotConfirmed =
+    "Velkor was installed, but the system could not confirm that the installation reached the disk.";
 
 [[noreturn]] void fail(const char* sentence) { throw std::runtime_error(sentence); }
 
@@ -99,11 +116,89 @@ void remove_install_staging(const std::filesystem::path& staging, const std::fil
     if (error) throw std::filesystem::filesystem_error("remove_all", staging, error);
 }
 
+// The process id in a name "<prefix><process id><suffix>" or "<prefix><process id>-<milliseconds>
+// <suffix>"; empty for any other name.
+std::optional<std::uint32_t> writer_of(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+        return std::nullopt;
+    }
+    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    auto all_digits = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t dash = name.find('-');
+    const std::string_view id = name.substr(0, dash);
+    if (!all_digits(id) || id.size() > 10) return std::nullopt;
+    if (dash != std::string_view::npos && !all_digits(name.substr(dash + 1))) return std::nullopt;
+    const unsigned long long value = std::stoull(std::string(id));
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+// Removes what killed runs left in `folder` under names made by `writer_of`'s rule: staging
+// folders (with everything in them) or temporary files. A name that is a link, or of the other
+// kind, or whose writer still runs, stays; so does what cannot be removed (it is in no one's way:
+// each run makes names of its own).
+void remove_abandoned(const std::filesystem::path& folder, std::string_view prefix, std::string_view suffix,
+                      bool folders) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::optional<std::uint32_t> writer = writer_of(entry->path().filename().string(), prefix, suffix);
+        std::error_code status_error;
+        if (!writer || entry->is_symlink(status_error)) continue;
+        const bool kind_matches = folders ? entry->is_directory(status_error) : entry->is_regular_file(status_error);
+        if (!kind_matches || !tools::writer_has_ended(*writer)) continue;
+        std::filesystem::remove_all(entry->path(), status_error);
+    }
+}
+
 void fill_staging(const std::filesystem::path& staging, const std::filesystem::path& data_folder,
                   const ReleasePayload& payload) {
     extract_payload(staging, payload);
     prepare_player_data(data_folder, staging);
     tools::write_new_file(staging / "player-data-location.txt", bytes_of(data_folder.string()));
+}
+
+std::filesystem::path desktop_shortcut_path() {
+    const std::filesystem::path desktop = platform::user_desktop_folder();
+    if (desktop.empty()) fail("Cannot locate your Windows user folder.");
+    return desktop / tools::shortcut_file_name(kShortcutTitle);
+}
+
+// What a first installation wrote before its move.
+struct FirstInstallFiles {
+    bool rom_location = false;
+    bool shortcut = false;
+};
+
+// On a first installation (no saved ROM location, no shortcut yet) these are part of what makes
+// the installation work, so they are written before the folder appears; nothing installed before
+// depends on them.
+FirstInstallFiles write_first_install_files(const std::filesystem::path& application_folder,
+                                            const std::filesystem::path& rom, const std::filesystem::path& data_folder,
+                                            bool create_shortcut) {
+    FirstInstallFiles written;
+    if (!exists_checked(data_folder / "rom-location.txt")) {
+        tools::save_rom_location(data_folder, rom);
+        written.rom_location = true;
+    }
+    if (create_shortcut && !exists_checked(desktop_shortcut_path())) {
+        create_desktop_shortcut(application_folder);
+        written.shortcut = true;
+    }
+    return written;
+}
+
+// A shortcut made for a first installation that then failed starts nothing: it goes again, unless
+// it has been changed to start something else meanwhile.
+void remove_first_install_shortcut(const FirstInstallFiles& written, const std::filesystem::path& application_folder) {
+    if (!written.shortcut) return;
+    const std::filesystem::path shortcut = desktop_shortcut_path();
+    std::optional<std::filesystem::path> program = tools::desktop_entry_program(shortcut);
+    if (!program || *program != application_folder / tools::kLauncherProgram) return;
+    std::error_code ignored;
+    std::filesystem::remove(shortcut, ignored);
 }
 
 std::string folded(const std::filesystem::path& path) {
@@ -127,6 +222,8 @@ bool is_inside_folder(const std::filesystem::path& path, const std::filesystem::
 void prepare_player_data(const std::filesystem::path& data_folder, const std::filesystem::path& payload_folder) {
     tools::check_player_data(data_folder);
     std::filesystem::create_directories(data_folder);
+    tools::remove_abandoned_partial_files(data_folder);
+    remove_abandoned(data_folder, kRomLocationTemporaryPrefix, ".tmp", false);
     if (!exists_checked(data_folder / "controller.mpk")) {
         tools::write_new_file(data_folder / "controller.mpk", new_blank_controller_pak());
     }
@@ -139,12 +236,12 @@ void prepare_player_data(const std::filesystem::path& data_folder, const std::fi
 }
 
 void create_desktop_shortcut(const std::filesystem::path& application_folder) {
-    const std::filesystem::path desktop = platform::user_desktop_folder();
-    if (desktop.empty()) fail("Cannot locate your Windows user folder.");
-    const std::filesystem::path shortcut = desktop / tools::shortcut_file_name(kShortcutTitle);
+    const std::filesystem::path shortcut = desktop_shortcut_path();
+    const std::filesystem::path desktop = shortcut.parent_path();
     if (exists_checked(shortcut) && !tools::starts_the_launcher(shortcut)) return;
     std::error_code ignored;
     std::filesystem::create_directories(desktop, ignored);
+    remove_abandoned(desktop, kShortcutTemporaryPrefix, ".desktop", false);
     const std::filesystem::path temporary =
         desktop /
         (".velkor-shortcut-" + std::to_string(platform::current_process_id()) + "-" + tick_count() + ".desktop");
@@ -157,23 +254,31 @@ void install_release(const std::filesystem::path& application_folder, const std:
     tools::RomImage image = tools::load_rom_file(rom, payload.rom_sha1);
     check_destinations(application_folder, rom, data_folder);
     std::filesystem::create_directories(application_folder.parent_path());
+    remove_abandoned(application_folder.parent_path(), kStagingPrefix, "", true);
 
     const std::filesystem::path staging =
         application_folder.parent_path() /
         (kStagingPrefix + std::to_string(platform::current_process_id()) + "-" + tick_count());
     if (!std::filesystem::create_directory(staging)) fail("Cannot create a new installation staging folder.");
+    FirstInstallFiles first;
+    platform::MoveStep failed = platform::MoveStep::none;
     try {
         fill_staging(staging, data_folder, payload);
-        if (!platform::move_without_replacing(staging, application_folder, nullptr)) {
-            fail("Installation could not finish; existing folders were preserved.");
+        first = write_first_install_files(application_folder, rom, data_folder, create_shortcut);
+        if (!platform::move_without_replacing(staging, application_folder, nullptr, &failed) &&
+            failed != platform::MoveStep::flush) {
+            fail(kCouldNotFinish);
         }
     } catch (...) {
+        remove_first_install_shortcut(first, application_folder);
         remove_install_staging(staging, application_folder);
         throw;
     }
-    tools::save_rom_location(data_folder, rom);
-    if (create_shortcut) create_desktop_shortcut(application_folder);
+    if (!first.rom_location) tools::save_rom_location(data_folder, rom);
+    if (create_shortcut && !first.shortcut) create_desktop_shortcut(application_folder);
     tools::release_rom_image(image);
+    // The folder has its name, but the system did not say that the name is on the disk.
+    if (failed == platform::MoveStep::flush) fail(kNotConfirmed);
 }
 
 }  // namespace velkor::setup

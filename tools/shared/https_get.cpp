@@ -7,6 +7,7 @@
 #include "tools/shared/https_get.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,19 @@ void check_url(std::string_view url, const ReleaseSource& source) {
         fail("Untrusted update URL");
     }
     if (!is_allowed_host(source, parts->host)) fail("Untrusted update origin");
+}
+
+// The player's sentence is the same for every failure of a kind (a refused certificate and a
+// refused connection alike cannot reach the service); the log line on standard error says
+// which it was, in the transport's words.
+void log_transport_failure(const std::string& url, const platform::HttpsResponse& response) {
+    const bool failed = response.outcome == platform::HttpsOutcome::cannot_open ||
+                        response.outcome == platform::HttpsOutcome::unreachable ||
+                        response.outcome == platform::HttpsOutcome::no_status ||
+                        response.outcome == platform::HttpsOutcome::body_interrupted;
+    if (!failed) return;
+    std::fprintf(stderr, "Update request to %s failed: %s\n", url.c_str(),
+                 response.failure.empty() ? "no reason given" : response.failure.c_str());
 }
 
 bool is_redirect(long status) {
@@ -92,6 +106,7 @@ std::vector<std::uint8_t> https_get(std::string_view url, std::uint64_t maximum,
             current, settings, [&body](std::span<const std::uint8_t> piece) { return body.take(piece); },
             [cancel] { return cancelled(cancel); });
 
+        log_transport_failure(current, response);
         switch (response.outcome) {
             case platform::HttpsOutcome::cannot_open:
                 fail("Update connection failed");

@@ -31,6 +31,15 @@ bool replace_file_durably(const std::filesystem::path& source, const std::filesy
 bool move_without_replacing(const std::filesystem::path& source, const std::filesystem::path& target,
                             std::string* error);
 
+// Which step of a move failed, for callers that must tell the player what is on the disk: after
+// a failed `move` nothing changed; after a failed `flush` the new name is already in place (and
+// the source gone), it is only not sure to survive a crash of the system.
+enum class MoveStep { none, move, flush };
+bool replace_file_durably(const std::filesystem::path& source, const std::filesystem::path& target, std::string* error,
+                          MoveStep* failed_step);
+bool move_without_replacing(const std::filesystem::path& source, const std::filesystem::path& target,
+                            std::string* error, MoveStep* failed_step);
+
 // Flushes the folder's entries (names created, renamed or removed in it) to the disk.
 bool flush_folder(const std::filesystem::path& folder);
 

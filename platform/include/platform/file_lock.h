@@ -12,8 +12,10 @@ namespace platform {
 class FileLock {
 public:
     // Opens `path` for reading and writing (creating it when missing) and takes its lock
-    // without waiting. Empty when the file cannot be opened or someone else holds the lock;
-    // `error` (when given) then gets one sentence.
+    // without waiting; an existing lock file that cannot be written (on a read-only mount, or
+    // not the process's to write) is opened for reading, which locks the same. Empty when the
+    // file cannot be opened or someone else holds the lock; `error` (when given) then gets one
+    // sentence.
     static std::optional<FileLock> acquire(const std::filesystem::path& path, std::string* error);
 
     FileLock(FileLock&& other) noexcept;

@@ -49,6 +49,9 @@ struct HttpsResponse {
     HttpsOutcome outcome = HttpsOutcome::cannot_open;
     long status = 0;                      // when a status line arrived
     std::optional<std::string> location;  // the Location header of the response, unchanged
+    // What failed, in the transport's own words (a refused certificate, a failed handshake, a
+    // time-out...), for a log line; empty when the transport said nothing.
+    std::string failure;
 };
 
 // The largest piece of body handed to the sink at once.

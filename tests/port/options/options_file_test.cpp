@@ -6,7 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "port/options/staging_file.h"
+#include "tests/platform/folder_flush_faults.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/small_file_system.h"
 
 namespace velkor::options {
 namespace {
@@ -234,6 +237,51 @@ TEST_F(OptionsFile, AFailedMoveKeepsThePreviousFileAndRemovesTheStagingFile) {
     EXPECT_EQ(failure_of([&] { save_options(options); }), "Options save failed; previous configuration retained");
     EXPECT_FALSE(std::filesystem::exists(staging()));
     EXPECT_TRUE(std::filesystem::is_directory(file() / "occupied"));
+}
+
+// A full disk fails the save at the staging file, before anything moves: the previous file is
+// what the player keeps, as the sentence says, and the next save once there is room succeeds.
+TEST_F(OptionsFile, AFullDiskFailsTheSaveAndKeepsThePreviousFile) {
+    std::filesystem::create_directory(scratch / "disk");
+    test_support::SmallFileSystem disk(scratch / "disk", 65536);
+    if (!disk.available()) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    const std::filesystem::path path = scratch / "disk" / "options.json";
+    scratch.write("disk/options.json", R"({"schema": 5, "vsync": true})");
+    Options options = load_options(path);
+    options.vsync = false;
+    ASSERT_TRUE(disk.fill());
+    EXPECT_EQ(failure_of([&] { save_options(options); }), "Options save failed; previous configuration retained");
+    EXPECT_EQ(scratch.read("disk/options.json"), R"({"schema": 5, "vsync": true})");
+    EXPECT_FALSE(std::filesystem::exists(scratch / "disk" / "options.json.new"));
+
+    disk.make_room();
+    save_options(options);
+    EXPECT_FALSE(load_options(path).vsync);
+}
+
+// When the move is done but its folder cannot be flushed, the new options are what the file
+// holds: the player is told they were saved, not that the previous ones were kept.
+TEST_F(OptionsFile, AFolderThatCannotBeFlushedAfterTheMoveIsToldAsSavedButNotConfirmed) {
+    scratch.write("options.json", R"({"schema": 5, "vsync": true})");
+    Options options = load_options(file());
+    options.vsync = false;
+    std::string failure;
+    bool not_confirmed = false;
+    {
+        test_support::FailingFolderFlushes failing;
+        try {
+            save_options(options);
+        } catch (const SaveNotConfirmed& error) {
+            not_confirmed = true;
+            failure = error.what();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    }
+    EXPECT_TRUE(not_confirmed);
+    EXPECT_EQ(failure, "Options saved, but the system could not confirm they reached the disk");
+    EXPECT_FALSE(load_options(file()).vsync);
+    EXPECT_FALSE(std::filesystem::exists(staging()));
 }
 
 }  // namespace

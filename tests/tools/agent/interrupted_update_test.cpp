@@ -1,8 +1,9 @@
 // Update agent runs that do not finish or are refused: killed while the setup program runs,
-// while the record is written, or while the setup program downloads (and at the moment its
-// verified bytes are saved), and rollbacks refused for a changed retained application,
-// another user's record and an unrelated shortcut of the same name. Whatever happens, the
-// record and the shortcut stay as they were and the player's files are untouched.
+// while the record is written, after the setup program installed (the next update then removes
+// the folder it left), or while the setup program downloads (and at the moment its verified bytes are saved), and rollbacks
+// refused for a changed retained application, another user's record and an unrelated shortcut
+// of the same name. Whatever happens, the record and the shortcut stay as they were and the
+// player's files are untouched.
 #include <signal.h>
 
 #include <fstream>
@@ -69,6 +70,31 @@ TEST_F(AgentInterruptions, KilledWhileTheRecordIsWrittenLeavesNoRecordAndTheShor
     EXPECT_EQ(shortcut_program(), first / "VelkorZenvarOriginal");
     // The new folder is complete, only not in use.
     EXPECT_FALSE(second_folder().empty());
+}
+
+// Killed once the setup program has installed (its completion box is up), the agent leaves a
+// whole new application folder that no record names; the next update removes it before it
+// installs again, and switches as usual.
+TEST_F(AgentInterruptions, AFolderLeftByAKilledUpdateIsRemovedByTheNextOne) {
+    const std::filesystem::path first = install_first();
+    const int agent = start_agent(first, kInstallRequest);
+    press_keys_in(window_named("^Velkor Zenvar update$"), "Return");
+    start_install_in_setup_window();
+    ASSERT_FALSE(window_named("^Velkor Zenvar$").empty());
+    ::kill(agent, SIGKILL);
+    EXPECT_EQ(test_support::wait_for_child(agent, 30), 128 + SIGKILL);
+    close_setup_window();
+    const std::filesystem::path orphan = second_folder();
+    ASSERT_FALSE(orphan.empty());
+    EXPECT_FALSE(std::filesystem::exists(home_.player_data() / velkor::tools::kRollbackRecordName));
+    EXPECT_EQ(shortcut_program(), first / "VelkorZenvarOriginal");
+
+    const int next = start_agent(first, kInstallRequest);
+    press_keys_in(window_named("^Velkor Zenvar update$"), "Return");
+    const std::filesystem::path second = install_and_expect_switch_from(first);
+    EXPECT_EQ(test_support::wait_for_child(next, 60), 0);
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+    EXPECT_NE(second, orphan);
 }
 
 // The cached setup program appears only once its verified bytes are wholly on the disk: a run

@@ -5,13 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/forked_call.h"
+#include "platform/standard_error_capture.h"
 #include "tests/support/release_server.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velkor::tools {
 namespace {
@@ -222,24 +230,52 @@ TEST(HttpsGet, EveryRequestCarriesTheClientsHeaders) {
     EXPECT_EQ(requests[0].api_version, "2022-11-28");
 }
 
+// The player reads the one sentence for a service that cannot be reached; the log line on
+// standard error says what was wrong with the certificate, in words of the failure itself.
 TEST(HttpsGet, CertificatesThatDoNotProveTheHostAreRefusedBeforeAnyRequest) {
-    for (ServerCertificate certificate :
-         {ServerCertificate::expired, ServerCertificate::self_signed, ServerCertificate::wrong_name}) {
-        SCOPED_TRACE(static_cast<int>(certificate));
-        ReleaseServer server(certificate);
+    struct Case {
+        ServerCertificate certificate;
+        std::vector<std::string> words;  // any one of them names the failure
+    };
+    const Case cases[] = {
+        {ServerCertificate::expired, {"expired"}},
+        {ServerCertificate::self_signed, {"self-signed", "self signed"}},
+        {ServerCertificate::wrong_name, {"name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.certificate));
+        ReleaseServer server(c.certificate);
         server.route("/x", body("secret"));
-        EXPECT_EQ(fetch(url("127.0.0.2", "/x"), 16).outcome, kUnreachable);
-        EXPECT_EQ(fetch(url("localhost", "/x"), 16).outcome, kUnreachable);
+        for (const std::string& address : {url("127.0.0.2", "/x"), url("localhost", "/x")}) {
+            SCOPED_TRACE(address);
+            platform::StandardErrorCapture capture;
+            EXPECT_EQ(fetch(address, 16).outcome, kUnreachable);
+            const std::string logged = capture.finish();
+            const std::string start = "Update request to " + address + " failed: ";
+            ASSERT_TRUE(logged.starts_with(start)) << logged;
+            EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+            EXPECT_TRUE(logged.ends_with("\n")) << logged;
+            EXPECT_NE(logged.find("certificate"), std::string::npos) << logged;
+            bool named = false;
+            for (const std::string& word : c.words)
+                named = named || logged.find(word, start.size()) != std::string::npos;
+            EXPECT_TRUE(named) << logged;
+        }
         EXPECT_TRUE(server.requests().empty());
     }
 }
 
+// The log line says it was a silence, and how long it lasted.
 TEST(HttpsGet, ASilentServerTimesOutBeforeAndInsideTheBody) {
     ReleaseServer server;
     server.route("/headers", behaving("stall-headers", "late"));
     server.route("/body", behaving("stall-body", std::string(100000, 's')));
+    platform::StandardErrorCapture capture;
     EXPECT_EQ(fetch(url("127.0.0.2", "/headers"), 1000000).outcome, kUnreachable);
     EXPECT_EQ(fetch(url("127.0.0.2", "/body"), 1000000).outcome, kInterrupted);
+    EXPECT_EQ(capture.finish(), "Update request to " + url("127.0.0.2", "/headers") +
+                                    " failed: nothing arrived for 5000 ms\nUpdate request to " +
+                                    url("127.0.0.2", "/body") + " failed: nothing arrived for 5000 ms\n");
 }
 
 TEST(HttpsGet, TheCapFailsWhenThePieceThatCrossesItArrives) {
@@ -274,6 +310,83 @@ TEST(HttpsGet, CancelBeforeTheRequestAndBetweenReads) {
     });
     EXPECT_EQ(fetched.outcome, "Update cancelled");
     EXPECT_EQ(totals, (std::vector<std::uint64_t>{1000, 2000, 3000}));
+}
+
+// Written whole under its name, for a process that waits for it.
+void publish(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path.string() + ".new") << text;
+    std::filesystem::rename(path.string() + ".new", path);
+}
+
+std::string text_of(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Waits for `path` to appear, at most a minute; its text ("" when it never came).
+std::string awaited(const std::filesystem::path& path) {
+    const auto backstop = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < backstop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return text_of(path);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// Another test run on this machine, here a forked copy of this program, holds a server of its
+// own while this one starts one: each client reaches its own server only.
+TEST(HttpsGet, ServersOfTwoTestRunsAtOnceAnswerOnlyTheirOwnClients) {
+    test_support::ScratchFolder scratch;
+    const std::filesystem::path other_answer = scratch / "other-answer";
+    const std::filesystem::path done = scratch / "done";
+    const std::filesystem::path other_log = scratch / "other-log";
+    platform::ForkedChild other([&] {
+        try {
+            ReleaseServer server;
+            server.route("/who", body("other run"));
+            publish(other_answer,
+                    std::to_string(ReleaseServer::port()) + " " + fetch(url("localhost", "/who"), 16).outcome);
+            awaited(done);
+            publish(other_log, joined(logged_since(server, 0)));
+        } catch (const std::exception& error) {
+            publish(other_answer, std::string("failed: ") + error.what());
+        }
+    });
+    const std::string answer = awaited(other_answer);
+
+    std::string failure;
+    unsigned port = 0;
+    std::vector<std::string> outcomes;
+    std::vector<std::string> logged;
+    try {
+        ReleaseServer server;
+        port = ReleaseServer::port();
+        server.route("/who", body("this run"));
+        for (const char* host : {"localhost", "127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+            outcomes.push_back(fetch(url(host, "/who"), 16).outcome);
+        }
+        logged = logged_since(server, 0);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    publish(done, "");
+    const platform::ForkedCallResult ended = other.wait();
+
+    EXPECT_TRUE(ended.exited && ended.exit_status == 0);
+    EXPECT_EQ(failure, "");
+    const std::size_t space = answer.find(' ');
+    ASSERT_NE(space, std::string::npos) << answer;
+    EXPECT_EQ(answer.substr(space + 1), "other run");
+    EXPECT_NE(answer.substr(0, space), std::to_string(port));
+    EXPECT_EQ(outcomes, (std::vector<std::string>(4, "this run")));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{"localhost /who", "127.0.0.2 /who", "127.0.0.3 /who", "127.0.0.4 /who"}));
+    EXPECT_EQ(text_of(other_log), "localhost /who\n");
 }
 
 }  // namespace

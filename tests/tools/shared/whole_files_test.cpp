@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+
+#include "platform/forked_call.h"
+#include "tests/support/creation_watch.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/small_file_system.h"
 
 namespace velkor::tools {
 namespace {
@@ -60,6 +70,84 @@ TEST(WriteNewFile, AFileInAMissingFolderCannotBeWritten) {
     test_support::ScratchFolder folder;
     EXPECT_EQ(failure_of([&] { write_new_file(folder / "absent" / "new.bin", bytes_of("x")); }),
               "Cannot finish writing installation files.");
+}
+
+// A run killed while it writes a new file leaves no file under the new name, only its partial
+// file (found and removed as abandoned once the writer has ended). The file is large, so the
+// kill lands while it is being written; should it land later, the file must then be whole.
+TEST(WriteNewFile, AKilledWriterLeavesNoShortFileUnderTheNewName) {
+    test_support::ScratchFolder folder;
+    const std::vector<std::uint8_t> bytes(64 << 20, 0xA5);
+    test_support::CreationWatch watch;
+    ASSERT_TRUE(watch.watch(folder.path()));
+    platform::ForkedChild writer([&] { write_new_file(folder / "controller.mpk", bytes); });
+    ASSERT_TRUE(watch.next([](const std::string& name) { return name.starts_with("controller.mpk"); },
+                           std::chrono::seconds(30)));
+    writer.kill_now();
+    writer.wait();
+
+    if (std::filesystem::exists(folder / "controller.mpk")) {
+        EXPECT_EQ(std::filesystem::file_size(folder / "controller.mpk"), bytes.size()) << "a short file was left";
+    }
+    remove_abandoned_partial_files(folder.path());
+    const std::set<std::string> left = test_support::names_in(folder.path());
+    EXPECT_TRUE(left.empty() || left == std::set<std::string>{"controller.mpk"});
+}
+
+TEST(WriteNewFile, OnAFullDiskNeitherTheFileNorItsPartialStays) {
+    test_support::ScratchFolder folder;
+    std::filesystem::create_directory(folder / "disk");
+    test_support::SmallFileSystem disk(folder / "disk", 65536);
+    if (!disk.available()) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    ASSERT_TRUE(disk.fill());
+    EXPECT_EQ(failure_of([&] { write_new_file(folder / "disk" / "input.cfg", bytes_of("velkor-input 1\n")); }),
+              "Cannot finish writing installation files.");
+    EXPECT_EQ(test_support::names_in(folder / "disk"), std::set<std::string>{".filler"});
+    disk.make_room();
+    write_new_file(folder / "disk" / "input.cfg", bytes_of("velkor-input 1\n"));
+    EXPECT_EQ(test_support::names_in(folder / "disk"), std::set<std::string>{"input.cfg"});
+}
+
+// The process id of a process that has ended.
+std::uint32_t ended_process_id() {
+    const platform::ForkedCallResult ended = platform::run_forked([] { std::printf("%d", ::getpid()); });
+    return static_cast<std::uint32_t>(std::stoul(ended.standard_output));
+}
+
+TEST(RemoveAbandonedPartialFiles, RemovesOnlyPartialFilesWhoseWriterHasEnded) {
+    test_support::ScratchFolder folder;
+    const std::string ended = std::to_string(ended_process_id());
+    const std::string running = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    struct Name {
+        std::string name;
+        bool removed;
+    };
+    const Name files[] = {
+        {"controller.mpk-" + ended + ".partial", true},
+        {"input.cfg-" + own + ".partial", true},  // this process writes none at the moment
+        {"input.cfg-" + running + ".partial", false},
+        {"controller.mpk-" + ended + ".partial.txt", false},
+        {"controller.mpk" + ended + ".partial", false},
+        {"controller.mpk-" + ended + "x.partial", false},
+        {"-" + ended + ".partial", false},
+        {"notes.partial", false},
+        {"controller.mpk", false},
+    };
+    std::set<std::string> kept;
+    for (const Name& file : files) {
+        folder.write(file.name, "x");
+        if (!file.removed) kept.insert(file.name);
+    }
+    const std::string folder_name = "profile-" + ended + ".partial";
+    std::filesystem::create_directory(folder / folder_name);
+    const std::string link_name = "link-" + ended + ".partial";
+    std::filesystem::create_symlink(folder / "controller.mpk", folder / link_name);
+    kept.insert({folder_name, link_name});
+
+    remove_abandoned_partial_files(folder.path());
+    EXPECT_EQ(test_support::names_in(folder.path()), kept);
+    EXPECT_EQ(folder.read("controller.mpk"), "x");
 }
 
 }  // namespace

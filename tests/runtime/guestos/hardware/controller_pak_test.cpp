@@ -13,6 +13,9 @@
 #include "tests/support/scratch_folder.h"
 #ifndef _WIN32
 #include "platform/forked_call.h"
+#include "platform/standard_error_capture.h"
+#include "tests/platform/folder_flush_faults.h"
+#include "tests/support/small_file_system.h"
 #endif
 
 namespace {
@@ -203,6 +206,109 @@ TEST_F(ControllerPakFile, APakFileMarkedReadOnlyIsReadButNeverWritten) {
 }
 
 #ifndef _WIN32
+// The lines standard error took while `act` ran.
+std::vector<std::string> error_lines_of(const std::function<void()>& act) {
+    platform::StandardErrorCapture capture;
+    act();
+    const std::string text = capture.finish();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A pak on a disk without room: every write fails, the file and the image keep what they had,
+// no temporary file stays, and the player is told once, not once per retry of the game. Once
+// there is room the writes go through, and the next full disk is told again.
+TEST_F(ControllerPakFile, WritesOnAFullDiskFailAndAreToldOnce) {
+    std::filesystem::create_directory(folder_ / "disk");
+    test_support::SmallFileSystem disk(folder_ / "disk", 128 * 1024);
+    if (!disk.available()) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    const std::filesystem::path pak = folder_ / "disk" / "controller.mpk";
+    write_file(pak, blank_);
+    velkor_pak::Image image(pak);
+    std::array<std::uint8_t, 32> block{};
+    block.fill(0x5A);
+    ASSERT_TRUE(disk.fill());
+
+    std::vector<std::string> told = error_lines_of([&] {
+        for (std::uint16_t address : {std::uint16_t{0x0100}, std::uint16_t{0x0200}, std::uint16_t{0x0100}}) {
+            EXPECT_FALSE(image.commit(address, block)) << address;
+        }
+    });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("Controller Pak write failed; the pak keeps its previous content: ")) << told[0];
+    EXPECT_NE(told[0].find("No space left on device"), std::string::npos) << told[0];
+    EXPECT_EQ(read_file(pak), blank_);
+    EXPECT_EQ(Bytes(image.data().begin(), image.data().end()), blank_);
+    EXPECT_FALSE(std::filesystem::exists(with_suffix(pak, ".native-test.tmp")));
+
+    disk.make_room();
+    told = error_lines_of([&] { EXPECT_TRUE(image.commit(0x0100, block)); });
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(read_file(pak)[0x0100], 0x5A);
+    ASSERT_TRUE(disk.fill());
+    told = error_lines_of([&] { EXPECT_FALSE(image.commit(0x0200, block)); });
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(read_file(pak)[0x0200], blank_[0x0200]);
+}
+
+// When only the flush of the folder fails after the move, the new pak is in place: the image
+// follows the file, the write still counts as failed (so the game writes it again), and the line
+// says the pak was written.
+TEST_F(ControllerPakFile, AFolderThatCannotBeFlushedAfterTheMoveIsToldAsWrittenButNotConfirmed) {
+    write_file(pak_, blank_);
+    velkor_pak::Image image(pak_);
+    std::array<std::uint8_t, 32> block{};
+    block.fill(0x3C);
+    std::vector<std::string> told = error_lines_of([&] {
+        test_support::FailingFolderFlushes failing;
+        EXPECT_FALSE(image.commit(0x0400, block));
+    });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("Controller Pak written, but the system could not confirm it reached the disk: "))
+        << told[0];
+    EXPECT_EQ(read_file(pak_)[0x0400], 0x3C);
+    EXPECT_EQ(image.data()[0x0400], 0x3C);
+    EXPECT_FALSE(std::filesystem::exists(with_suffix(pak_, ".native-test.tmp")));
+}
+
+// A pak on a mount that cannot be written is the player's pak all the same: it is read and
+// used read only, with or without a lock file there (without one, the pak file itself is
+// locked), and a second run is still kept off it.
+TEST_F(ControllerPakFile, APakOnAReadOnlyMountIsUsedReadOnlyAndStillLocked) {
+    for (bool lock_file_there : {true, false}) {
+        SCOPED_TRACE(lock_file_there ? "with a lock file" : "without a lock file");
+        const std::filesystem::path mount = folder_ / (lock_file_there ? "locked" : "unlocked");
+        std::filesystem::create_directory(mount);
+        test_support::SmallFileSystem disk(mount, 128 * 1024);
+        if (!disk.available()) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+        const std::filesystem::path pak = mount / "controller.mpk";
+        Bytes saved = blank_;
+        saved[0x0300] = 0x99;
+        write_file(pak, saved);
+        if (lock_file_there) write_file(with_suffix(pak, ".lock"), {});
+        ASSERT_TRUE(disk.make_read_only());
+
+        std::string failure = thrown_by([&] {
+            velkor_pak::Image image(pak);
+            EXPECT_TRUE(image.read_only());
+            EXPECT_EQ(Bytes(image.data().begin(), image.data().end()), saved);
+            std::array<std::uint8_t, 32> block{};
+            block.fill(0x11);
+            EXPECT_FALSE(image.write_block(0x0300, block));
+            EXPECT_EQ(thrown_by([&] { velkor_pak::Image second(pak); }), kLockUnavailable);
+        });
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(read_file(pak), saved);
+        EXPECT_EQ(std::filesystem::exists(with_suffix(pak, ".lock")), lock_file_there);
+    }
+}
+
 // The process's image follows VELKOR_CONTROLLER_PAK; each case runs in a fresh process, since
 // the image is created once per process.
 TEST_F(ControllerPakFile, TheRunTakesItsPakFromTheEnvironmentAndGoesOnWithoutOne) {

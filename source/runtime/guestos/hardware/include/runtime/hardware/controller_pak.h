@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/file_lock.h"
 
@@ -32,8 +33,9 @@ public:
 
 class Image final : public Storage {
 public:
-    // Locks "<path>.lock", removes a temporary file left by an interrupted commit and reads
-    // the pak file; a file the player may not write is used read only. Throws
+    // Locks "<path>.lock" (the pak file itself where no lock file can be made), removes a
+    // temporary file left by an interrupted commit and reads the pak file; a file the player
+    // may not write, or one in a folder that cannot change, is used read only. Throws
     // std::runtime_error with a sentence for the player (or a std::filesystem::filesystem_error)
     // when the pak cannot be used.
     explicit Image(const std::filesystem::path& path);
@@ -44,7 +46,9 @@ public:
 
     // Writes the whole pak with the block changed to a new file, flushes it and moves it over
     // the pak file. On failure, and always for a read-only pak, the file and the image keep
-    // their old content.
+    // their old content (only a move whose folder could not be flushed leaves the new content
+    // in both); the first failure after a success (or the first of the run) is told in one
+    // line on standard error.
     bool commit(std::uint16_t address, ConstBlock in);
 
     const std::array<std::uint8_t, kImageBytes>& data() const { return data_; }
@@ -53,9 +57,13 @@ public:
     bool read_only() const { return read_only_; }
 
 private:
+    // Tells the failure (unless told already) and returns false.
+    bool write_failed(const std::string& reason, bool new_content_in_place);
+
     std::array<std::uint8_t, kImageBytes> data_{};
     std::filesystem::path path_;
     bool read_only_ = false;
+    bool failure_told_ = false;
     std::optional<platform::FileLock> lock_;
 };
 
