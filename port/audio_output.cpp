@@ -39,6 +39,7 @@
 
 #include "platform/standard_error_capture.h"
 #include "port/diagnostic_stages.h"
+#include "port/profile_folder.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/lockstep_clock.h"
 
@@ -78,9 +79,11 @@ std::uint32_t queued_bytes(const AudioOutputState& state) {
     return SDL_GetQueuedAudioSize(state.device);
 }
 
+// A run without a device never got to use its profile: the folders it made for it go again.
 [[noreturn]] void exit_with_device_failure(const std::string& sentence) {
     std::fputs(sentence.c_str(), stderr);
     std::fflush(stderr);
+    remove_unused_profile_folders();
     std::_Exit(kDeviceFailed);
 }
 

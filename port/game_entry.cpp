@@ -3,9 +3,9 @@
 // SDL and the window come up, and the runtime is started with the port's callbacks. Every
 // failure before the runtime starts ends the program with a message on standard error and a
 // fixed exit code, and leaves none of the folders it made on the way to the profile folder
-// behind while they are empty (a run that never started has nothing to keep there); once the
-// runtime returns, the port's threads are stopped and joined before input, window and SDL are
-// torn down.
+// behind while they are empty (a run that never started has nothing to keep there; see
+// port/profile_folder.h); once the runtime returns, the port's threads are stopped and joined
+// before input, window and SDL are torn down.
 #include "port/game_entry.h"
 
 #include <cstdio>
@@ -32,6 +32,7 @@
 #include "port/lockstep_run.h"
 #include "port/options/cheat_settings.h"
 #include "port/options/options_file.h"
+#include "port/profile_folder.h"
 #include "port/program_arguments.h"
 #include "port/program_section_table.h"
 #include "port/program_window.h"
@@ -77,7 +78,7 @@ public:
         try {
             start();
         } catch (const StartupFailure&) {
-            remove_made_folders_left_empty();
+            remove_unused_profile_folders();
             throw;
         }
         shut_down();
@@ -169,10 +170,9 @@ private:
 
     // A folder that cannot be made is reported like every other start-up failure.
     void prepare_profile_folder() {
-        made_folders_ = missing_folders(profile_folder());
         try {
-            std::filesystem::create_directories(profile_folder());
-        } catch (const std::filesystem::filesystem_error& error) {
+            make_profile_folder(profile_folder());
+        } catch (const std::runtime_error& error) {
             fail_startup_check(error.what());
         }
         runtime::set_data_folder_path(profile_folder());
@@ -272,33 +272,13 @@ private:
     // long) fails the boot check like the profile folder itself, once the port's threads and
     // window are down again; nothing in the profile is changed to make room for it.
     void start_runtime(const runtime::RuntimeConfiguration& configuration) {
+        note_profile_before_runtime_start();
         try {
             runtime::start_runtime(configuration);
         } catch (const std::filesystem::filesystem_error& error) {
             stop_port_threads();
             release_host();
-            fail_startup_check(error.what());
-        }
-    }
-
-    // The folder and those of its parents that do not exist yet, deepest first.
-    static std::vector<std::filesystem::path> missing_folders(const std::filesystem::path& folder) {
-        std::vector<std::filesystem::path> missing;
-        std::error_code error;
-        for (std::filesystem::path at = std::filesystem::absolute(folder, error);
-             !error && !at.empty() && !std::filesystem::exists(at, error) && !error; at = at.parent_path()) {
-            missing.push_back(at);
-            if (at == at.parent_path()) break;
-        }
-        return missing;
-    }
-
-    // Only an empty folder goes: whatever was put into one since keeps it.
-    void remove_made_folders_left_empty() const {
-        for (const std::filesystem::path& folder : made_folders_) {
-            std::error_code error;
-            if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) return;
-            if (!std::filesystem::remove(folder, error)) return;
+            fail_startup_check(folder_not_made(error));
         }
     }
 
@@ -330,7 +310,6 @@ private:
     }
 
     std::vector<std::string> arguments_;
-    std::vector<std::filesystem::path> made_folders_;  // deepest first
     tools::RomImage rom_;
     bool pak_available_ = false;
     bool sdl_started_ = false;

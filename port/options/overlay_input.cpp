@@ -100,6 +100,7 @@ void OverlayInput::configure(ImGuiIO& io) {
 }
 
 bool OverlayInput::takes(const SDL_Event& event) const {
+    if (held_back_press_ >= 0) return false;
     switch (event.type) {
         case SDL_MOUSEMOTION:
             return !button_changed_;
@@ -148,18 +149,26 @@ bool OverlayInput::takes(const SDL_Event& event) const {
 void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
-            io.MousePos = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            move_pointer(io, event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            io.MousePos = ImVec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            const bool pointer_was_there = shown_at(event.button.x, event.button.y);
+            move_pointer(io, event.button.x, event.button.y);
             const int index = button_index(event.button.button);
             if (index < 0) break;
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            button_held_[static_cast<std::size_t>(index)] = down;
-            (down ? button_pressed_ : button_released_)[static_cast<std::size_t>(index)] = true;
-            button_changed_ = true;
-            frames_since_button_ = 0;
+            const auto i = static_cast<std::size_t>(index);
+            if (!down) {
+                button_held_[i] = false;
+                button_released_[i] = true;
+                button_changed_ = true;
+                frames_since_button_ = 0;
+            } else if (pointer_was_there) {
+                press_button(i);
+            } else {
+                held_back_press_ = index;
+            }
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -219,6 +228,27 @@ void OverlayInput::apply(ImGuiIO& io) {
     acting_key_pressed_ = false;
     navigating_key_pressed_ = false;
     text_taken_ = false;
+    pointer_shown_ = pointer_;
+    if (held_back_press_ >= 0) {
+        press_button(static_cast<std::size_t>(held_back_press_));
+        held_back_press_ = -1;
+    }
+}
+
+void OverlayInput::move_pointer(ImGuiIO& io, int x, int y) {
+    io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    pointer_ = SDL_Point{x, y};
+}
+
+bool OverlayInput::shown_at(int x, int y) const {
+    return pointer_shown_ && pointer_shown_->x == x && pointer_shown_->y == y;
+}
+
+void OverlayInput::press_button(std::size_t index) {
+    button_held_[index] = true;
+    button_pressed_[index] = true;
+    button_changed_ = true;
+    frames_since_button_ = 0;
 }
 
 }  // namespace velkor::options

@@ -5,6 +5,10 @@
 // tap is not lost; so do the modifiers held when it was pressed, so a quick Ctrl+A is not taken
 // for a plain A.
 //
+// A press is shown a frame after the pointer reached its place: ImGui lets some items (the tabs
+// of a tab bar) take a press only when the pointer was over them in the frame before, so a
+// move and a press shown in one frame would be no press at all.
+//
 // A slow frame can gather more than it can show: a click on a list and a click on one of its
 // items, a key pressed twice, Ctrl+A and the text typed over the selection. Folded into one frame
 // the first click would be lost (the pointer is where the last event left it) and the order of
@@ -12,8 +16,10 @@
 // add to what it shows; an event that would undo or reorder input the frame has not shown yet
 // waits for the next frame, with everything behind it.
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_rect.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 struct ImGuiIO;
@@ -34,14 +40,20 @@ public:
     // this frame's presses, text after a key press ImGui acts on (a navigation key, or any key
     // with Ctrl, Alt or the system key), or such a press after text. The first event after
     // `apply` joins unless it is a key press waiting for a click's second frame or for a frame
-    // that showed the key up.
+    // that showed the key up. Nothing joins after a press held back for the next frame (below).
     bool takes(const SDL_Event& event) const;
+    // A press where the last frame did not show the pointer moves the pointer there in this frame
+    // and is held back: the next frame begins with it.
     void feed(ImGuiIO& io, const SDL_Event& event);
     // Before each UI frame: the held keys and buttons, plus those pressed since the last frame;
     // Return and the keypad's Enter also as ImGui's pick (what Space does).
     void apply(ImGuiIO& io);
 
 private:
+    void move_pointer(ImGuiIO& io, int x, int y);
+    bool shown_at(int x, int y) const;
+    void press_button(std::size_t index);
+
     static constexpr int kKeys = 512;
     static constexpr int kButtons = 5;
     std::array<bool, kKeys> key_held_{};
@@ -60,6 +72,9 @@ private:
     bool text_taken_ = false;                                 // this frame
     Uint16 modifiers_ = 0;                                    // as the last key event left them
     std::optional<Uint16> pressed_with_{};                    // at the last key press since the last frame
+    std::optional<SDL_Point> pointer_{};                      // as the events fed so far left it
+    std::optional<SDL_Point> pointer_shown_{};                // in the last frame
+    int held_back_press_ = -1;                                // a button, pressed for the next frame
 };
 
 }  // namespace velkor::options

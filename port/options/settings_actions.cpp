@@ -73,6 +73,7 @@ std::string apply_and_save(SettingsPage page, Options& options, const CheatStore
         }
         if (publishes) publish_option_requests(options);
         if (page == SettingsPage::controllers) request_controller_save(controllers_page(), controller_exchange());
+        if (!cheats_saved_already && options.path.empty()) return kOptionsNotSaved;
     } catch (const std::exception& failure) {
         return failure.what();
     }

@@ -31,9 +31,16 @@ int refresh_rate_choice(std::int32_t hertz);
 // (then nothing is published).
 void publish_option_requests(const Options& options);
 
+// What a save says when the run was given no options file (VELKOR_OPTIONS_CONFIG unset): the
+// changes stay in effect, nothing is written.
+inline constexpr const char* kOptionsNotSaved =
+    "Could not save: no options file was named, so these settings last only until the game ends; start the game "
+    "from its launcher to keep them.";
+
 // "Apply and save" on `page`: saves the options and, on the pages whose settings the running
 // game takes at once, publishes them; on the Controllers page it also hands the edited controller
-// configuration to the host loop. Prints "PORT_OPTIONS_SAVED" on success.
+// configuration to the host loop. Prints "PORT_OPTIONS_SAVED" on success. Without an options
+// file it still applies what it would publish and hand over, and says it could not save.
 std::string apply_and_save(SettingsPage page, Options& options, const CheatStore* cheat_store);
 
 // The Cheats page: each edit is saved at once.

@@ -17,6 +17,7 @@
 
 #include "port/options/main_thread_tasks.h"
 #include "port/options/percent_encoding.h"
+#include "port/options/settings_actions.h"
 
 namespace velkor::options {
 
@@ -139,7 +140,7 @@ std::string set_update_auto_check(Options& options, updates::Service* service, b
         return error.what();
     }
     if (on && service != nullptr) service->check("");
-    return {};
+    return options.path.empty() ? kOptionsNotSaved : std::string();
 }
 
 std::string confirm_install(updates::Service& service) {

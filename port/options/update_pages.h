@@ -29,7 +29,8 @@ std::string encode_mail_subject(std::string_view text);
 std::string compose_support_mail(const std::string& installed_version, const std::string& edition);
 
 // The automatic check: saved at once; turning it on starts a check. On an error the option is
-// put back and the sentence returned.
+// put back and the sentence returned; without an options file it stays as set for this run and
+// the sentence says it could not be saved.
 std::string set_update_auto_check(Options& options, updates::Service* service, bool on);
 // Writes the install (or rollback) request and ends the game through a quit event, so that the
 // launcher can go on; the sentence of a failure is returned.

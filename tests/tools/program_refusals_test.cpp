@@ -2,7 +2,9 @@
 // player data, a held session lock, another program of the product running, the update agent's
 // wait for its launcher (three seconds in the test releases) and its checks of the hand-off.
 // Every run has no display, so a message box's sentence goes to standard error and a question
-// is answered with Cancel. Each case starts from a fresh home with 0.3.3 installed.
+// is answered with Cancel. Each case starts from a fresh home with 0.3.3 installed. Whatever
+// reaches standard error, from a batch run or in place of a box, is a line: the sentence ends
+// with a line end, so that the next prompt of a terminal starts on a line of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -267,7 +269,7 @@ const Case kCases[] = {
 
 class ProgramRefusals : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ProgramRefusals, ExitCodeAndSentence) {
+TEST_P(ProgramRefusals, ExitCodeAndSentenceEndingItsLine) {
     const Case& c = GetParam();
     Fixture f;
     f.home.drop("DISPLAY");
@@ -281,6 +283,7 @@ TEST_P(ProgramRefusals, ExitCodeAndSentence) {
     EXPECT_EQ(run.exit_code, c.exit_code) << run.error;
     if (*c.sentence != '\0') {
         EXPECT_NE(run.error.find(c.sentence), std::string::npos) << run.error;
+        EXPECT_TRUE(run.error.ends_with('\n')) << run.error;
     } else {
         EXPECT_EQ(run.error, "");
     }

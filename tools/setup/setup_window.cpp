@@ -4,16 +4,25 @@
 // and is shown before the work starts), then closed after the success box or back to ROM
 // verified with the failure in the status line. The ROM must pass the check through Browse in
 // every session of the window. Controls keep fixed places and sizes in pixels.
+//
+// The keyboard works the window as a dialog: Tab and Shift+Tab move the focus over the enabled
+// controls in their order, Space presses the focused button or switches the box, and Enter
+// presses the focused button, or Install (the default button) from the folder field or the
+// box. The window keeps the focus itself, since ImGui's own keyboard moves reach only fields.
 #include "tools/setup/setup_window.h"
 
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "platform/message_box.h"
@@ -27,6 +36,16 @@ constexpr int kWidth = 632;
 constexpr int kHeight = 390;
 constexpr const char* kTitle = "Velkor Zenvar Remastered Native";
 
+constexpr const char* kSuccessCaption = "Velkor Zenvar";
+constexpr const char* kSuccessText =
+    "Installation complete. Open VelkorZenvarOriginal or use your desktop shortcut to play. Your ROM will be "
+    "checked every time.";
+
+// The controls the focus moves over, in their Tab order (the ROM field only shows the path).
+enum class Control { browse, folder, shortcut, install, cancel };
+constexpr std::array kTabOrder = {Control::browse, Control::folder, Control::shortcut, Control::install,
+                                  Control::cancel};
+
 struct WindowState {
     std::filesystem::path rom;
     std::array<char, 4096> folder{};
@@ -35,7 +54,102 @@ struct WindowState {
     bool installing = false;
     bool closing = false;
     std::string status = "ROM required. No compiler tools or Python needed.";
+    std::optional<Control> focus;           // none until Tab or a click gives it to a control
+    bool focus_entered_folder = false;      // the field takes the keyboard in the next frame
+    bool focus_left_folder = false;         // the field lets the keyboard go in the next frame
+    std::optional<Control> pressed_by_key;  // Enter or Space, for the next frame
 };
+
+bool enabled(const WindowState& state, const SetupWindowSettings& settings, Control control) {
+    switch (control) {
+        case Control::browse:
+        case Control::cancel:
+            return !state.installing;
+        case Control::folder:
+            return true;
+        case Control::shortcut:
+            return settings.shortcut_allowed;
+        case Control::install:
+            return state.rom_verified && !state.installing;
+    }
+    return false;
+}
+
+bool is_push_button(Control control) {
+    return control == Control::browse || control == Control::install || control == Control::cancel;
+}
+
+// The button Enter presses: the focused push button, else Install.
+Control enter_target(const WindowState& state) {
+    return state.focus && is_push_button(*state.focus) ? *state.focus : Control::install;
+}
+
+void give_focus(WindowState& state, Control control) {
+    if (state.focus == control) return;
+    if (state.focus == Control::folder) state.focus_left_folder = true;
+    if (control == Control::folder) state.focus_entered_folder = true;
+    state.focus = control;
+}
+
+// The next enabled control after the focused one (before it with `backwards`), round the order.
+void move_focus(WindowState& state, const SetupWindowSettings& settings, bool backwards) {
+    const int count = static_cast<int>(kTabOrder.size());
+    int at = -1;
+    if (state.focus) {
+        at = static_cast<int>(std::find(kTabOrder.begin(), kTabOrder.end(), *state.focus) - kTabOrder.begin());
+    } else if (backwards) {
+        at = count;
+    }
+    for (int step = 1; step <= count; ++step) {
+        const int next = ((at + (backwards ? -step : step)) % count + count) % count;
+        const Control control = kTabOrder[static_cast<std::size_t>(next)];
+        if (enabled(state, settings, control)) {
+            give_focus(state, control);
+            return;
+        }
+    }
+}
+
+bool is_key(const SDL_Event& event, std::initializer_list<SDL_Keycode> keys) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    return std::find(keys.begin(), keys.end(), event.key.keysym.sym) != keys.end();
+}
+
+// The window's dialog keys; true when the event is one of them (ImGui does not see it).
+bool take_dialog_key(WindowState& state, const SetupWindowSettings& settings, const SDL_Event& event) {
+    const bool down = event.type == SDL_KEYDOWN;
+    if (is_key(event, {SDLK_TAB})) {
+        if (down) move_focus(state, settings, (event.key.keysym.mod & KMOD_SHIFT) != 0);
+        return true;
+    }
+    if (is_key(event, {SDLK_RETURN, SDLK_KP_ENTER})) {
+        if (down && event.key.repeat == 0) state.pressed_by_key = enter_target(state);
+        return true;
+    }
+    // Space belongs to the folder field while it has the focus: it types a space there.
+    const bool on_a_button = state.focus && *state.focus != Control::folder;
+    if (on_a_button && is_key(event, {SDLK_SPACE})) {
+        if (down && event.key.repeat == 0) state.pressed_by_key = state.focus;
+        return true;
+    }
+    return on_a_button && event.type == SDL_TEXTINPUT;
+}
+
+// After the control just drawn: a click gives it the focus; the focused one shows a frame, and the
+// button Enter would press shows a heavier one.
+void mark_control(WindowState& state, Control control) {
+    if (ImGui::IsItemActivated()) give_focus(state, control);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+    if (state.focus == control) draw->AddRect({min.x - 3, min.y - 3}, {max.x + 3, max.y + 3}, colour, 0.0f, 0, 1.0f);
+    if (is_push_button(control) && enter_target(state) == control) draw->AddRect(min, max, colour, 0.0f, 0, 2.0f);
+}
+
+bool pressed_by_key(const WindowState& state, const SetupWindowSettings& settings, Control control) {
+    return state.pressed_by_key == control && enabled(state, settings, control);
+}
 
 void text_at(float x, float y, float width, const char* text) {
     ImGui::SetCursorPos({x, y});
@@ -44,12 +158,18 @@ void text_at(float x, float y, float width, const char* text) {
     ImGui::PopTextWrapPos();
 }
 
-bool button_at(float x, float y, float width, float height, const char* label, bool enabled) {
-    ImGui::SetCursorPos({x, y});
-    ImGui::BeginDisabled(!enabled);
-    bool pressed = ImGui::Button(label, {width, height});
+struct Place {
+    float x, y, width, height;
+};
+
+bool button_at(WindowState& state, const SetupWindowSettings& settings, Control control, Place place,
+               const char* label) {
+    ImGui::SetCursorPos({place.x, place.y});
+    ImGui::BeginDisabled(!enabled(state, settings, control));
+    const bool clicked = ImGui::Button(label, {place.width, place.height});
     ImGui::EndDisabled();
-    return pressed;
+    mark_control(state, control);
+    return clicked || pressed_by_key(state, settings, control);
 }
 
 void browse(WindowState& state, const SetupWindowSettings& settings) {
@@ -66,7 +186,14 @@ void browse(WindowState& state, const SetupWindowSettings& settings) {
     }
 }
 
-void install(WindowState& state, const SetupWindowSettings& settings) {
+// The success box belongs to the window: it stays above it and keeps it from input until closed.
+// Where the window system has no such box for SDL, the desktop's own box shows the text.
+void show_success(SDL_Window* window) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kSuccessCaption, kSuccessText, window) == 0) return;
+    platform::show_message(kSuccessCaption, kSuccessText, platform::MessageIcon::information);
+}
+
+void install(SDL_Window* window, WindowState& state, const SetupWindowSettings& settings) {
     const std::filesystem::path folder = std::filesystem::absolute(state.folder.data()).lexically_normal();
     try {
         settings.install(folder, state.rom, state.shortcut && settings.shortcut_allowed);
@@ -75,11 +202,29 @@ void install(WindowState& state, const SetupWindowSettings& settings) {
         state.installing = false;
         return;
     }
-    platform::show_message("Velkor Zenvar",
-                           "Installation complete. Open VelkorZenvarOriginal or use your desktop shortcut to play. "
-                           "Your ROM will be checked every time.",
-                           platform::MessageIcon::information);
+    show_success(window);
     state.closing = true;
+}
+
+void draw_folder_field(WindowState& state) {
+    // A click elsewhere has let the field go already, and what it clicked is active now.
+    if (state.focus_left_folder && ImGui::GetActiveID() == ImGui::GetID("##folder")) ImGui::ClearActiveID();
+    state.focus_left_folder = false;
+    ImGui::SetCursorPos({24, 173});
+    ImGui::SetNextItemWidth(566);
+    if (state.focus_entered_folder) ImGui::SetKeyboardFocusHere();
+    state.focus_entered_folder = false;
+    ImGui::InputText("##folder", state.folder.data(), state.folder.size());
+    mark_control(state, Control::folder);
+}
+
+void draw_shortcut_box(WindowState& state, const SetupWindowSettings& settings) {
+    ImGui::SetCursorPos({24, 217});
+    ImGui::BeginDisabled(!settings.shortcut_allowed);
+    ImGui::Checkbox("Create a desktop shortcut", &state.shortcut);
+    ImGui::EndDisabled();
+    mark_control(state, Control::shortcut);
+    if (pressed_by_key(state, settings, Control::shortcut)) state.shortcut = !state.shortcut;
 }
 
 // The controls of one frame; true when Install was pressed.
@@ -98,19 +243,16 @@ bool draw_controls(WindowState& state, const SetupWindowSettings& settings) {
     ImGui::SetCursorPos({24, 108});
     ImGui::SetNextItemWidth(456);
     ImGui::InputText("##rom", rom_text.data(), rom_text.size() + 1, ImGuiInputTextFlags_ReadOnly);
-    if (button_at(490, 108, 100, 27, "Browse...", !state.installing)) browse(state, settings);
+    const bool browse_pressed = button_at(state, settings, Control::browse, {490, 108, 100, 27}, "Browse...");
     text_at(24, 149, 565, "New installation folder");
-    ImGui::SetCursorPos({24, 173});
-    ImGui::SetNextItemWidth(566);
-    ImGui::InputText("##folder", state.folder.data(), state.folder.size());
-    ImGui::SetCursorPos({24, 217});
-    ImGui::BeginDisabled(!settings.shortcut_allowed);
-    ImGui::Checkbox("Create a desktop shortcut", &state.shortcut);
-    ImGui::EndDisabled();
+    draw_folder_field(state);
+    draw_shortcut_box(state, settings);
     text_at(24, 255, 565, state.status.c_str());
-    bool install_pressed = button_at(378, 308, 100, 30, "Install", state.rom_verified && !state.installing);
-    if (button_at(490, 308, 100, 30, "Cancel", !state.installing)) state.closing = true;
+    const bool install_pressed = button_at(state, settings, Control::install, {378, 308, 100, 30}, "Install");
+    if (button_at(state, settings, Control::cancel, {490, 308, 100, 30}, "Cancel")) state.closing = true;
     ImGui::End();
+    state.pressed_by_key.reset();
+    if (browse_pressed) browse(state, settings);
     return install_pressed;
 }
 
@@ -146,7 +288,7 @@ void run_loop(SDL_Window* window, SDL_Renderer* renderer, const SetupWindowSetti
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 100)) {
             do {
-                ImGui_ImplSDL2_ProcessEvent(&event);
+                if (!take_dialog_key(state, settings, event)) ImGui_ImplSDL2_ProcessEvent(&event);
                 if (event.type == SDL_QUIT) state.closing = true;
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
                     event.window.windowID == SDL_GetWindowID(window)) {
@@ -160,7 +302,7 @@ void run_loop(SDL_Window* window, SDL_Renderer* renderer, const SetupWindowSetti
         state.installing = true;
         state.status = "Installing...";
         draw_frame(renderer, state, settings, install_pressed);
-        install(state, settings);
+        install(window, state, settings);
     }
 }
 

@@ -6,8 +6,7 @@ namespace velkor::tools {
 
 inline constexpr const char* kActionRequiredCaption = "Velkor Zenvar \u2014 action required";
 
-// In batch runs the sentence goes to standard error as it is (no line end); otherwise an error
-// box shows it.
+// In batch runs the sentence goes to standard error as one line; otherwise an error box shows it.
 void report_failure(const std::string& sentence, bool batch);
 
 }  // namespace velkor::tools

@@ -152,12 +152,16 @@ protected:
             ASSERT_EQ(SDL_PushEvent(&event), 1);
         }
     }
-    static void push_click(int x, int y) {
+    static void push_motion(int x, int y) {
         SDL_Event motion{};
         motion.type = SDL_MOUSEMOTION;
         motion.motion.x = x;
         motion.motion.y = y;
         ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    }
+    // The move, the press and the release at once: a quick click.
+    static void push_click(int x, int y) {
+        push_motion(x, y);
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
             SDL_Event event{};
             event.type = type;
@@ -215,6 +219,37 @@ TEST_F(OptionsOverlay, AClickOnTheMenuBarsFullscreenButtonAsksForFullscreen) {
     push_click(static_cast<int>(right) - 4, static_cast<int>(y));
     ASSERT_TRUE(wait_for([] { return runtime_requests().fullscreen_active.load(); }));
     EXPECT_EQ(guestos::renderer::get_graphics_config().wm_option, 1);
+}
+
+// The settings window's tab row and its tabs, at interface scale 1 (ImGui's default font).
+constexpr std::uint32_t kTabRow = 90;
+constexpr int kInterfaceTabX = 67;
+constexpr int kDisplayTabX = 136;
+
+// A slow frame can gather the pointer's move from one tab onto another and the whole click there;
+// ImGui's tabs take a press only where the pointer was in the frame before, so the feed shows the
+// move first. The Cheats page without a cheat store is empty; the Display page is not.
+TEST_F(OptionsOverlay, AQuickClickOnATabSwitchesThePage) {
+    start();
+    ASSERT_TRUE(wait_for([&] { return runtime_requests().menu_bar_height.load() > 0; }));
+    push_key(SDL_SCANCODE_F5);
+    ASSERT_TRUE(wait_for([&] { return settings_window_shown(); }));
+    auto page_empty = [&] {
+        for (std::uint32_t y = 104; y < 200; ++y) {
+            for (std::uint32_t x = 30; x < 600; ++x) {
+                if (at(x, y).r > 200 && at(x, y).g > 200 && at(x, y).b > 200) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(page_empty());
+    // The pointer rests on the Interface tab first, which lights up under it.
+    const Rgb resting = at(kInterfaceTabX - 30, kTabRow + 6);
+    push_motion(kInterfaceTabX, kTabRow);
+    ASSERT_TRUE(wait_for([&] { return !near(kInterfaceTabX - 30, kTabRow + 6, resting); }));
+    // The move onto the Display tab and the click there, all queued before the next frame.
+    push_click(kDisplayTabX, kTabRow);
+    EXPECT_TRUE(wait_for([&] { return !page_empty(); })) << "the page stayed the Cheats page";
 }
 
 // The present step applies the renderer's vsync switch to the swap chain before each request; the

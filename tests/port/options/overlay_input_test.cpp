@@ -1,10 +1,12 @@
 // ImGui's input as the overlay feeds it from queued events, on a context of the test's own: a
-// click or tap inside one frame still reaches ImGui as held for that frame and released after.
+// click or tap inside one frame still reaches ImGui as held for that frame and released after,
+// and a click reaches it only once a frame has shown the pointer at its place.
 #include "port/options/overlay_input.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <ostream>
@@ -48,6 +50,11 @@ protected:
 
 TEST_F(OverlayInputTest, AClickWithinOneFrameIsDownForThatFrameOnly) {
     ImGuiIO& io = ImGui::GetIO();
+    feed(SDL_MOUSEMOTION, [](SDL_Event& e) {
+        e.motion.x = 40;
+        e.motion.y = 7;
+    });
+    input_.apply(io);
     button(SDL_MOUSEBUTTONDOWN, 40, 7);
     button(SDL_MOUSEBUTTONUP, 40, 7);
     input_.apply(io);
@@ -58,9 +65,25 @@ TEST_F(OverlayInputTest, AClickWithinOneFrameIsDownForThatFrameOnly) {
     EXPECT_FALSE(io.MouseDown[0]);
 }
 
+// The press that moves the pointer is held back: that frame shows the pointer at its place with
+// the button up, the next one the button down.
+TEST_F(OverlayInputTest, APressWhereThePointerWasNotShownIsDownOneFrameLater) {
+    ImGuiIO& io = ImGui::GetIO();
+    button(SDL_MOUSEBUTTONDOWN, 40, 7);
+    input_.apply(io);
+    EXPECT_FALSE(io.MouseDown[0]);
+    EXPECT_FLOAT_EQ(io.MousePos.x, 40.0f);
+    EXPECT_FLOAT_EQ(io.MousePos.y, 7.0f);
+    input_.apply(io);
+    EXPECT_TRUE(io.MouseDown[0]);
+    input_.apply(io);
+    EXPECT_TRUE(io.MouseDown[0]);
+}
+
 TEST_F(OverlayInputTest, AHeldButtonStaysDownUntilReleased) {
     ImGuiIO& io = ImGui::GetIO();
     button(SDL_MOUSEBUTTONDOWN, 1, 1);
+    input_.apply(io);
     input_.apply(io);
     input_.apply(io);
     EXPECT_TRUE(io.MouseDown[0]);
@@ -132,6 +155,8 @@ FrameSeen released_at(float x, float y) {
     seen.left = false;
     return seen;
 }
+// The pointer at a place, no button down: what a frame shows before a press there.
+FrameSeen pointer_at(float x, float y) { return released_at(x, y); }
 FrameSeen holding(bool FrameSeen::*key) {
     FrameSeen seen;
     seen.*key = true;
@@ -219,11 +244,17 @@ TEST_F(OverlayInputTest, ABurstInOneSlowFrameIsShownOverFramesInThePlayersOrder)
          {button_event(SDL_MOUSEBUTTONDOWN, 300, 130), button_event(SDL_MOUSEBUTTONUP, 300, 130),
           motion_event(300, 171), button_event(SDL_MOUSEBUTTONDOWN, 300, 171),
           button_event(SDL_MOUSEBUTTONUP, 300, 171)},
-         {clicked_at(300, 130), released_at(300, 130), clicked_at(300, 171), released_at(300, 171)}},
+         {pointer_at(300, 130), clicked_at(300, 130), released_at(300, 130), pointer_at(300, 171), clicked_at(300, 171),
+          released_at(300, 171)}},
+        // A tab takes a press only when the pointer was over it the frame before.
+        {"a move onto a tab and a quick click on it",
+         {motion_event(60, 90), button_event(SDL_MOUSEBUTTONDOWN, 60, 90), button_event(SDL_MOUSEBUTTONUP, 60, 90)},
+         {pointer_at(60, 90), clicked_at(60, 90), released_at(60, 90)}},
         {"a click on a list, then an arrow key to walk it once the list was drawn",
          {button_event(SDL_MOUSEBUTTONDOWN, 300, 130), button_event(SDL_MOUSEBUTTONUP, 300, 130),
           key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key_event(SDL_KEYUP, SDL_SCANCODE_DOWN)},
-         {clicked_at(300, 130), released_at(300, 130), released_at(300, 130), arrow_at(300, 130)}},
+         {pointer_at(300, 130), clicked_at(300, 130), released_at(300, 130), released_at(300, 130),
+          arrow_at(300, 130)}},
         // Up for a frame between the taps: down in two frames running is one press to ImGui.
         {"an arrow key tapped twice",
          {key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key_event(SDL_KEYUP, SDL_SCANCODE_DOWN),
@@ -387,6 +418,89 @@ TEST_F(OverlayListTest, ReturnInANumberFieldEndsTheEditingAndPicksNothing) {
     EXPECT_EQ(width_, 720);
     EXPECT_FALSE(list_open_);
     EXPECT_EQ(choice_, 2);
+}
+
+// A real ImGui tab bar in a settings window, fed the way the draw hook feeds it. A tab takes a
+// press only when the pointer was over it in the frame before; a slow frame can gather the move
+// onto a tab and the whole click on it.
+class OverlayTabsTest : public OverlayInputTest {
+protected:
+    void SetUp() override {
+        OverlayInputTest::SetUp();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(800.0f, 600.0f);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        // A tab bar lays its tabs out in the frame after it first shows.
+        frame();
+        frame();
+    }
+
+    void frame(const std::vector<SDL_Event>& arriving = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        waiting_.insert(waiting_.end(), arriving.begin(), arriving.end());
+        while (!waiting_.empty() && input_.takes(waiting_.front())) {
+            input_.feed(io, waiting_.front());
+            waiting_.pop_front();
+        }
+        input_.apply(io);
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(24.0f, 54.0f));
+        ImGui::SetNextWindowSize(ImVec2(700.0f, 500.0f));
+        ImGui::Begin("Velkor settings");
+        if (ImGui::BeginTabBar("Velkor categories")) {
+            for (int tab = 0; tab < kTabs; ++tab) {
+                const bool shown = ImGui::BeginTabItem(kTabNames[tab]);
+                tabs_[tab] = SDL_Point{static_cast<int>((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2),
+                                       static_cast<int>((ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2)};
+                if (shown) {
+                    page_ = tab;
+                    ImGui::EndTabItem();
+                }
+            }
+            ImGui::EndTabBar();
+        }
+        ImGui::End();
+        ImGui::Render();
+    }
+
+    static constexpr int kTabs = 3;
+    static constexpr const char* kTabNames[kTabs] = {"Interface", "Display", "Controllers"};
+    std::deque<SDL_Event> waiting_;
+    std::array<SDL_Point, kTabs> tabs_{};
+    int page_ = -1;
+};
+
+TEST_F(OverlayTabsTest, AQuickClickInOneFrameWithTheMoveOntoTheTabSwitchesThePage) {
+    struct Case {
+        const char* name;
+        bool from_another_tab;  // else from below the tab bar
+    };
+    const Case cases[] = {{"from another tab", true}, {"from below the tab bar", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(page_, 0);
+        const SDL_Point first = tabs_[0];
+        const SDL_Point before = c.from_another_tab ? first : SDL_Point{first.x, 300};
+        frame({motion_event(before.x, before.y)});
+        frame();
+        const SDL_Point target = tabs_[2];
+        frame({motion_event(target.x, target.y), button_event(SDL_MOUSEBUTTONDOWN, target.x, target.y),
+               button_event(SDL_MOUSEBUTTONUP, target.x, target.y)});
+        for (int i = 0; i < 4; ++i) frame();
+        EXPECT_EQ(page_, 2);
+        // Back to the first tab for the next case, one event a frame.
+        for (const SDL_Event& event :
+             {motion_event(first.x, first.y), button_event(SDL_MOUSEBUTTONDOWN, first.x, first.y),
+              button_event(SDL_MOUSEBUTTONUP, first.x, first.y)}) {
+            frame({event});
+        }
+        for (int i = 0; i < 4; ++i) frame();
+    }
 }
 
 }  // namespace

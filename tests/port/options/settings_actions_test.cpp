@@ -100,6 +100,38 @@ TEST_F(SettingsActions, WhichPagesSaveAndWhichPublish) {
     }
 }
 
+// A run given no options file (VELKOR_OPTIONS_CONFIG unset): "Apply and save" still applies
+// what the page publishes, says that it could not save, prints no saved record and leaves the
+// edited settings as the player set them. Cheat edits, saved to their own file when made, still
+// count as saved.
+TEST_F(SettingsActions, WithoutAnOptionsFileApplyAndSaveSaysItCouldNotSaveAndKeepsTheChanges) {
+    CheatStore store(scratch_ / "cheats.cfg");
+    struct Case {
+        SettingsPage page;
+        const CheatStore* store;
+        bool publishes;
+        const char* status;
+    };
+    const Case cases[] = {
+        {SettingsPage::interface, nullptr, true, kOptionsNotSaved},
+        {SettingsPage::display, nullptr, true, kOptionsNotSaved},
+        {SettingsPage::controllers, nullptr, false, kOptionsNotSaved},
+        {SettingsPage::updates, nullptr, false, kOptionsNotSaved},
+        {SettingsPage::cheats, &store, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.page));
+        reset_runtime_requests();
+        options_ = load_options("");
+        options_.refreshRate = 144;
+        EXPECT_EQ(apply(c.page, c.store), c.status);
+        EXPECT_EQ(printed_, *c.status == '\0' ? "PORT_OPTIONS_SAVED\n" : "");
+        EXPECT_EQ(options_.refreshRate, 144);
+        EXPECT_EQ(runtime_requests().refresh_request.load() == 144, c.publishes);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
+    }
+}
+
 TEST_F(SettingsActions, CheatPageEditsAreSavedAtOnce) {
     CheatStore store(scratch_ / "cheats.cfg");
     EXPECT_EQ(set_cheat_menu(store, true), "");

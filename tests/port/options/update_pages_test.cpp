@@ -14,6 +14,7 @@
 
 #include "port/host_event_loop.h"
 #include "port/options/main_thread_tasks.h"
+#include "port/options/settings_actions.h"
 #include "runtime/start/game_status.h"
 #include "tests/port/updates/release_list_writer.h"
 #include "tests/support/release_server.h"
@@ -68,6 +69,15 @@ TEST_F(UpdatePages, TurningTheAutomaticCheckOnWithoutTheOptionsFolderPutsItBack)
     Options kept = load_options(data_ / "options.json");
     EXPECT_EQ(set_update_auto_check(kept, nullptr, true), "");
     EXPECT_TRUE(load_options(data_ / "options.json").updateAutoCheck);
+}
+
+// A run given no options file (VELKOR_OPTIONS_CONFIG unset) keeps the choice for itself and says
+// that it could not be saved.
+TEST_F(UpdatePages, TurningTheAutomaticCheckOnWithoutAnOptionsFileSaysItCouldNotSaveAndKeepsIt) {
+    Options options = load_options("");
+    EXPECT_EQ(set_update_auto_check(options, nullptr, true), kOptionsNotSaved);
+    EXPECT_TRUE(options.updateAutoCheck);
+    EXPECT_TRUE(std::filesystem::is_empty(data_));
 }
 
 TEST_F(UpdatePages, AnInstallNeedsAVerifiedDownloadThenEndsTheRun) {
