@@ -100,25 +100,23 @@ SUBLAYERS = {
     # the core services with the record layouts many subsystems share, rendering, text and 2D,
     # the system services (pak saves, viewports, start-up), game flow, race support, the vehicle
     # simulation, the world with the race start, the main loop that drives them all each frame,
-    # the overlays' code, then the stand-ins and the section tables that assemble every folder.
-    # Rows whose folder does not exist yet are the places of subsystems still to come.
+    # the overlays' code, then the section tables that assemble every folder.
     "game": [
         "game/symbols/",
         "game/system/",
         "game/sound/",
         "game/core_services/",
         "game/render/",
-        "game/ui/",  # to come: text and 2D elements
+        "game/ui/",
         "game/system_services/",
         "game/flow/",
         "game/race_support/",
         "game/vehicle_simulation/",
         "game/world/",
         "game/main_loop/",
-        "game/gametype_overlay/",  # to come: the second code overlay
-        "game/frontend/",  # to come: the first code overlay's screens
-        "game/frontend_handlers/",  # to come: the routines its screens reach by pointer
-        "game/stand_ins/",  # stand-ins, while a routine is not built yet
+        "game/gametype_overlay/",  # the second code overlay
+        "game/frontend/",  # the first code overlay's screens
+        "game/frontend_handlers/",  # the routines its screens reach by pointer
         "game/sections/",
     ],
 }

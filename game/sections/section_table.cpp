@@ -428,7 +428,7 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     course_part_test_boot_rows()});
 }
 
-// The main section: the translated topics, and stand-ins for the subsystems still to be translated.
+// The main section: the row lists of its translated topics.
 std::vector<runtime::GuestFunctionRow> main_section_rows() {
     return rows_of({guest_list_rows(),
                     heap_rows(),

@@ -143,7 +143,7 @@ class LayerCheck(unittest.TestCase):
             ("the system layer includes a record layout of the core services", "game/system/boot.cpp",
              '#include "../core_services/vehicle_records.h"\n', 1,
              "of game/core_services/, above game/system/ in the order of game's folders"),
-            ("a folder still to come includes one above it", "game/ui/text_draw.cpp",
+            ("the interface folder includes one above it", "game/ui/text_draw.cpp",
              '#include "game/core_services/vehicle_records.h"\n#include "game/system_services/pak_ports.h"\n', 2,
              "of game/system_services/, above game/ui/ in the order of game's folders"),
             ("the world includes the section table", "game/world/frame_start.cpp",
