@@ -18,6 +18,7 @@
 #include "port/options/main_thread_tasks.h"
 #include "port/options/percent_encoding.h"
 #include "port/options/settings_actions.h"
+#include "port/options/staging_file.h"
 
 namespace velkor::options {
 
@@ -133,14 +134,17 @@ std::string compose_support_mail(const std::string& installed_version, const std
 std::string set_update_auto_check(Options& options, updates::Service* service, bool on) {
     const bool before = options.updateAutoCheck;
     options.updateAutoCheck = on;
+    std::string told = options.path.empty() ? kOptionsNotSaved : std::string();
     try {
         save_options(options);
+    } catch (const SaveNotConfirmed& error) {
+        told = error.what();  // the file holds the new choice: it stays
     } catch (const std::exception& error) {
         options.updateAutoCheck = before;
         return error.what();
     }
     if (on && service != nullptr) service->check("");
-    return options.path.empty() ? kOptionsNotSaved : std::string();
+    return told;
 }
 
 std::string confirm_install(updates::Service& service) {
