@@ -3,10 +3,9 @@
 # and network namespaces of its own, with its own /proc and a loopback interface of its own, so
 # that it and what it starts see only each other's processes and ports. The small programs
 # refuse to work while any program named like the product's runs, and the tests run those
-# programs and a release server on a fixed port while other test suites on the same machine may
-# be running the game program or a server on that port. Where the system allows no new
-# namespace (as root, or through a user namespace), the command runs as it is and the ctest
-# locks are all there is.
+# programs while other test suites on the same machine may be running the game program. Where
+# the system allows no new namespace (as root, or through a user namespace), the command runs as
+# it is and the ctest locks are all there is.
 # What runs inside is told so (VELKOR_OWN_PROCESS_NAMESPACE): a virtual display started there
 # cannot tell the lock files of the machine's other display servers from stale ones
 # (cmake/with_virtual_display.sh).

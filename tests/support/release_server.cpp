@@ -1,7 +1,9 @@
 // Starting and stopping the tests' release server. Its certificates are made once per build
-// tree by make_certificates.py (with the openssl tool) into the folder the tests' release
-// source trusts; the server itself is started per fixture in a work folder of its own, and
-// the fixture waits until it listens. Proxy variables are cleared for the whole test process
+// tree by make_certificates.py (with the openssl tool), which puts the whole folder that the
+// tests' release source trusts in place at once, so tests starting side by side never see half
+// of it. The server itself is started per fixture in a work folder of its own, and the fixture
+// waits until it listens and says on which port; the port is then named in this process's
+// environment until the server stops. Proxy variables are cleared for the whole test process
 // first, so that the client goes straight to the loopback server.
 #include "tests/support/release_server.h"
 
@@ -17,6 +19,8 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+
+#include "tools/shared/release_source.h"
 
 extern char** environ;
 
@@ -66,51 +70,99 @@ std::string file_text(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void make_certificates_once() {
+void make_certificates_once(const std::filesystem::path& error_file) {
     const std::filesystem::path folder = VELKOR_RELEASE_SERVER_CERTIFICATES;
     if (std::filesystem::exists(folder / "ca.pem")) return;
-    std::filesystem::create_directories(folder);
     int process =
         spawn({VELKOR_PYTHON3, VELKOR_RELEASE_SERVER_SCRIPTS "/make_certificates.py", VELKOR_OPENSSL, folder.string()},
-              folder / "make_certificates.err");
+              error_file);
     int status = 0;
     ::waitpid(process, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("making the test certificates failed: " + file_text(folder / "make_certificates.err"));
+        throw std::runtime_error("making the test certificates failed: " + file_text(error_file));
     }
 }
+
+// The port the server wrote into its ready file, which appears whole.
+unsigned announced_port(const std::filesystem::path& ready) {
+    const std::string text = file_text(ready);
+    unsigned port = 0;
+    for (char c : text) {
+        if (c == '\n') break;
+        if (c < '0' || c > '9' || port > 65535) return 0;
+        port = port * 10 + static_cast<unsigned>(c - '0');
+    }
+    return port <= 65535 ? port : 0;
+}
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+bool g_server_running = false;
 
 }  // namespace
 
 ReleaseServer::ReleaseServer(ServerCertificate certificate) {
+    if (g_server_running) throw std::logic_error("only one release server runs at a time in a test program");
     clear_proxy_variables();
-    make_certificates_once();
     static const std::string token = std::to_string(std::random_device{}());
     folder_ =
         std::filesystem::temp_directory_path() / ("velkor-release-server-" + std::to_string(::getpid()) + "-" + token);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
-    process_ = spawn({VELKOR_PYTHON3, VELKOR_RELEASE_SERVER_SCRIPTS "/release_server.py", "--certificates",
-                      VELKOR_RELEASE_SERVER_CERTIFICATES, "--certificate", certificate_name(certificate), "--port",
-                      std::to_string(port()), "--work", folder_.string(), "--addresses", kServerHosts},
-                     folder_ / "server.err");
+    make_certificates_once(folder_ / "make_certificates.err");
+    process_ = spawn(
+        {VELKOR_PYTHON3, VELKOR_RELEASE_SERVER_SCRIPTS "/release_server.py", "--certificates",
+         VELKOR_RELEASE_SERVER_CERTIFICATES, "--certificate", certificate_name(certificate), "--avoid-port",
+         std::to_string(VELKOR_RELEASE_SERVER_IDLE_PORT), "--work", folder_.string(), "--addresses", kServerHosts},
+        folder_ / "server.err");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!std::filesystem::exists(folder_ / "ready")) {
         int status = 0;
         if (::waitpid(process_, &status, WNOHANG) == process_) {
             process_ = -1;
-            throw std::runtime_error("the release server ended: " + file_text(folder_ / "server.err"));
+            const std::string error = file_text(folder_ / "server.err");
+            stop();
+            throw std::runtime_error("the release server ended: " + error);
         }
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the release server did not start");
+        if (std::chrono::steady_clock::now() > deadline) {
+            stop();
+            throw std::runtime_error("the release server did not start within 20 s");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const unsigned chosen = announced_port(folder_ / "ready");
+    if (chosen == 0) {
+        stop();
+        throw std::runtime_error("the release server announced no port");
+    }
+    earlier_port_ = variable(kReleaseServerPortVariable);
+    ::setenv(kReleaseServerPortVariable, std::to_string(chosen).c_str(), 1);
+    g_server_running = true;
+    if (port() != chosen) {
+        stop();
+        throw std::logic_error("the tests' release source does not follow " + std::string(kReleaseServerPortVariable));
     }
 }
 
-ReleaseServer::~ReleaseServer() {
+ReleaseServer::~ReleaseServer() { stop(); }
+
+void ReleaseServer::stop() {
     if (process_ > 0) {
         ::kill(process_, SIGKILL);
         int status = 0;
         ::waitpid(process_, &status, 0);
+        process_ = -1;
+    }
+    if (g_server_running) {
+        if (earlier_port_) {
+            ::setenv(kReleaseServerPortVariable, earlier_port_->c_str(), 1);
+        } else {
+            ::unsetenv(kReleaseServerPortVariable);
+        }
+        g_server_running = false;
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -146,6 +198,6 @@ std::string ReleaseServer::url(const std::string& host, const std::string& path)
     return "https://" + host + ":" + std::to_string(port()) + path;
 }
 
-unsigned ReleaseServer::port() { return VELKOR_RELEASE_SERVER_PORT; }
+unsigned ReleaseServer::port() { return velkor::tools::release_source().port; }
 
 }  // namespace test_support

@@ -1,8 +1,10 @@
 #pragma once
 // The tests' release service: tests/support/release_server/release_server.py run on loopback
 // addresses with the tests' own certificate authority, answering from routes the test sets and
-// logging every request it receives. The port is fixed (the tests' release source names it),
-// so tests that start one take the release_server_port resource lock.
+// logging every request it receives. Each server listens on a port the system chose for it, so
+// that test runs side by side on one machine never meet; while it runs, this process's
+// environment names the port to the tests' release source (kReleaseServerPortVariable), for this
+// process and the programs it starts. One server runs at a time in a test program.
 //
 // The hosts are those of the tests' release source: "localhost" serves the list,
 // "127.0.0.2" the asset pages, "127.0.0.3" and "127.0.0.4" the asset storage. The server also
@@ -19,6 +21,10 @@
 namespace test_support {
 
 inline constexpr const char* kOffListHost = "127.0.0.5";
+
+// The variable that names the running server's port; a program started with an environment of
+// its own is given it by the test.
+inline constexpr const char* kReleaseServerPortVariable = VELKOR_RELEASE_SERVER_PORT_VARIABLE;
 
 struct ReleaseRoute {
     int status = 200;
@@ -62,17 +68,21 @@ public:
     // Every request received so far, in order.
     std::vector<LoggedRequest> requests() const;
 
-    // "https://<host>:<port><path>".
+    // "https://<host>:<port><path>" on the port of the server running now.
     static std::string url(const std::string& host, const std::string& path);
+    // The port of the server running now: the one the tests' release source uses.
     static unsigned port();
 
     // The folder the server works in (routes, log); bodies may be written here.
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
+    void stop();
+
     std::filesystem::path folder_;
     nlohmann::json routes_ = nlohmann::json::object();
     int process_ = -1;
+    std::optional<std::string> earlier_port_;  // the variable's value before this server
 };
 
 }  // namespace test_support

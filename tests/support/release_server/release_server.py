@@ -2,10 +2,13 @@
 """A stand-in release service for the update tests: HTTPS on loopback addresses only.
 
     release_server.py --certificates <folder> --certificate <good|expired|wrong-name|self-signed>
-                      --port <port> --work <folder> --addresses <a,b,...>
+                      --avoid-port <port> --work <folder> --addresses <a,b,...>
 
-Listens on <port> at each given loopback address (and ::1 when it can) with the chosen
-certificate. Each request is answered from <work>/routes.json, read anew every time, which
+Listens on one port at each given loopback address (and ::1 when it can) with the chosen
+certificate. The system chooses the port, so that servers of test runs side by side on one
+machine never share one; a port taken at any of the addresses by another program is given up
+for another, and so is <avoid-port>, where the tests' programs go when their test started no
+server. Each request is answered from <work>/routes.json, read anew every time, which
 maps a path with its query to a route:
 
     {"status": 200, "body": "text" | "body_file": "<path>", "location": "<Location>",
@@ -14,7 +17,7 @@ maps a path with its query to a route:
 
 Unknown paths get a 404. Every request is logged, before it is answered, as one JSON line
 in <work>/requests.log: the address it reached, its path and the headers the tests check.
-<work>/ready appears once every address listens.
+<work>/ready appears once every address listens, holding the port's number and a newline.
 """
 
 import argparse
@@ -28,8 +31,9 @@ import threading
 import time
 
 LOOPBACK = ("127.", "::1")
-# Less than the 20 s the tests wait for the server to say it is ready.
-PORT_PATIENCE_SECONDS = 15
+# Ports chosen before giving up: each is lost only to a program that took it at one of the
+# other addresses in the moment between two binds.
+PORT_ATTEMPTS = 100
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -100,31 +104,46 @@ class Server(http.server.ThreadingHTTPServer):
         pass  # refused handshakes and dropped connections are what many tests do
 
 
-def bind(address, port):
-    # The port is fixed (the product's release source names it), so another test run on this
-    # machine may hold it for a moment: wait for it rather than fail that run's test.
-    deadline = time.monotonic() + PORT_PATIENCE_SECONDS
-    while True:
+class PortTaken(Exception):
+    pass
+
+
+def listen(address, port):
+    """A server listening at address:port (port 0: one the system chooses)."""
+    Server.address_family = socket.AF_INET6 if ":" in address else socket.AF_INET
+    try:
+        return Server((address, port), Handler)
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            raise PortTaken() from error
+        raise
+
+
+def listen_everywhere(addresses, avoid_port):
+    """Servers on one port at every address and at ::1 when this machine has it."""
+    servers = []
+    try:
+        first = listen(addresses[0], 0)
+        servers.append(first)
+        port = first.server_address[1]
+        if port == avoid_port:
+            raise PortTaken()
+        for address in addresses[1:]:
+            servers.append(listen(address, port))
         try:
-            return Server((address, port), Handler)
-        except OSError as error:
-            if error.errno != errno.EADDRINUSE or time.monotonic() > deadline:
-                raise
-            time.sleep(0.05)
-
-
-def serve(address, port, tls, work, log_lock):
-    family = socket.AF_INET6 if ":" in address else socket.AF_INET
-    Server.address_family = family
-    server = bind(address, port)
-    server.tls, server.work, server.log_lock = tls, work, log_lock
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+            servers.append(listen("::1", port))
+        except OSError:
+            pass  # no IPv6 loopback here: "localhost" then reaches 127.0.0.1
+        return servers, port
+    except BaseException:
+        for server in servers:
+            server.server_close()
+        raise
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("--certificates", "--certificate", "--port", "--work", "--addresses"):
+    for name in ("--certificates", "--certificate", "--avoid-port", "--work", "--addresses"):
         parser.add_argument(name, required=True)
     arguments = parser.parse_args()
     tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -134,12 +153,21 @@ def main():
     addresses = arguments.addresses.split(",")
     if not all(address.startswith(LOOPBACK) for address in addresses):
         raise SystemExit("the release server listens on loopback addresses only")
-    servers = [serve(address, int(arguments.port), tls, arguments.work, log_lock) for address in addresses]
-    try:
-        servers.append(serve("::1", int(arguments.port), tls, arguments.work, log_lock))
-    except OSError:
-        pass  # no IPv6 loopback here: "localhost" then reaches 127.0.0.1
-    open(os.path.join(arguments.work, "ready"), "w").close()
+    for _ in range(PORT_ATTEMPTS):
+        try:
+            servers, port = listen_everywhere(addresses, int(arguments.avoid_port))
+            break
+        except PortTaken:
+            continue
+    else:
+        raise SystemExit(f"no port was free at all of {arguments.addresses} in {PORT_ATTEMPTS} attempts")
+    for server in servers:
+        server.tls, server.work, server.log_lock = tls, arguments.work, log_lock
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    ready = os.path.join(arguments.work, "ready")
+    with open(ready + ".new", "w") as file:
+        file.write(f"{port}\n")
+    os.replace(ready + ".new", ready)
     threading.Event().wait()
 
 

@@ -34,6 +34,8 @@ void wait_for_agent_to_end() {
 }
 
 void UpdateWalkTest::SetUp() {
+    // The programs run with the home's environment alone; this names them the server's port.
+    home_.set(test_support::kReleaseServerPortVariable, std::to_string(test_support::ReleaseServer::port()));
     const std::filesystem::path setup = test_support::SmallProgramsHome::setup_program("0.3.4");
     const std::vector<std::uint8_t> bytes = velkor::tools::read_file_capped(setup, 1u << 30);
     const std::string edition = "remastered";
@@ -98,6 +100,11 @@ int UpdateWalkTest::start_agent(const std::filesystem::path& folder, const std::
 }
 
 void UpdateWalkTest::install_in_setup_window() {
+    start_install_in_setup_window();
+    press_keys_in(window_named("^Velkor Zenvar$"), "Return");
+}
+
+void UpdateWalkTest::start_install_in_setup_window() {
     const std::string setup_window = window_named("^Velkor Zenvar Remastered Native$");
     ASSERT_FALSE(setup_window.empty()) << test_support::file_text(home_.home() / "last-run-output.txt");
     // A click before the window's first frame is lost: Browse is clicked again until the dialog
@@ -110,7 +117,6 @@ void UpdateWalkTest::install_in_setup_window() {
     type_path_in(dialog.empty() ? window_named("^Select your original US Velkor Zenvar ROM$") : dialog, home_.rom());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     click_in(setup_window, 428, 323);
-    press_keys_in(window_named("^Velkor Zenvar$"), "Return");
 }
 
 std::filesystem::path UpdateWalkTest::install_and_expect_switch_from(const std::filesystem::path& first) {

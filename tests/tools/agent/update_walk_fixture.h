@@ -66,6 +66,8 @@ protected:
     // In the setup program's window that the agent started: Browse, the ROM typed into the
     // dialog, Install, and the completion box.
     void install_in_setup_window();
+    // The same up to the completion box, which is left open.
+    void start_install_in_setup_window();
 
     // The setup program's window driven through Browse and Install, the completion confirmed,
     // the agent ended; then v0.3.4's new folder verified as current in the shortcut and the
