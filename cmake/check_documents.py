@@ -31,8 +31,9 @@ import argparse
 import fnmatch
 import os
 import re
-import subprocess
 import sys
+
+from tree_files import tree_files
 
 README = "README.md"
 DOCS = "docs/"
@@ -47,21 +48,6 @@ CODE_SPAN = re.compile(r"(`+)(.+?)\1", re.DOTALL)
 LINK = re.compile(r"\]\(([^)\s]+)\)")
 NOT_LOOKED_AT = ("build/", "/", "~", "$")
 
-
-def tree_files(root):
-    """The tree's files relative to the root: what git tracks or would track, else every file
-    outside .git and the build folders at the top."""
-    try:
-        listed = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
-                                capture_output=True, text=True, check=True).stdout.split("\n")
-        files = [f for f in listed if f and os.path.isfile(os.path.join(root, f))]
-    except (OSError, subprocess.CalledProcessError):
-        files = []
-        for folder, subfolders, names in os.walk(root):
-            top = os.path.samefile(folder, root)
-            subfolders[:] = [s for s in subfolders if s != ".git" and not (top and s.startswith("build"))]
-            files += [os.path.relpath(os.path.join(folder, n), root) for n in names]
-    return sorted(f.replace(os.sep, "/") for f in files)
 
 
 class Tree:

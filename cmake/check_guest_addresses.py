@@ -18,8 +18,9 @@ The check fails, naming the file and line, on
 import argparse
 import os
 import re
-import subprocess
 import sys
+
+from tree_files import tree_files
 
 SCANNED = ("game/", "port/", "source/", "tools/", "lantern/")
 SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp")
@@ -42,17 +43,7 @@ NAMESPACE_OPEN = re.compile(r"\bnamespace\s+([\w:]*)\s*\{")
 
 
 def source_files(root):
-    try:
-        listed = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
-                                capture_output=True, text=True, check=True).stdout.split("\n")
-        files = [f for f in listed if f and os.path.isfile(os.path.join(root, f))]
-    except (OSError, subprocess.CalledProcessError):
-        files = []
-        for folder, subfolders, names in os.walk(root):
-            subfolders[:] = [s for s in subfolders if not s.startswith(".") and not s.startswith("build")]
-            files += [os.path.relpath(os.path.join(folder, n), root) for n in names]
-    files = [f.replace(os.sep, "/") for f in files]
-    return sorted(f for f in files if f.endswith(SOURCE_SUFFIXES) and f.startswith(SCANNED))
+    return [f for f in tree_files(root) if f.endswith(SOURCE_SUFFIXES) and f.startswith(SCANNED)]
 
 
 def is_home(path):

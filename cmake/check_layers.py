@@ -27,8 +27,9 @@ libraries and on a library that links one above it, naming the graph's line of t
 import argparse
 import os
 import re
-import subprocess
 import sys
+
+from tree_files import tree_files
 
 RUNTIME_LAYERS = [
     ("source/runtime/core/base/", "runtime base"),
@@ -170,17 +171,8 @@ def is_private(path):
 
 
 def source_files(root, excluded):
-    try:
-        listed = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
-                                capture_output=True, text=True, check=True).stdout.split("\n")
-        files = [f for f in listed if f and os.path.isfile(os.path.join(root, f))]
-    except (OSError, subprocess.CalledProcessError):
-        files = []
-        for folder, subfolders, names in os.walk(root):
-            subfolders[:] = [s for s in subfolders if not s.startswith(".") and not s.startswith("build")]
-            files += [os.path.relpath(os.path.join(folder, n), root) for n in names]
-    files = [f.replace(os.sep, "/") for f in files if f.endswith(SOURCE_SUFFIXES)]
-    return sorted(f for f in files if not any(f.startswith(e.rstrip("/") + "/") for e in excluded))
+    files = [f for f in tree_files(root) if f.endswith(SOURCE_SUFFIXES)]
+    return [f for f in files if not any(f.startswith(e.rstrip("/") + "/") for e in excluded)]
 
 
 def include_roots(root):
