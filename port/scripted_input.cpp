@@ -34,6 +34,13 @@ constexpr std::size_t kLongestFramedScript = 65536;
 // Whether nothing but blanks is left in `text`.
 bool at_end(std::istringstream& text) { return (text >> std::ws).eof(); }
 
+// A whole number that is not negative (a stream reads "-1" into an unsigned as its largest value).
+template <typename Number>
+bool read_count(std::istringstream& text, Number& value) {
+    text >> std::ws;
+    return text.peek() != '-' && static_cast<bool>(text >> value);
+}
+
 // An optional port (0 or 1) and nothing after it; false when the rest is anything else.
 bool read_port(std::istringstream& text, int& port) {
     if (at_end(text)) return true;
@@ -65,7 +72,9 @@ std::optional<FramedPress> parse_framed_press(const std::string& line) {
     std::string word;
     FramedPress press;
     if (!(text >> word) || word != "retrace") return std::nullopt;
-    if (!(text >> press.retrace >> press.retraces >> press.buttons >> press.x >> press.y)) return std::nullopt;
+    if (!read_count(text, press.retrace) || !read_count(text, press.retraces) || !read_count(text, press.buttons) ||
+        !(text >> press.x >> press.y))
+        return std::nullopt;
     if (!read_port(text, press.port)) return std::nullopt;
     return press;
 }
@@ -74,7 +83,7 @@ std::optional<std::uint64_t> parse_run_until(const std::string& line) {
     std::istringstream text(line);
     std::string word;
     std::uint64_t retrace = 0;
-    if (!(text >> word) || word != "until" || !(text >> retrace) || !at_end(text)) return std::nullopt;
+    if (!(text >> word) || word != "until" || !read_count(text, retrace) || !at_end(text)) return std::nullopt;
     return retrace;
 }
 
@@ -97,11 +106,13 @@ void FramedScript::poll(const std::filesystem::path& file) {
 
 void FramedScript::keep(const FramedPress& press) {
     states_[press.port].named.store(true);
-    const auto same = [&press](const FramedPress& kept) {
-        return kept.retrace == press.retrace && kept.port == press.port && kept.retraces == press.retraces &&
-               kept.buttons == press.buttons && kept.x == press.x && kept.y == press.y;
+    // A line read before (the file grew, or was written again with it) is the same press.
+    const auto same = [&press](const FramedPress& read) {
+        return read.retrace == press.retrace && read.port == press.port && read.retraces == press.retraces &&
+               read.buttons == press.buttons && read.x == press.x && read.y == press.y;
     };
-    if (std::any_of(kept_.begin(), kept_.end(), same)) return;
+    if (std::any_of(read_.begin(), read_.end(), same)) return;
+    read_.push_back(press);
     if (begun_ && press.retrace <= *begun_) {
         records_(format_record("NATIVE_INPUT_LATE: port=%d retrace=%llu came once retrace %llu had begun\n", press.port,
                                static_cast<unsigned long long>(press.retrace),

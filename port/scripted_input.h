@@ -117,6 +117,7 @@ private:
 
     ScriptedInputStates& states_;
     RecordSink records_;
+    std::vector<FramedPress> read_;  // every press any pass has read
     std::vector<FramedPress> kept_;
     std::optional<std::uint64_t> run_until_;
     std::optional<std::uint64_t> begun_;  // the last retrace whose presses were started

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -225,6 +226,214 @@ TEST_F(ScriptedInputFile, AFifoIsRefusedOnceWithoutBlocking) {
     EXPECT_TRUE(poll_with("5 8 0 0 100", 140)) << "a regular file is read again";
     EXPECT_FALSE(reader.poll(fifo.path(), 160));
     EXPECT_EQ(records.size(), 3u) << "a path refused again after a good one is reported again";
+}
+
+// A frame-keyed press is "retrace R N buttons x y" and at most a port, 0 or 1; anything else on
+// the line, or a line of any other form, is no press.
+TEST(FramedScriptLine, APressIsItsSixValuesAndAtMostAPort) {
+    struct Case {
+        const char* line;
+        std::optional<FramedPress> press;
+    };
+    const Case cases[] = {
+        {"retrace 5 3 16 0.5 -0.25", FramedPress{5, 3, 16, 0.5f, -0.25f, 0}},
+        {"retrace 5 3 16 0.5 -0.25 0", FramedPress{5, 3, 16, 0.5f, -0.25f, 0}},
+        {"retrace 5 3 16 0.5 -0.25 1", FramedPress{5, 3, 16, 0.5f, -0.25f, 1}},
+        {"  retrace 0 0 0 0 0   1 \r", FramedPress{0, 0, 0, 0.0f, 0.0f, 1}},
+        {"retrace 5 3 16 0.5 -0.25 2", std::nullopt},
+        {"retrace 5 3 16 0.5 -0.25 1 1", std::nullopt},
+        {"retrace 5 3 16 0.5 -0.25 one", std::nullopt},
+        {"retrace 5 3 16 0.5", std::nullopt},
+        {"retrace x 3 16 0.5 -0.25", std::nullopt},
+        {"retraces 5 3 16 0.5 -0.25", std::nullopt},
+        {"5 3 16 0.5 -0.25", std::nullopt},  // a serial line
+        {"until 5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<FramedPress> press = parse_framed_press(c.line);
+        ASSERT_EQ(press.has_value(), c.press.has_value());
+        if (!press) continue;
+        EXPECT_EQ(press->retrace, c.press->retrace);
+        EXPECT_EQ(press->retraces, c.press->retraces);
+        EXPECT_EQ(press->buttons, c.press->buttons);
+        EXPECT_FLOAT_EQ(press->x, c.press->x);
+        EXPECT_FLOAT_EQ(press->y, c.press->y);
+        EXPECT_EQ(press->port, c.press->port);
+    }
+}
+
+TEST(FramedScriptLine, AnUntilIsTheWordAndOneRetrace) {
+    struct Case {
+        const char* line;
+        std::optional<std::uint64_t> until;
+    };
+    const Case cases[] = {
+        {"until 7", 7},
+        {"until 0", 0},
+        {"  until 7  \r", 7},
+        {"until 18446744073709551615", 18446744073709551615u},
+        {"until", std::nullopt},
+        {"until 7 8", std::nullopt},
+        {"until x", std::nullopt},
+        {"until 7.5", std::nullopt},
+        {"untill 7", std::nullopt},
+        {"retrace 7 1 0 0 0", std::nullopt},
+        {"7", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(parse_run_until(c.line), c.until);
+    }
+}
+
+// A negative number read into a retrace wraps to a huge one: "until -1" would let the run go free
+// and "retrace -1 ..." would be kept for ever.
+TEST(FramedScriptLine, ANegativeNumberIsNoRetrace) {
+    for (const char* line : {"retrace -1 3 16 0 0", "retrace 5 -3 16 0 0", "retrace 5 3 -16 0 0"}) {
+        EXPECT_FALSE(parse_framed_press(line).has_value()) << line;
+    }
+    EXPECT_EQ(parse_run_until("until -1"), std::nullopt);
+}
+
+class FramedScriptFile : public ::testing::Test {
+protected:
+    void poll_with(const std::string& content) {
+        scratch.write("input.txt", content);
+        script.poll(scratch / "input.txt");
+    }
+    // Any time base will do; this one's values tell the retraces apart at a glance.
+    static std::uint64_t ms_at(std::uint64_t retrace) { return retrace * 1000 + 7; }
+    void start(std::uint64_t retrace) { script.start_presses(retrace, ms_at); }
+
+    test_support::ScratchFolder scratch;
+    ScriptedInputStates states;
+    ScriptedInputState& state = states[0];
+    ScriptedInputState& second = states[1];
+    std::vector<std::string> records;
+    FramedScript script{states, [this](const std::string& record) { records.push_back(record); }};
+};
+
+// The harness writes a press with the "until" that lets the run reach it, and its next file holds
+// only what it has added since: the press is kept from the pass that read it.
+TEST_F(FramedScriptFile, APressIsKeptUntilItsRetraceAndHeldUntilItsRetracesHaveGone) {
+    poll_with("retrace 3 2 16 0.5 -0.25\n");
+    EXPECT_TRUE(state.named.load()) << "the port has its controller before the press begins";
+    poll_with("until 9\n");
+    start(1);
+    start(2);
+    EXPECT_EQ(state.buttons.load(), 0);
+    EXPECT_EQ(state.expiry_ms.load(), 0u);
+    EXPECT_TRUE(records.empty());
+
+    start(3);
+    EXPECT_EQ(state.buttons.load(), 16);
+    EXPECT_FLOAT_EQ(state.x.load(), 0.5f);
+    EXPECT_FLOAT_EQ(state.y.load(), -0.25f);
+    EXPECT_EQ(state.expiry_ms.load(), 5007u) << "held until retrace 3 + 2 begins";
+    EXPECT_TRUE(state.active(5006));
+    EXPECT_FALSE(state.active(5007));
+    EXPECT_EQ(records, std::vector<std::string>{"NATIVE_INPUT: retrace=3 retraces=2 buttons=16 x=0.50 y=-0.25\n"});
+    start(4);
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_FALSE(second.named.load());
+}
+
+TEST_F(FramedScriptFile, APressForARetraceAlreadyBegunIsRefusedWithOneRecord) {
+    start(5);
+    poll_with("retrace 5 1 16 0 0\nretrace 4 1 32 0 0\nretrace 6 1 64 0 0\n");
+    EXPECT_EQ(records,
+              (std::vector<std::string>{"NATIVE_INPUT_LATE: port=0 retrace=5 came once retrace 5 had begun\n",
+                                        "NATIVE_INPUT_LATE: port=0 retrace=4 came once retrace 5 had begun\n"}));
+    start(5);  // a retrace begins once
+    EXPECT_EQ(state.buttons.load(), 0);
+    start(6);
+    EXPECT_EQ(state.buttons.load(), 64);
+    EXPECT_EQ(state.expiry_ms.load(), 7007u);
+    EXPECT_EQ(records.size(), 3u);
+}
+
+// A harness may leave its earlier lines in the file and add to them: a press taken, or refused,
+// is not reported late each time the grown file is read.
+TEST_F(FramedScriptFile, APressTheFileStillHoldsIsNotReportedAgainWhenTheFileGrows) {
+    poll_with("retrace 3 2 16 0 0\nuntil 3\n");
+    start(3);
+    start(4);
+    poll_with("retrace 3 2 16 0 0\nuntil 3\nretrace 2 1 8 0 0\n");
+    poll_with("retrace 3 2 16 0 0\nuntil 3\nretrace 2 1 8 0 0\nuntil 6\n");
+    EXPECT_EQ(records,
+              (std::vector<std::string>{"NATIVE_INPUT: retrace=3 retraces=2 buttons=16 x=0.00 y=0.00\n",
+                                        "NATIVE_INPUT_LATE: port=0 retrace=2 came once retrace 4 had begun\n"}));
+}
+
+TEST_F(FramedScriptFile, TheLargestUntilReadBoundsTheRun) {
+    EXPECT_EQ(script.run_until(), std::nullopt) << "a run no line has bounded is free";
+    poll_with("until 5\n");
+    EXPECT_EQ(script.run_until(), 5u);
+    poll_with("until 3\n");
+    EXPECT_EQ(script.run_until(), 5u);
+    poll_with("until 2\nuntil 9\nuntil 4\n");
+    EXPECT_EQ(script.run_until(), 9u);
+    poll_with("retrace 20 1 16 0 0\n");
+    EXPECT_EQ(script.run_until(), 9u);
+    script.poll(scratch / "absent.txt");
+    EXPECT_EQ(script.run_until(), 9u);
+}
+
+// Each press drives the port its line names; two for one port and retrace: the one read last.
+TEST_F(FramedScriptFile, APressNamesItsPortAndDrivesThatPortAlone) {
+    poll_with("retrace 2 1 32 -1 1 1\n");
+    EXPECT_TRUE(second.named.load());
+    EXPECT_FALSE(state.named.load());
+    start(2);
+    EXPECT_EQ(second.buttons.load(), 32);
+    EXPECT_FLOAT_EQ(second.x.load(), -1.0f);
+    EXPECT_FLOAT_EQ(second.y.load(), 1.0f);
+    EXPECT_EQ(second.expiry_ms.load(), 3007u);
+    EXPECT_EQ(state.buttons.load(), 0);
+    EXPECT_EQ(state.expiry_ms.load(), 0u);
+    EXPECT_EQ(records,
+              std::vector<std::string>{"NATIVE_INPUT: port=1 retrace=2 retraces=1 buttons=32 x=-1.00 y=1.00\n"});
+
+    poll_with("retrace 4 1 16 0 0\nretrace 4 2 8 0 0 1\nretrace 4 3 4 0 0\n");
+    start(4);
+    EXPECT_EQ(state.buttons.load(), 4);
+    EXPECT_EQ(state.expiry_ms.load(), 7007u);
+    EXPECT_EQ(second.buttons.load(), 8);
+    EXPECT_EQ(second.expiry_ms.load(), 6007u);
+}
+
+// A file read before says nothing new: reading it again would report its presses late, once their
+// retrace has begun. A press read in two passes before its retrace is taken once.
+TEST_F(FramedScriptFile, AFileReadBeforeIsNotReadAgainAndAPressReadTwiceIsTakenOnce) {
+    poll_with("retrace 2 1 16 0 0\n");
+    poll_with("retrace 2 1 16 0 0\nuntil 2\n");
+    start(2);
+    EXPECT_EQ(records.size(), 1u);
+    poll_with("retrace 2 1 16 0 0\nuntil 2\n");  // the same again, written anew
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(state.expiry_ms.load(), 3007u);
+}
+
+// The frame-keyed lines live in the same file as the serial ones; each reader takes its own and
+// passes the others' over, as a lockstep run reads the file with both.
+TEST_F(FramedScriptFile, TheSerialFormStillWorksBesideTheFramedLines) {
+    ScriptedInputReader serial(states, [this](const std::string& record) { records.push_back(record); });
+    const auto file = scratch.write("input.txt", "1 16 0.5 0 100\nretrace 3 2 32 0 0 1\nuntil 4\n");
+    EXPECT_TRUE(serial.poll(file, 1000));
+    EXPECT_FALSE(second.named.load()) << "the serial reader took a framed line";
+    script.poll(file);
+    EXPECT_EQ(script.run_until(), 4u);
+    EXPECT_TRUE(second.named.load());
+    start(3);
+    EXPECT_EQ(state.buttons.load(), 16);
+    EXPECT_EQ(state.expiry_ms.load(), 1100u) << "the framed reader took the serial line";
+    EXPECT_EQ(second.buttons.load(), 32);
+    EXPECT_EQ(second.expiry_ms.load(), 5007u);
+    EXPECT_EQ(records,
+              (std::vector<std::string>{"NATIVE_INPUT: serial=1 buttons=16 x=0.50 y=0.00 duration=100\n",
+                                        "NATIVE_INPUT: port=1 retrace=3 retraces=2 buttons=32 x=0.00 y=0.00\n"}));
 }
 
 // A scripted-input FIFO that nobody writes must not hold the thread, and with it the

@@ -1,5 +1,6 @@
 // The scripted player against files of its own, no program: the test writes the "output" the
-// player reads and watches the scripted-input lines ("serial buttons x y duration") it writes.
+// player reads and watches the scripted-input lines it writes ("serial buttons x y duration" in a
+// paced run; "retrace R N buttons x y [port]" and "until R" in a lockstep one).
 #include "tests/port/scripted_player.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -193,6 +195,156 @@ TEST(ScriptedPlayerTest, WhereFramesReportTheirButtonsAPressHoldsUntilTakenAndIt
     append(output, "GUEST_INPUT_HELD: port=1 held=0x00000020 frame=9\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(player.steps_taken(), 2u);
+    player.stop();
+}
+
+// Whether the player has taken `count` steps within a minute.
+bool eventually_taken(const ScriptedPlayer& player, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (player.steps_taken() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return player.steps_taken() >= count;
+}
+
+// What a lockstep run prints before it starts the runtime, and where it holds.
+constexpr const char* kLockstepStart =
+    "LOCKSTEP_RUN: retraces wait for the machine; the scripted input's \"until\" holds the run\n";
+std::string held_at(std::uint64_t retrace) { return "LOCKSTEP_HELD: retrace=" + std::to_string(retrace) + "\n"; }
+
+std::string read_whole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lockstep player writes once each time the run holds (and once more after its last step):
+// the file's next content after `before`, or `before` if a minute passes without one.
+std::string next_input(const std::filesystem::path& file, const std::string& before) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::string now = read_whole(file);
+    while (now == before && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        now = read_whole(file);
+    }
+    return now;
+}
+
+// A lockstep run as the player sees it: its output so far, where it holds, and the player's file.
+class LockstepRunFiles {
+public:
+    LockstepRunFiles() { append(output, std::string(kLockstepStart) + kPacedStart); }
+
+    // The run prints `text`; returns what the player writes next.
+    std::string prints(const std::string& text) {
+        append(output, text);
+        last_ = next_input(input, last_);
+        return last_;
+    }
+    // The run prints `text` and then holds at `retrace`.
+    std::string hold_at(std::uint64_t retrace, const std::string& text = "") { return prints(text + held_at(retrace)); }
+    void player_wrote(const std::string& content) { last_ = content; }
+
+    ScratchFolder scratch;
+    const std::filesystem::path output = scratch / "stdout.txt";
+    const std::filesystem::path input = scratch / "input.txt";
+
+private:
+    std::string last_;
+};
+
+// More retraces than a day of play: a run let go this far is let go for good.
+constexpr std::uint64_t kDayOfRetraces = 24ull * 60 * 60 * 60;
+
+std::uint64_t until_of(const std::string& content) {
+    const std::size_t at = content.rfind("until ");
+    return at == std::string::npos ? 0 : std::stoull(content.substr(at + 6));
+}
+
+// A step's hold becomes retraces, 60 a second, a part of one counting whole.
+TEST(ScriptedPlayerTest, ALockstepHoldIsItsMillisecondsInRetracesRoundedUp) {
+    struct Case {
+        unsigned milliseconds;
+        std::uint64_t retraces;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {16, 1}, {17, 2}, {50, 3}, {51, 4}, {100, 6}, {1000, 60}, {1001, 61}};
+    for (const Case& c : cases) EXPECT_EQ(ScriptedPlayer::retraces_for(c.milliseconds), c.retraces) << c.milliseconds;
+}
+
+// The player holds the run before its first retrace, looks a few retraces ahead at a time for a
+// step's record, and once a hold's output shows it writes the step's presses, from the retrace
+// after the hold and for the step's hold in retraces, with the "until" that lets the run through
+// them; after the last step it lets the run go.
+TEST(ScriptedPlayerTest, InALockstepRunThePlayerPressesFromTheRetraceAfterTheHoldThatShowsTheRecord) {
+    LockstepRunFiles run;
+    ScriptedStep both{"MENU", raw_button::kA, 100, 0, {}};
+    both.port_one = HeldControls{raw_button::kL, 1.0f, -0.5f};
+    ScriptedPlayer player(run.output, run.input, {both, {"NEXT", raw_button::kStart, 40, 0, {}}});
+    const std::string first = read_whole(run.input);
+    EXPECT_EQ(first, "until 0\n") << "the run may begin no retrace before the player has looked";
+    run.player_wrote(first);
+
+    EXPECT_EQ(run.hold_at(0), "until 6\n");
+    EXPECT_EQ(run.hold_at(6, "MENU\n"), "retrace 7 6 32768 0 0\nretrace 7 6 32 1 -0.5 1\nuntil 12\n");
+    // Let go as a paced run lets go, with a press of nothing, for a few retraces.
+    EXPECT_EQ(run.hold_at(12), "retrace 13 0 0 0 0\nretrace 13 0 0 0 0 1\nuntil 16\n");
+    EXPECT_EQ(player.steps_taken(), 0u);
+    EXPECT_EQ(run.hold_at(16), "until 22\n");
+    EXPECT_EQ(player.steps_taken(), 1u);
+    EXPECT_EQ(run.hold_at(22, "NEXT\n"), "retrace 23 3 4096 0 0\nuntil 25\n");
+    EXPECT_EQ(run.hold_at(25), "retrace 26 0 0 0 0\nuntil 29\n");
+    const std::string free = run.hold_at(29);
+    EXPECT_EQ(free.find("retrace"), std::string::npos) << free;
+    EXPECT_GT(until_of(free), kDayOfRetraces) << free;
+    EXPECT_TRUE(eventually_taken(player, 2));
+    player.stop();
+}
+
+// What the run printed after the hold it last reported belongs to retraces the player has not
+// seen held: it looks on, and presses only once a hold's output covers the record.
+TEST(ScriptedPlayerTest, InALockstepRunARecordAfterTheLastHoldWaitsForAHoldThatCoversIt) {
+    LockstepRunFiles run;
+    ScriptedPlayer player(run.output, run.input, {{"MENU", raw_button::kA, 50, 0, {}}});
+    run.player_wrote(read_whole(run.input));
+    EXPECT_EQ(run.hold_at(0), "until 6\n");
+    EXPECT_EQ(run.prints(held_at(6) + "MENU\n"), "until 12\n") << "pressed on a record the hold at 6 did not show";
+    EXPECT_EQ(run.hold_at(12), "retrace 13 3 32768 0 0\nuntil 15\n");
+    player.stop();
+}
+
+// A step's action lets the run go on: the time it reads is the run's own (its retraces so far),
+// and going on until something holds strides a tenth of a second at a time up to the limit.
+TEST(ScriptedPlayerTest, InALockstepRunAnActionLetsTheRunGoOnInItsOwnTime) {
+    LockstepRunFiles run;
+    std::vector<long long> times;
+    bool done_in_time = false;
+    bool given_up = true;
+    const auto now_us = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(play_time().time_since_epoch()).count();
+    };
+    ScriptedStep step{"", 0, 0, 0, {}};
+    step.action = [&] {
+        times.push_back(now_us());
+        let_the_run_go_on(50);
+        times.push_back(now_us());
+        int looks = 0;
+        done_in_time = go_on_until([&looks] { return ++looks == 3; }, 1000);
+        times.push_back(now_us());
+        given_up = go_on_until([] { return false; }, 150);
+        times.push_back(now_us());
+    };
+    ScriptedPlayer player(run.output, run.input, {step});
+    run.player_wrote(read_whole(run.input));
+    EXPECT_EQ(run.hold_at(0), "until 3\n");
+    EXPECT_EQ(run.hold_at(3), "until 9\n");
+    EXPECT_EQ(run.hold_at(9), "until 15\n");
+    EXPECT_EQ(run.hold_at(15), "until 21\n");
+    EXPECT_EQ(run.hold_at(21), "until 27\n");
+    EXPECT_GT(until_of(run.hold_at(27)), kDayOfRetraces);
+    ASSERT_TRUE(eventually_taken(player, 1));
+    // Retraces 0, 3, 15 and 27 of a 60-a-second run.
+    EXPECT_EQ(times, (std::vector<long long>{0, 50000, 250000, 450000}));
+    EXPECT_TRUE(done_in_time);
+    EXPECT_FALSE(given_up);
     player.stop();
 }
 

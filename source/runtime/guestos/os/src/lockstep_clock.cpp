@@ -82,9 +82,11 @@ void LockstepClock::wait_while_guest_idle(bool until_moved) {
     };
     if (woken()) return;
     guest_idle_ = true;
+    guest_polls_ = until_moved;
     changed_.notify_all();
     changed_.wait(lock, woken);
     guest_idle_ = false;
+    guest_polls_ = false;
 }
 
 void LockstepClock::stop() {
@@ -119,11 +121,14 @@ void LockstepClock::run() {
         lock.unlock();
         before_step_(step, target);
         lock.lock();
-        // The hook may have given the machine work, or a message may have come meanwhile.
-        if (stopped_ || !machine_idle()) continue;
+        // The hook may have given the machine work, a message may have come meanwhile, or a
+        // thread may have come to sleep for an earlier deadline.
+        if (stopped_ || !machine_idle() || *deadlines_.begin() != target) continue;
         now_ = target;
         steps_ = step;
         deadlines_.erase(deadlines_.begin(), deadlines_.upper_bound(now_));
+        // A guest polling for time to pass is woken by the move: it is busy until it has looked.
+        if (guest_polls_) guest_idle_ = false;
         changed_.notify_all();
     }
 }

@@ -66,6 +66,7 @@ private:
     std::uint64_t work_ = 0;
     // No guest code runs before the game starts.
     bool guest_idle_ = true;
+    bool guest_polls_ = false;  // the idle guest waits for the clock to move
     bool stopped_ = false;
     std::thread thread_;  // last: started once everything it reads is in place
 };
