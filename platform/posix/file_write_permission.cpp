@@ -15,4 +15,6 @@ bool file_write_permitted(const std::filesystem::path& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+bool folder_write_permitted(const std::filesystem::path& folder) { return file_write_permitted(folder); }
+
 }  // namespace platform

@@ -20,4 +20,13 @@ bool file_write_permitted(const std::filesystem::path& path) {
     return true;
 }
 
+bool folder_write_permitted(const std::filesystem::path& folder) {
+    // A folder opens only with the backup flag; adding a file is the right a replacement needs.
+    HANDLE handle = CreateFileW(folder.c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(handle);
+    return true;
+}
+
 }  // namespace platform

@@ -11,4 +11,9 @@ namespace platform {
 // when it cannot be looked at; true otherwise.
 bool file_write_permitted(const std::filesystem::path& path);
 
+// Whether this process may make and replace files in `folder` (false on a read-only mount, for a
+// folder it may not write, or one it cannot look at). A folder's read-only mark means nothing on
+// Windows, which asks its access rules alone.
+bool folder_write_permitted(const std::filesystem::path& folder);
+
 }  // namespace platform

@@ -75,7 +75,7 @@ Image::Image(const std::filesystem::path& path)
     : path_(std::filesystem::weakly_canonical(std::filesystem::absolute(path))) {
     const std::filesystem::path lock_path = with_suffix(path_, kLockSuffix);
     const std::filesystem::path folder = path_.parent_path();
-    const bool folder_writable = platform::file_write_permitted(folder);
+    const bool folder_writable = platform::folder_write_permitted(folder);
     lock_ = platform::FileLock::acquire(lock_path, nullptr);
     std::error_code folder_error;
     if (!lock_ && !folder_writable && std::filesystem::is_directory(folder, folder_error) && !entry_exists(lock_path)) {
