@@ -90,6 +90,8 @@ velkor_require_package(find_package OpenSSL GLOBAL DEBIAN libssl-dev)
 velkor_require_package(find_package CURL GLOBAL DEBIAN libcurl4-openssl-dev)
 # Windows, input, audio output.
 velkor_require_package(find_package SDL2 GLOBAL DEBIAN libsdl2-dev)
+# The window's pictures that test runs write, read back from the X server.
+velkor_require_package(find_package X11 GLOBAL DEBIAN libx11-dev)
 # The small programs' message boxes and open-file dialog.
 velkor_require_package(pkg_check_modules VELKOR_GTK3 IMPORTED_TARGET GLOBAL gtk+-3.0 DEBIAN libgtk-3-dev)
 velkor_require_package(find_package nlohmann_json GLOBAL DEBIAN nlohmann-json3-dev)

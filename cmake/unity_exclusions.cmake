@@ -401,6 +401,7 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   port/options/options_file.cpp
   port/options/options_overlay.cpp
   port/options/settings_actions.cpp
+  port/png_file.cpp
   port/renderer_context.cpp
   port/renderer_settings.cpp
   render-interface/d3d12/d3d12_system_entries.cpp

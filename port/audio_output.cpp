@@ -305,19 +305,22 @@ std::size_t get_audio_frames_remaining() {
     return waiting / kBytesPerFrame * state.guest_rate / state.host_rate;
 }
 
-void pump_audio_output() {
+bool pump_audio_output() {
     AudioOutputState& state = audio_output_state();
     std::lock_guard lock(state.mutex);
-    if (!state.completion_mode || state.ai_queue == 0 || state.windows_audio_mode) return;
+    if (!state.completion_mode || state.ai_queue == 0 || state.windows_audio_mode) return false;
     const std::uint64_t played = play_position(state);
     const std::uint64_t margin = host_bytes_for(state, kPrefillMilliseconds);
+    bool told = false;
     while (!state.pending_completions.empty() && played + margin >= state.pending_completions.front()) {
         state.pending_completions.pop_front();
         guestos::enqueue_external_message(state.ai_queue, state.ai_message, false, true);
+        told = true;
     }
+    return told;
 }
 
-AudioPumpThread::AudioPumpThread() : PeriodicThread(std::chrono::milliseconds(1), pump_audio_output) {}
+AudioPumpThread::AudioPumpThread() : PeriodicThread(std::chrono::milliseconds(1), [] { pump_audio_output(); }) {}
 
 void reset_audio_output() {
     AudioOutputState& state = audio_output_state();

@@ -58,8 +58,9 @@ void set_audio_frequency(std::uint32_t rate);
 void queue_audio_samples(const std::int16_t* samples, std::size_t sample_count);
 std::size_t get_audio_frames_remaining();
 
-// One pump step, and the thread that runs it every millisecond until stopped.
-void pump_audio_output();
+// One pump step (whether it told the guest of a played buffer), and the thread that runs it every
+// millisecond until stopped.
+bool pump_audio_output();
 class AudioPumpThread : public PeriodicThread {
 public:
     AudioPumpThread();

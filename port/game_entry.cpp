@@ -247,7 +247,7 @@ private:
     void start_port_threads() {
         if (lockstep_requested()) {
             lockstep_ = std::make_unique<LockstepRun>(scripted_input_states(), scripted_input_file_from_environment(),
-                                                      print_record);
+                                                      window_system_id(window_), print_record);
             return;
         }
         if (scripted_input_file_from_environment()) {

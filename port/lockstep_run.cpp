@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
+#include "platform/window_picture.h"
 #include "port/audio_output.h"
 #include "port/game_registration_values.h"
+#include "port/png_file.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/hardware/vi_thread.h"
 #include "runtime/os/external_messages.h"
@@ -25,6 +28,18 @@ constexpr auto kHeldPollInterval = std::chrono::milliseconds(1);
 
 std::uint64_t retrace_ms(std::uint64_t retrace) { return guestos::retrace_due_nanoseconds(retrace) / 1'000'000; }
 
+// Writes the picture of the window `window` to `file` as a PNG; nothing, or why it did not.
+std::string write_window_picture(std::uint64_t window, const std::filesystem::path& file) {
+    if (window == 0) return "has no window to read: the run has no display";
+    std::string error;
+    const std::optional<platform::WindowPicture> picture = platform::read_window_picture(window, error);
+    if (!picture) return "could not be read: " + error;
+    if (!write_png_file(file, picture->width, picture->height, picture->rgb, error)) {
+        return "could not be written: " + error;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool lockstep_requested() {
@@ -32,12 +47,14 @@ bool lockstep_requested() {
     return text != nullptr && std::strcmp(text, "1") == 0;
 }
 
-LockstepRun::LockstepRun(ScriptedInputStates& states, std::optional<std::filesystem::path> script, RecordSink records)
+LockstepRun::LockstepRun(ScriptedInputStates& states, std::optional<std::filesystem::path> script, std::uint64_t window,
+                         RecordSink records)
     : serial_(states, records),
       framed_(states, records),
       script_(std::move(script)),
+      window_(window),
       records_(std::move(records)),
-      clock_([this](std::uint64_t step, std::uint64_t) { before_retrace(step); }) {
+      clock_([this](std::uint64_t step, std::uint64_t) { return before_retrace(step); }) {
     read_script();
     guestos::set_lockstep_clock(&clock_);
     records_("LOCKSTEP_RUN: retraces wait for the machine; the scripted input's \"until\" holds the run\n");
@@ -56,27 +73,28 @@ void LockstepRun::read_script() {
 
 // The clock's steps are the retraces: the "VI Thread" is the one thread that sleeps on it, and
 // each step moves it to its next retrace.
-void LockstepRun::before_retrace(std::uint64_t retrace) {
+bool LockstepRun::before_retrace(std::uint64_t retrace) {
     if (!game_start_requested_) {
         // The game boots while the clock stands before its first retrace; the clock moves on
         // once the boot has left the guest machine waiting in its idle loop.
         game_start_requested_ = true;
         clock_.guest_busy();
         runtime::request_game_start(kGameId, "");
-        return;
+        return false;
     }
-    if (!wait_while_held(retrace)) return;
+    if (!wait_while_held(retrace)) return false;
     // Completions the clock has reached are the guest's to take at the time they came, before
     // the next retrace's presses show.
-    pump_audio_output();
-    if (guestos::arrived_message_count() != 0) return;
+    if (pump_audio_output()) return false;
     framed_.start_presses(retrace, retrace_ms);
+    return true;
 }
 
 bool LockstepRun::wait_while_held(std::uint64_t retrace) {
     bool told = false;
     for (;;) {
         read_script();
+        take_shots(retrace - 1);
         const std::optional<std::uint64_t> until = framed_.run_until();
         if (!until || *until >= retrace) return true;
         if (!told) {
@@ -85,6 +103,24 @@ bool LockstepRun::wait_while_held(std::uint64_t retrace) {
         }
         if (runtime::exit_requested() || clock_.stopped()) return false;
         std::this_thread::sleep_for(kHeldPollInterval);
+    }
+}
+
+// The picture is read on the clock's thread while the machine is idle, so the frame it shows is
+// the presented one, whatever the host's speed.
+void LockstepRun::take_shots(std::uint64_t presented) {
+    for (const ShotRequest& shot : framed_.take_shots(presented)) take_shot(shot);
+}
+
+void LockstepRun::take_shot(const ShotRequest& shot) {
+    const auto retrace = static_cast<unsigned long long>(shot.retrace);
+    const std::string file = shot.file.string();
+    const std::string refusal = write_window_picture(window_, shot.file);
+    if (refusal.empty()) {
+        records_(format_record("LOCKSTEP_SHOT: retrace=%llu file=%s\n", retrace, file.c_str()));
+    } else {
+        records_(
+            format_record("LOCKSTEP_SHOT_REFUSED: retrace=%llu file=%s %s\n", retrace, file.c_str(), refusal.c_str()));
     }
 }
 

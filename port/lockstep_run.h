@@ -7,7 +7,11 @@
 // hands the guest the audio completions the virtual clock has reached and, before the first,
 // starts the game. A harness holds the run with "until R": the run does retrace R's work, prints
 // "LOCKSTEP_HELD: retrace=R" and waits, its window showing retrace R's frame, until the file lets
-// it go further.
+// it go further. A harness asks for the window's picture of a retrace with "shot R FILE": once
+// retrace R's frame is presented (the run holds after retrace R, or goes on past it) the run
+// writes the picture to FILE as a PNG and prints "LOCKSTEP_SHOT: retrace=R file=FILE", or says
+// why it did not in a "LOCKSTEP_SHOT_REFUSED" record; a run that holds answers a request for the
+// retrace it holds at while it holds.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,21 +29,28 @@ class LockstepRun {
 public:
     // Reads the scripted-input file `script` (when given) once before returning, so that the
     // ports it names have their controllers when the game first asks; puts the lockstep clock in
-    // place as the runtime's clock until destroyed.
-    LockstepRun(ScriptedInputStates& states, std::optional<std::filesystem::path> script, RecordSink records);
+    // place as the runtime's clock until destroyed. `window` is the window system's id of the
+    // game's window, whose pictures the shots are (0 when the run has no display).
+    LockstepRun(ScriptedInputStates& states, std::optional<std::filesystem::path> script, std::uint64_t window,
+                RecordSink records);
     ~LockstepRun();
     LockstepRun(const LockstepRun&) = delete;
     LockstepRun& operator=(const LockstepRun&) = delete;
 
 private:
-    void before_retrace(std::uint64_t retrace);
+    // Whether the clock may move to `retrace` now (false: the machine has work to do first).
+    bool before_retrace(std::uint64_t retrace);
     void read_script();
     // Waits while the script holds the run before `retrace`; false once the run is to end.
     bool wait_while_held(std::uint64_t retrace);
+    // Takes the shots asked for `presented` or before, whose frame the window shows.
+    void take_shots(std::uint64_t presented);
+    void take_shot(const ShotRequest& shot);
 
     ScriptedInputReader serial_;
     FramedScript framed_;
     std::optional<std::filesystem::path> script_;
+    std::uint64_t window_;
     RecordSink records_;
     bool game_start_requested_ = false;
     guestos::LockstepClock clock_;  // last: its thread calls back into everything above

@@ -17,6 +17,9 @@
 
 #include "port/audio_output.h"
 
+// Last: SDL's window-manager header brings in Xlib, whose macros the headers above must not see.
+#include <SDL2/SDL_syswm.h>
+
 namespace velkor {
 
 namespace {
@@ -80,6 +83,17 @@ ProgramWindow create_program_window(bool visible) {
 void destroy_program_window(ProgramWindow& window) {
     if (window.window != nullptr) SDL_DestroyWindow(window.window);
     window = {};
+}
+
+std::uint64_t window_system_id(const ProgramWindow& window) {
+    if (window.window == nullptr) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window.window, &info) != SDL_TRUE) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return static_cast<std::uint64_t>(info.info.x11.window);
+#endif
+    return 0;
 }
 
 }  // namespace velkor

@@ -2,6 +2,8 @@
 // SDL and the game window of the program.
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+
 #include "runtime/base/runtime_configuration.h"
 
 namespace velkor {
@@ -22,5 +24,9 @@ void start_sdl(bool with_audio);
 ProgramWindow create_program_window(bool visible);
 
 void destroy_program_window(ProgramWindow& window);
+
+// The window system's own id of the window (its X11 window), for what reads the window's
+// picture through a connection of its own; 0 when SDL's video driver gives none.
+std::uint64_t window_system_id(const ProgramWindow& window);
 
 }  // namespace velkor

@@ -87,6 +87,17 @@ std::optional<std::uint64_t> parse_run_until(const std::string& line) {
     return retrace;
 }
 
+std::optional<ShotRequest> parse_shot_request(const std::string& line) {
+    std::istringstream text(line);
+    std::string word;
+    std::string file;
+    ShotRequest shot;
+    if (!(text >> word) || word != "shot" || !(text >> shot.retrace >> file) || !at_end(text)) return std::nullopt;
+    shot.file = file;
+    if (!shot.file.is_absolute()) return std::nullopt;
+    return shot;
+}
+
 FramedScript::FramedScript(ScriptedInputStates& states, RecordSink records)
     : states_(states), records_(std::move(records)) {}
 
@@ -98,6 +109,7 @@ void FramedScript::poll(const std::filesystem::path& file) {
     std::istringstream text(read.content);
     for (std::string line; std::getline(text, line);) {
         if (const std::optional<FramedPress> press = parse_framed_press(line)) keep(*press);
+        if (const std::optional<ShotRequest> shot = parse_shot_request(line)) keep(*shot);
         if (const std::optional<std::uint64_t> until = parse_run_until(line)) {
             run_until_ = std::max(run_until_.value_or(0), *until);
         }
@@ -120,6 +132,25 @@ void FramedScript::keep(const FramedPress& press) {
         return;
     }
     kept_.push_back(press);
+}
+
+void FramedScript::keep(const ShotRequest& shot) {
+    if (std::find(kept_shots_.begin(), kept_shots_.end(), shot) != kept_shots_.end()) return;
+    if (begun_ && shot.retrace < *begun_) {
+        records_(format_record("LOCKSTEP_SHOT_REFUSED: retrace=%llu file=%s came once retrace %llu had begun\n",
+                               static_cast<unsigned long long>(shot.retrace), shot.file.string().c_str(),
+                               static_cast<unsigned long long>(*begun_)));
+        return;
+    }
+    kept_shots_.push_back(shot);
+}
+
+std::vector<ShotRequest> FramedScript::take_shots(std::uint64_t presented) {
+    std::vector<ShotRequest> taken;
+    for (const ShotRequest& shot : kept_shots_)
+        if (shot.retrace <= presented) taken.push_back(shot);
+    std::erase_if(kept_shots_, [presented](const ShotRequest& shot) { return shot.retrace <= presented; });
+    return taken;
 }
 
 void FramedScript::start_presses(std::uint64_t retrace, const std::function<std::uint64_t(std::uint64_t)>& ms_at) {

@@ -3,8 +3,8 @@
 // named by VELKOR_NATIVE_INPUT; each new serial of a port presses the buttons and holds the stick
 // on that port (0 when the line names none, or 1) for `duration` milliseconds. A lockstep run
 // (see lockstep_run.h) also takes presses keyed to the frame, "retrace R N buttons x y [port]"
-// (held from retrace R for N retraces), and "until R", the last retrace it may run before the
-// file says more.
+// (held from retrace R for N retraces), "until R", the last retrace it may run before the file
+// says more, and "shot R FILE", the window's picture once retrace R's frame is presented.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -95,11 +95,25 @@ std::optional<FramedPress> parse_framed_press(const std::string& line);
 // "until R", nothing else on the line; nothing when it is not one.
 std::optional<std::uint64_t> parse_run_until(const std::string& line);
 
+// A request for the window's picture once retrace `retrace`'s frame is presented, written to
+// `file` as a PNG.
+struct ShotRequest {
+    std::uint64_t retrace = 0;
+    std::filesystem::path file;
+    bool operator==(const ShotRequest&) const = default;
+};
+
+// "shot R FILE" with FILE an absolute path (without blanks, which end it), nothing else on the
+// line; nothing when it is not one.
+std::optional<ShotRequest> parse_shot_request(const std::string& line);
+
 // The frame-keyed lines of a scripted-input file, for lockstep runs. Every press a pass reads is
 // kept until its retrace comes, so a harness may leave a press out of the file once the run has
 // gone past the retrace it held at; a press for a retrace already begun cannot be taken any more
 // and is refused with a record. A press names its port, which has a controller from then on. The
-// largest "until" read bounds the run.
+// largest "until" read bounds the run. A shot request is kept alike until the run takes it; one
+// for a retrace before the one begun last (whose frame the window no longer shows) is refused
+// with a record.
 class FramedScript {
 public:
     FramedScript(ScriptedInputStates& states, RecordSink records);
@@ -111,14 +125,19 @@ public:
     // from then on a press for `retrace` or before is refused. A port with two presses for one
     // retrace takes the one read last.
     void start_presses(std::uint64_t retrace, const std::function<std::uint64_t(std::uint64_t)>& ms_at);
+    // The shot requests kept for `presented` or before (in the order read), which are no longer
+    // kept.
+    std::vector<ShotRequest> take_shots(std::uint64_t presented);
 
 private:
     void keep(const FramedPress& press);
+    void keep(const ShotRequest& shot);
 
     ScriptedInputStates& states_;
     RecordSink records_;
     std::vector<FramedPress> read_;  // every press any pass has read
     std::vector<FramedPress> kept_;
+    std::vector<ShotRequest> kept_shots_;
     std::optional<std::uint64_t> run_until_;
     std::optional<std::uint64_t> begun_;  // the last retrace whose presses were started
     std::string last_content_;

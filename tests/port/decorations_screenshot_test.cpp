@@ -94,11 +94,11 @@ TEST_F(FrontEndWalkTest, TheMainMenuShowsTheCornerMarksAndTheFirstQuadOfItsDecor
     marks.text = [](const std::uint8_t* p) { return p[0] >= 0xC0; };
     marks.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; };
     const auto shows = [&marks](const std::filesystem::path& file) {
-        return test_support::check_text_line(test_support::read_ppm(file), marks).shows(marks);
+        return test_support::check_text_line(test_support::read_screenshot(file), marks).shows(marks);
     };
     walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{1, "main_menu.ppm"}}, kRecordsToMainMenu, shows);
-    const test_support::Screenshot shot = test_support::read_ppm(scratch_ / "main_menu.ppm");
+    const test_support::Screenshot shot = test_support::read_screenshot(scratch_ / "main_menu.ppm");
     const test_support::TextLineCheck check = test_support::check_text_line(shot, marks);
     EXPECT_TRUE(check.shows(marks)) << check.describe();
     ASSERT_GT(shot.width, 0) << "no screenshot of the main menu";

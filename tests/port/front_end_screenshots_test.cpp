@@ -49,12 +49,12 @@ TEST_F(FrontEndWalkTest, TheMainMenusHeadingStandsWhereItsSignProjects) {
                                                            press_once_on(kToRecords, raw::kB)};
     const test_support::TextLine heading = main_menu_heading();
     const auto shows = [&heading](const std::filesystem::path& file) {
-        return test_support::check_text_line(test_support::read_ppm(file), heading).shows(heading);
+        return test_support::check_text_line(test_support::read_screenshot(file), heading).shows(heading);
     };
     walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{1, "main_menu.ppm"}}, kRecordsToMainMenu, shows);
     const test_support::TextLineCheck check =
-        test_support::check_text_line(test_support::read_ppm(scratch_ / "main_menu.ppm"), heading);
+        test_support::check_text_line(test_support::read_screenshot(scratch_ / "main_menu.ppm"), heading);
     EXPECT_TRUE(check.shows(heading)) << check.describe();
 }
 

@@ -258,7 +258,7 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
         steps.at(index).action = [&session, &shows, path = scratch_ / file] {
             go_on_until(
                 [&] {
-                    if (session.screenshot(path)) return !shows || shows(path);
+                    if (session.step_screenshot(path)) return !shows || shows(path);
                     ADD_FAILURE() << path;
                     return true;
                 },
@@ -301,14 +301,14 @@ ProgramRun FrontEndWalkTest::walk_with_looks(std::vector<ScriptedStep> steps, co
         by_file[look.file] = &look;
     }
     const auto shows = [&by_file](const std::filesystem::path& file) {
-        const Screenshot shot = read_ppm(file);
+        const Screenshot shot = read_screenshot(file);
         return passes_quietly([&] { by_file.at(file.filename().string())->check(shot); });
     };
     ProgramRun run = walk(
         std::move(steps), [](const pak_format::Bytes&) { return true; }, screenshots, last, shows);
     for (const auto& [index, look] : looks) {
         SCOPED_TRACE(look.file);
-        look.check(read_ppm(scratch_ / look.file));
+        look.check(read_screenshot(scratch_ / look.file));
     }
     return run;
 }

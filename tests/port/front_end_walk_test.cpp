@@ -120,7 +120,7 @@ TEST_F(FrontEndWalkTest, ANoteNamedOnTheKeyboardIsSavedAndChosenAgainInTheNextRu
     write_pak(pak_format::PakWriter().bytes());
     const std::size_t finish = naming_the_note(pak()).size() - kKeyboardStepFromTheEnd;
     name_then_choose_again(holds_the_named_note, {{finish, "keyboard.ppm"}});
-    expect_the_keyboard(test_support::read_ppm(scratch_ / "keyboard.ppm"), 10);
+    expect_the_keyboard(test_support::read_screenshot(scratch_ / "keyboard.ppm"), 10);
 }
 
 // The save data of the pak's only note, once the pak holds exactly one note with that much data.
@@ -520,12 +520,12 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
         steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {{looking, "paused.ppm"}},
         kToMainMenu,
         [&](const std::filesystem::path& shot) {
-            return shows_the_mark(look_at_the_mark(test_support::read_ppm(shot), *paused, {0.0, 0.0, 0.0}));
+            return shows_the_mark(look_at_the_mark(test_support::read_screenshot(shot), *paused, {0.0, 0.0, 0.0}));
         });
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_back_to_the_main_menu()) << run.standard_output;
     expect_the_vehicles_on_the_road(run.standard_output);
     expect_a_ground_mark_under_the_crash(run.standard_output);
-    expect_the_ground_mark_in_the_window(test_support::read_ppm(scratch_ / "paused.ppm"), *paused);
+    expect_the_ground_mark_in_the_window(test_support::read_screenshot(scratch_ / "paused.ppm"), *paused);
     // The circuit's world, route and the vehicles' data are all there.
     for (const char* record : {"WORLD_NOT_FOUND", "ROUTE_DATA_BOUNDED", "VEHICLE_DATA_BOUNDED"})
         EXPECT_FALSE(has(run.standard_output, record)) << record;

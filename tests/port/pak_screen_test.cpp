@@ -135,13 +135,15 @@ TEST_F(PakScreenTest, StartHeldAtPowerOnOpensThePortPageAndLeavingGoesOnToTheTit
     };
     const test_support::ProgramRun result = walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{0, "port_page.ppm"}}, kToTitle,
-        [&expected](const std::filesystem::path& file) { return shows_all(test_support::read_ppm(file), expected); });
+        [&expected](const std::filesystem::path& file) {
+            return shows_all(test_support::read_screenshot(file), expected);
+        });
     EXPECT_EQ(
         test_support::mode_changes(result.standard_output),
         (std::vector<std::string>{"0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002", "0x00000002 -> 0x04000000",
                                   "0x04000000 -> 0x00000002", "0x00000002 -> 0x40000000", "0x40000000 -> 0x00000004"}))
         << result.standard_output;
-    expect_all(test_support::read_ppm(scratch_ / "port_page.ppm"), expected);
+    expect_all(test_support::read_screenshot(scratch_ / "port_page.ppm"), expected);
 }
 
 // The game's profile note "VELKORZVABK", extension "P", with whole default save data: 2064
@@ -259,14 +261,15 @@ TEST_F(PakScreenTest, TheNoteListShowsTheGamesNoteWithItsSizeAndDeletingItRemove
     const test_support::ProgramRun result = walk(
         steps, [](const pak_format::Bytes&) { return true; }, screenshots, kToTitle,
         [&](const std::filesystem::path& file) {
-            return shows_all(test_support::read_ppm(file), file.filename() == "with_the_note.ppm" ? before : after);
+            return shows_all(test_support::read_screenshot(file),
+                             file.filename() == "with_the_note.ppm" ? before : after);
         });
     EXPECT_TRUE(test_support::records_in_order(
         result.standard_output, {on_the_pak_screen(1, 0, 0), on_the_pak_screen(2, 0, 0), on_the_pak_screen(2, 0, 1),
                                  on_the_pak_screen(1, 0, 1), kToTitle}))
         << result.standard_output;
-    expect_all(test_support::read_ppm(scratch_ / "with_the_note.ppm"), before);
-    expect_all(test_support::read_ppm(scratch_ / "without_it.ppm"), after);
+    expect_all(test_support::read_screenshot(scratch_ / "with_the_note.ppm"), before);
+    expect_all(test_support::read_screenshot(scratch_ / "without_it.ppm"), after);
     const pak_format::PakContents left = pak_format::read_pak(read_pak());
     EXPECT_TRUE(left.problems.empty()) << left.problems.front();
     EXPECT_TRUE(left.notes.empty()) << left.notes.size() << " notes left";

@@ -981,7 +981,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     steps.push_back(answering_the_quit_question());
     run_seconds_ = "150";
     const auto shows = [&](const std::filesystem::path& path) {
-        const Screenshot shot = test_support::read_ppm(path);
+        const Screenshot shot = test_support::read_screenshot(path);
         if (path.filename() == "cruising.ppm") return instruments_shown(shot, *in_gear);
         if (path.filename() == "marks.ppm") return marks_shown(shot, *marked);
         if (path.filename() != "standing.ppm") return true;
@@ -1014,7 +1014,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     expect_chase_at_a_stand(grid, drive.front(), kDistance, kHeight, trail);
     EXPECT_LT(grid.eye[1], test_support::kSyntheticStartBannerBottom);
     {
-        const Screenshot on_the_grid = test_support::read_ppm(scratch_ / "grid.ppm");
+        const Screenshot on_the_grid = test_support::read_screenshot(scratch_ / "grid.ppm");
         ASSERT_GT(on_the_grid.width, 0) << "no screenshot on the grid";
         const test_support::PictureMapping picture(on_the_grid);
         int middles = 0;
@@ -1100,7 +1100,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     // The picture: the road's edges lie where the paused camera's record and the view's projection
     // put them, within two pixels either way (see look_at_the_edges). The race was quit from the
     // pause, so the racing's end finds the other vehicles where the paused window shows them.
-    const Screenshot shot = test_support::read_ppm(scratch_ / "standing.ppm");
+    const Screenshot shot = test_support::read_screenshot(scratch_ / "standing.ppm");
     ASSERT_GT(shot.width, 0) << "no screenshot of the race";
     std::vector<Vec> others;
     for (const RaceVehicle& v : race_vehicles(run.standard_output))
@@ -1156,7 +1156,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_EQ(marked->camera->mode, kCockpit) << trail;
     const std::vector<const WheelMark*> in_view = marks_in_view(*marked);
     ASSERT_FALSE(in_view.empty()) << "no growing mark lies in the paused view\n" << trail;
-    const Screenshot marks_shot = test_support::read_ppm(scratch_ / "marks.ppm");
+    const Screenshot marks_shot = test_support::read_screenshot(scratch_ / "marks.ppm");
     ASSERT_GT(marks_shot.width, 0) << "no screenshot of the marks";
     for (const WheelMark* m : in_view) {
         const QuadLook at = look_at_the_mark(&marks_shot, *marked->camera, marked->drive.back(), *m, {});
@@ -1183,7 +1183,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_EQ(in_gear->drive.back().gear, 4) << trail;
     for (const DriveRecord& r : in_gear->drive)
         EXPECT_EQ(r.readout, in_gear->drive.back().readout) << "the paused race moves";
-    const Screenshot moving = test_support::read_ppm(scratch_ / "cruising.ppm");
+    const Screenshot moving = test_support::read_screenshot(scratch_ / "cruising.ppm");
     ASSERT_GT(moving.width, 0) << "no screenshot in the top gear";
     const auto in_top_gear = paused_instruments(moving, *in_gear);
     ASSERT_TRUE(in_top_gear) << trail;

@@ -361,7 +361,7 @@ protected:
         // its ranks do.
         const auto shows = [earned, results_file](const std::filesystem::path& shot) {
             const auto heading = [&](const TextLine& line) {
-                return test_support::check_text_line(test_support::read_ppm(shot), line).shows(line);
+                return test_support::check_text_line(test_support::read_screenshot(shot), line).shows(line);
             };
             if (shot.filename() == results_file) {
                 const std::vector<TextLine> ranks = rank_lines();
@@ -444,7 +444,7 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     // The first screen after the race says what the lap has earned the player: the panel with its
     // headings and the one new entry, its box stretched round them (its rows above the first line
     // and below the last show the box, the rows above and below those the screen's black).
-    const Screenshot earned_shot = test_support::read_ppm(scratch_ / "earned.ppm");
+    const Screenshot earned_shot = test_support::read_screenshot(scratch_ / "earned.ppm");
     for (const TextLine& line : unlock_panel_lines())
         EXPECT_TRUE(test_support::check_text_line(earned_shot, line).shows(line))
             << "the panel's line from y " << line.top << ": "
@@ -472,13 +472,13 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     const auto player =
         std::find_if(results.begin(), results.end(), [](const RaceResult& r) { return r.vehicle == 0; });
     ASSERT_NE(player, results.end()) << records;
-    const Screenshot results_shot = test_support::read_ppm(scratch_ / "results.ppm");
+    const Screenshot results_shot = test_support::read_screenshot(scratch_ / "results.ppm");
     EXPECT_TRUE(shows_one_of(results_shot, best_lap_lines(kPlayerName, player->time)))
         << "the best laps do not begin with the player's " << player->time << " s";
     for (const TextLine& line : rank_lines())
         EXPECT_TRUE(test_support::check_text_line(results_shot, line).shows(line))
             << "a rank from y " << line.top << ": " << test_support::check_text_line(results_shot, line).describe();
-    const Screenshot page_1_shot = test_support::read_ppm(scratch_ / "page_1.ppm");
+    const Screenshot page_1_shot = test_support::read_screenshot(scratch_ / "page_1.ppm");
     EXPECT_TRUE(shows_one_of(page_1_shot, best_lap_lines(kPlayerName, player->time)))
         << "the best averages do not begin with the player's " << player->time << " s";
     EXPECT_TRUE(test_support::check_text_line(page_1_shot, average_title_line()).shows(average_title_line()))
@@ -488,7 +488,7 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
         << "the title box left of its title, where page 0's box did not reach";
     EXPECT_TRUE(rows_are(page_1_shot, kPage1TitleBoxLeft - 20, 8, kPage1TitleBoxLeft - 2, 22, the_screens_black))
         << "left of the title box";
-    const Screenshot menu_shot = test_support::read_ppm(scratch_ / "menu.ppm");
+    const Screenshot menu_shot = test_support::read_screenshot(scratch_ / "menu.ppm");
     const std::vector<std::string> place_names = results::place_texts();
     ASSERT_GE(player->place, 1);
     ASSERT_LE(player->place, static_cast<int>(place_names.size()));
@@ -545,7 +545,7 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     EXPECT_EQ(both.laps, 2);
     EXPECT_EQ(both.races, 2);
     EXPECT_EQ(both.places, place_counts({player->place, player_again->place}));
-    const Screenshot again_shot = test_support::read_ppm(scratch_ / "results_again.ppm");
+    const Screenshot again_shot = test_support::read_screenshot(scratch_ / "results_again.ppm");
     for (int line = 0; line < 2; ++line) {
         EXPECT_TRUE(shows_one_of(again_shot, best_lap_lines(kPlayerName, both.best_laps[line], line)))
             << "line " << line << " of the best laps does not show the player's " << both.best_laps[line] << " s";

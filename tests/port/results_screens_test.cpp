@@ -272,9 +272,9 @@ TEST_F(FrontEndWalkTest, TheResultsPagesAndTheMenuAfterThemShowTheirTablesAndTex
         {{results_page, "results.ppm"}, {menu_page, "menu.ppm"}, {laps_page, "laps.ppm"}}, kToMainMenu);
 
     EXPECT_EQ(test_support::mode_changes(run.standard_output), kModes) << run.standard_output;
-    expect_the_results_page(test_support::read_ppm(scratch_ / "results.ppm"));
-    expect_the_menu_page(test_support::read_ppm(scratch_ / "menu.ppm"));
-    expect_the_lap_table(test_support::read_ppm(scratch_ / "laps.ppm"));
+    expect_the_results_page(test_support::read_screenshot(scratch_ / "results.ppm"));
+    expect_the_menu_page(test_support::read_screenshot(scratch_ / "menu.ppm"));
+    expect_the_lap_table(test_support::read_screenshot(scratch_ / "laps.ppm"));
 }
 
 }  // namespace

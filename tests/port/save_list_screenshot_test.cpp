@@ -131,7 +131,7 @@ TEST_F(FrontEndWalkTest, TheSaveListsTextsAndItsNotesNameStandWhereTheirBoardsPr
     };
     // A busy machine may still be sliding the list in when the window is first read.
     const auto shows_all = [&expected_on](const std::filesystem::path& file) {
-        const test_support::Screenshot shot = test_support::read_ppm(file);
+        const test_support::Screenshot shot = test_support::read_screenshot(file);
         for (const Expected& e : expected_on(shot)) {
             bool shows = false;
             check_within_rounding(shot, e.line, e.x_whole, e.y_whole, &shows);
@@ -142,7 +142,7 @@ TEST_F(FrontEndWalkTest, TheSaveListsTextsAndItsNotesNameStandWhereTheirBoardsPr
     walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{on_the_list, "save_list.ppm"}}, kSavesToMainMenu,
         shows_all);
-    const test_support::Screenshot shot = test_support::read_ppm(scratch_ / "save_list.ppm");
+    const test_support::Screenshot shot = test_support::read_screenshot(scratch_ / "save_list.ppm");
     for (const Expected& e : expected_on(shot)) {
         bool shows = false;
         const test_support::TextLineCheck check = check_within_rounding(shot, e.line, e.x_whole, e.y_whole, &shows);

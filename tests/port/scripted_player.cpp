@@ -6,7 +6,8 @@
 //
 // A lockstep run holds where the file's "until" says and tells so ("LOCKSTEP_HELD: retrace=R"),
 // so the player moves it on in small strides, and what a step sees (the output up to the hold,
-// the window at that retrace) is the same however fast the machine runs.
+// the window at that retrace, which the program itself writes when asked) is the same however
+// fast the machine runs.
 #include "tests/port/scripted_player.h"
 
 #include <algorithm>
@@ -72,6 +73,12 @@ bool let_the_run_go_on(unsigned milliseconds) {
         return true;
     }
     return t_player->go_on(milliseconds);
+}
+
+bool playing_a_lockstep_run() { return t_player != nullptr && t_player->lockstep_; }
+
+bool shoot_the_held_frame(const std::filesystem::path& file) {
+    return playing_a_lockstep_run() && t_player->shoot(file);
 }
 
 bool go_on_until(const std::function<bool()>& done, unsigned limit_ms) {
@@ -159,6 +166,25 @@ bool ScriptedPlayer::run_to(std::uint64_t retrace) {
 bool ScriptedPlayer::go_on(unsigned milliseconds) {
     if (!lockstep_) return pause_for(milliseconds);
     return run_to(held_ + std::max<std::uint64_t>(1, retraces_for(milliseconds)));
+}
+
+// The run stays held where it is ("until" unchanged) while the program answers; the presses
+// waiting are written with the next "until", as ever.
+bool ScriptedPlayer::shoot(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    if (!file.is_absolute() || name.find_first_of(" \t\r\n") != std::string::npos) return false;
+    const std::string held = std::to_string(held_);
+    write_input("shot " + held + ' ' + name + "\nuntil " + held + "\n");
+    const std::string shot = "retrace=" + held + " file=" + name;
+    const std::string written = "LOCKSTEP_SHOT: " + shot + "\n";
+    const std::string refused = "LOCKSTEP_SHOT_REFUSED: " + shot + " ";
+    while (!stopping_.load()) {
+        const std::string& text = output_so_far();
+        if (text.find(written, held_output_.size()) != std::string::npos) return true;
+        if (text.find(refused, held_output_.size()) != std::string::npos) return false;
+        std::this_thread::sleep_for(kHeldPollInterval);
+    }
+    return false;
 }
 
 bool ScriptedPlayer::wait_for(const std::string& record, std::size_t& from) {

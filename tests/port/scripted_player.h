@@ -14,7 +14,8 @@
 // holds, presses from the retrace after that, and takes a step's action while the run holds, its
 // window showing that retrace's frame. Milliseconds of a step become retraces (60 a second) and
 // its drive is asked again every three. What the player does then depends on the run's output
-// alone, so a run computes the same frames on a busy machine as on a quiet one.
+// alone, so a run computes the same frames on a busy machine as on a quiet one. A look at the
+// window there is the program's own picture of the frame the run holds at (a "shot" line).
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -80,6 +81,12 @@ bool let_the_run_go_on(unsigned milliseconds);
 // Lets the run go on a tenth of a second at a time until `done` holds (looked at first) or
 // `limit_ms` of the run have passed; whether it holds.
 bool go_on_until(const std::function<bool()>& done, unsigned limit_ms);
+// Whether the calling thread is the player of a lockstep run (in a step's action or drive).
+bool playing_a_lockstep_run();
+// From within a step's action or drive of a lockstep run: has the program write the frame the
+// run holds at to `file` (an absolute path without blanks) as a PNG and waits for its record;
+// whether the program wrote it. False outside a lockstep player's thread.
+bool shoot_the_held_frame(const std::filesystem::path& file);
 
 class ScriptedPlayer {
 public:
@@ -102,6 +109,8 @@ public:
 private:
     friend std::chrono::steady_clock::time_point play_time();
     friend bool let_the_run_go_on(unsigned milliseconds);
+    friend bool playing_a_lockstep_run();
+    friend bool shoot_the_held_frame(const std::filesystem::path& file);
 
     void play();
     // Whether the run is a lockstep one, from the first of its start-up records; false once the
@@ -111,6 +120,8 @@ private:
     // holds there; false once the player stops.
     bool run_to(std::uint64_t retrace);
     bool go_on(unsigned milliseconds);
+    // Asks the held run for its window's picture and waits for the program's answer.
+    bool shoot(const std::filesystem::path& file);
     void write_input(const std::string& lines);
     const std::string& output_so_far();
     bool wait_for(const std::string& record, std::size_t& from);

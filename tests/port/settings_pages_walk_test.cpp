@@ -120,12 +120,12 @@ using PageLooks = std::map<std::string, PageLook>;
 std::function<bool(const std::filesystem::path&)> showing(const PageLooks& looks) {
     return [&looks](const std::filesystem::path& file) {
         const auto look = looks.find(file.filename().string());
-        return look == looks.end() || shows_every_line(test_support::read_ppm(file), look->second);
+        return look == looks.end() || shows_every_line(test_support::read_screenshot(file), look->second);
     };
 }
 
 void expect_the_looks(const std::filesystem::path& folder, const PageLooks& looks) {
-    for (const auto& [file, look] : looks) expect_every_line(test_support::read_ppm(folder / file), look, file);
+    for (const auto& [file, look] : looks) expect_every_line(test_support::read_screenshot(folder / file), look, file);
 }
 
 // A text at `left` from line `top`, in the colour `text` on the `background`, `band` lines above
@@ -487,9 +487,9 @@ TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeep
     const test_support::ProgramRun run = walk(steps, shifted, screenshots, kToGameType, showing(looks));
     if (look) {
         expect_the_looks(scratch_.path(), looks);
-        expect_the_pointer(test_support::read_ppm(scratch_ / "options_entry_1.ppm"), 1, "options_entry_1.ppm");
-        expect_the_pointer(test_support::read_ppm(scratch_ / "options_entry_2.ppm"), 2, "options_entry_2.ppm");
-        expect_the_test_chart(test_support::read_ppm(scratch_ / "screen_position.ppm"));
+        expect_the_pointer(test_support::read_screenshot(scratch_ / "options_entry_1.ppm"), 1, "options_entry_1.ppm");
+        expect_the_pointer(test_support::read_screenshot(scratch_ / "options_entry_2.ppm"), 2, "options_entry_2.ppm");
+        expect_the_test_chart(test_support::read_screenshot(scratch_ / "screen_position.ppm"));
     }
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through({"0x00000200", "0x00001000"}))
         << run.standard_output;
@@ -581,7 +581,7 @@ TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKee
     if (look) {
         expect_the_looks(scratch_.path(), looks);
         for (const char* file : {"control_row_0.ppm", "control_row_1.ppm"})
-            expect_the_code_icons(test_support::read_ppm(scratch_ / file), file);
+            expect_the_code_icons(test_support::read_screenshot(scratch_ / file), file);
     }
     EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1)) << run.standard_output;
     EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(0)) << run.standard_output;

@@ -162,7 +162,7 @@ TEST_F(StartUpRunTest, APressOnceTheDemoRaceRunsEndsTheDemoAndTheTitleComesBack)
         {to_demo, test_support::raw_button::kA, 250, 1000, {}},
         {back, 0, 0, 500, [&] {
              for (int i = 0; i < kShots; ++i) {
-                 session.screenshot(scratch_ / ("title" + std::to_string(i) + ".ppm"));
+                 session.step_screenshot(scratch_ / ("title" + std::to_string(i) + ".ppm"));
                  test_support::let_the_run_go_on(400);
              }
              session.end();
@@ -192,7 +192,7 @@ TEST_F(StartUpRunTest, APressOnceTheDemoRaceRunsEndsTheDemoAndTheTitleComesBack)
     std::string seen;
     for (int i = 0; i < kShots; ++i) {
         const test_support::TextLineCheck check = test_support::check_text_line(
-            test_support::read_ppm(scratch_ / ("title" + std::to_string(i) + ".ppm")), line);
+            test_support::read_screenshot(scratch_ / ("title" + std::to_string(i) + ".ppm")), line);
         shown = shown || check.shows(line);
         seen += "\nscreenshot " + std::to_string(i + 1) + ": " + check.describe();
     }

@@ -310,7 +310,7 @@ void expect_the_records_row(const Screenshot& shot, const StoredRun& run) {
 }
 
 bool shows(const std::filesystem::path& file, const StoredRun& run) {
-    const Screenshot shot = read_ppm(file);
+    const Screenshot shot = read_screenshot(file);
     const std::string name = file.filename().string();
     if (name == kFirstLook) return first_look_faults(shot, run).empty();
     if (name == kCursorMovedLook) return cursor_moved_faults(shot, run).empty();

@@ -521,9 +521,9 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     // player's cursor, and the list scrolls: the pulsing item follows it. Up twice goes round to
     // the list's end, the records row: the stored run's name as the first slot's item.
     const views::StoredRun stored{kPlayer, header->name, header->time};
-    views::expect_the_four_views(read_ppm(scratch_ / views::kFirstLook), stored);
-    views::expect_the_cursor_moved(read_ppm(scratch_ / views::kCursorMovedLook), stored);
-    views::expect_the_records_row(read_ppm(scratch_ / views::kRecordsRowLook), stored);
+    views::expect_the_four_views(read_screenshot(scratch_ / views::kFirstLook), stored);
+    views::expect_the_cursor_moved(read_screenshot(scratch_ / views::kCursorMovedLook), stored);
+    views::expect_the_records_row(read_screenshot(scratch_ / views::kRecordsRowLook), stored);
 
     // The ghost drives the recorded controls: after each racing frame it is where the player's
     // vehicle was after the same step in the first run, and it leaves the grid along the road

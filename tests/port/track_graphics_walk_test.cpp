@@ -363,7 +363,7 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     // A busy machine may still be fading the race in when the step comes: the window is read again
     // until its centre shows the road, for a bounded time; a wrong colour still fails below.
     const auto shows = [&next](const std::filesystem::path& file) {
-        const Screenshot shot = test_support::read_ppm(file);
+        const Screenshot shot = test_support::read_screenshot(file);
         if (shot.width <= 0) return false;
         const test_support::PictureMapping picture(shot);
         return near(shot.at(picture.window_x(kScreenWidth / 2.0), picture.window_y(kScreenHeight / 2.0)), next);
@@ -382,7 +382,7 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
                 std::abs(r - test_support::kSyntheticCircuitRadius) < test_support::kSyntheticRoadHalfWidth;
     }
     EXPECT_TRUE(player_on_the_road) << run.standard_output;
-    const Screenshot shot = test_support::read_ppm(scratch_ / "racing.ppm");
+    const Screenshot shot = test_support::read_screenshot(scratch_ / "racing.ppm");
     ASSERT_GT(shot.width, 0) << "no screenshot of the race";
     const auto& colours = test_support::kSyntheticRoadColours;
     const Rgb stored = widened(colours[0]);

@@ -682,7 +682,7 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     bool matched = false;
     int looks = 0;
     const auto shows_the_records = [&](const std::filesystem::path& picture) {
-        const test_support::Screenshot image = test_support::read_ppm(picture);
+        const test_support::Screenshot image = test_support::read_screenshot(picture);
         looked = hud_by_records(scratch_.read("stdout.txt"));
         matched = shows_the_hud(image, looked);
         ++looks;
@@ -702,7 +702,7 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     const std::string records = type_six_records(run.standard_output);
     // The picture after the first hit: player 2's bar shortened, as its record then said.
     EXPECT_LT(looked.second_bar.last, 55) << records;
-    const test_support::Screenshot racing = test_support::read_ppm(scratch_ / "racing.ppm");
+    const test_support::Screenshot racing = test_support::read_screenshot(scratch_ / "racing.ppm");
     for (const auto& [what, line] : racing_hud(looked)) {
         const test_support::TextLineCheck check = test_support::check_text_line(racing, line);
         EXPECT_TRUE(check.shows(line)) << what << " in the race's HUD: " << check.describe();

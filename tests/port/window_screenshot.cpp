@@ -3,7 +3,13 @@
 // it, allowing for the scaled edges the output filter rounds either way.
 #include "tests/port/window_screenshot.h"
 
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace test_support {
@@ -14,6 +20,45 @@ constexpr int kScreenWidth = 320;
 constexpr int kPictureLines = 224;
 // Window pixels this close to a glyph's edge are left out.
 constexpr double kEdgeBand = 2.0;
+
+constexpr std::array<unsigned char, 8> kPngSignature = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+constexpr std::size_t kPngHeaderBytes = 13;
+
+std::string whole_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool starts_with_png_signature(const std::string& bytes) {
+    return bytes.size() >= kPngSignature.size() && std::memcmp(bytes.data(), kPngSignature.data(), 8) == 0;
+}
+
+std::uint32_t big_endian_32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The chunks of a PNG file that the reader needs: the header's data and every IDAT's data joined.
+struct PngChunks {
+    std::string header;
+    std::string image_data;
+};
+
+std::optional<PngChunks> png_chunks(const std::string& bytes) {
+    PngChunks chunks;
+    for (std::size_t at = kPngSignature.size(); at + 12 <= bytes.size();) {
+        const std::uint32_t length = big_endian_32(bytes, at);
+        if (length > bytes.size() - at - 12) return std::nullopt;
+        const std::string type = bytes.substr(at + 4, 4);
+        const std::string data = bytes.substr(at + 8, length);
+        if (type == "IEND") return chunks;
+        if (type == "IHDR") chunks.header = data;
+        if (type == "IDAT") chunks.image_data += data;
+        at += 12 + std::size_t(length);
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -29,6 +74,41 @@ Screenshot read_ppm(const std::filesystem::path& file) {
     in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
     if (!in) return {};
     return shot;
+}
+
+Screenshot read_png(const std::filesystem::path& file) {
+    const std::string bytes = whole_file(file);
+    if (!starts_with_png_signature(bytes)) return {};
+    const std::optional<PngChunks> chunks = png_chunks(bytes);
+    if (!chunks || chunks->header.size() != kPngHeaderBytes) return {};
+    const std::string& header = chunks->header;
+    // 8 bits, colour type 2 (RGB), deflate, adaptive filtering's method, not interlaced.
+    if (header.compare(8, 5, std::string("\x08\x02\x00\x00\x00", 5)) != 0) return {};
+    Screenshot shot;
+    shot.width = static_cast<int>(big_endian_32(header, 0));
+    shot.height = static_cast<int>(big_endian_32(header, 4));
+    if (shot.width <= 0 || shot.height <= 0) return {};
+    const std::size_t row_bytes = std::size_t(shot.width) * 3 + 1;
+    std::vector<std::uint8_t> rows(row_bytes * std::size_t(shot.height));
+    uLongf inflated = static_cast<uLongf>(rows.size());
+    if (uncompress(rows.data(), &inflated, reinterpret_cast<const Bytef*>(chunks->image_data.data()),
+                   static_cast<uLong>(chunks->image_data.size())) != Z_OK ||
+        inflated != rows.size())
+        return {};
+    shot.rgb.reserve(rows.size() - std::size_t(shot.height));
+    for (std::size_t row = 0; row < std::size_t(shot.height); ++row) {
+        const auto start = rows.begin() + static_cast<std::ptrdiff_t>(row * row_bytes);
+        if (*start != 0) return {};
+        shot.rgb.insert(shot.rgb.end(), start + 1, start + static_cast<std::ptrdiff_t>(row_bytes));
+    }
+    return shot;
+}
+
+Screenshot read_screenshot(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string start(kPngSignature.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return starts_with_png_signature(start) ? read_png(file) : read_ppm(file);
 }
 
 std::string import_window_command(const std::string& file) {

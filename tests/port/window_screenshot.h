@@ -1,8 +1,8 @@
 #pragma once
 // Screenshots of the game program's window, read back from the X server as binary PPM files
-// (ImageMagick's import), and the checks the end-to-end tests make of them: where a pixel of the
-// game's screen lands in the window, and whether a line of text shows its glyphs where the game
-// places them.
+// (ImageMagick's import) or written by a lockstep run itself as PNG files, and the checks the
+// end-to-end tests make of them: where a pixel of the game's screen lands in the window, and
+// whether a line of text shows its glyphs where the game places them.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,7 +14,7 @@ namespace test_support {
 // The title of the program's window, which import finds it by.
 inline constexpr const char* kProgramWindowTitle = "Velkor Zenvar Original";
 
-// An RGB image read from a binary PPM file; empty (width 0) when the file is missing or not one.
+// An RGB image read from a screenshot file; empty (width 0) when the file is missing or not one.
 struct Screenshot {
     int width = 0;
     int height = 0;
@@ -22,7 +22,14 @@ struct Screenshot {
     const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * std::size_t(width) + x) * 3]; }
 };
 
+// A binary PPM file (maximum 255).
 Screenshot read_ppm(const std::filesystem::path& file);
+// A PNG file as a lockstep run writes it: 8-bit RGB, not interlaced, every row of filter 0.
+// Any other PNG reads empty.
+Screenshot read_png(const std::filesystem::path& file);
+// Either, told by the file's first bytes: a walk keeps the names of its screenshot files in both
+// kinds of run.
+Screenshot read_screenshot(const std::filesystem::path& file);
 
 // The shell words that write a screenshot of the program's window to `file` (which may be a
 // shell expression such as "$shot$i.ppm": it is put in double quotes), for a shell that runs

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/port/scripted_player.h"
 #include "tests/port/window_screenshot.h"
 
 namespace test_support {
@@ -51,6 +52,11 @@ bool WindowSession::screenshot(const std::filesystem::path& file) const {
     const std::string command = "DISPLAY=" + shell_word(display) + " XAUTHORITY=" + shell_word(authority) + " " +
                                 import_window_command(file.string()) + " 2>/dev/null";
     return std::system(command.c_str()) == 0;
+}
+
+bool WindowSession::step_screenshot(const std::filesystem::path& file) const {
+    if (playing_a_lockstep_run()) return shoot_the_held_frame(file);
+    return screenshot(file);
 }
 
 void WindowSession::end() const { std::ofstream{end_file_}; }

@@ -185,12 +185,16 @@ public:
     }
 
     int hook_returns() const { return hook_returns_.load(); }
+    // The hook answers "not ready" this many times more, as one that gave the machine work
+    // finished at once would.
+    void answer_not_ready(int times) { not_ready_.store(times); }
 
     Recorded<StepCall> calls;
 
 private:
     OnStep on_step_;
     std::atomic<int> hook_returns_{0};
+    std::atomic<int> not_ready_{0};
     std::vector<std::thread> threads_;
     std::vector<std::shared_ptr<TestThread>> started_;
     std::set<pid_t> threads_before_ = process_threads();
@@ -202,6 +206,7 @@ public:
         calls.add(call);
         if (on_step_) on_step_(clock, call);
         hook_returns_.fetch_add(1);
+        return not_ready_.fetch_sub(1) <= 0;
     }};
 };
 
@@ -262,6 +267,18 @@ TEST(LockstepClock, StandsStillWhileTheMachineHasSomethingToDoOrNothingSleeps) {
         EXPECT_EQ(run.clock.elapsed_nanoseconds(), 100u);
         EXPECT_EQ(run.calls.values(), (std::vector<StepCall>{{1, 100, 0}}));
     }
+}
+
+// A hook that answers "not ready" is asked again for the same step, though the machine is idle
+// when the clock looks: the work it gave was done before then, and the hook still has its part
+// of the step to take (a retrace's presses).
+TEST(LockstepClock, AHookThatAnswersNotReadyIsAskedAgainForTheSameStepBeforeTheMove) {
+    ClockRun run;
+    run.answer_not_ready(2);
+    auto sleeper = run.sleep_through({100});
+    ASSERT_TRUE(eventually([&] { return sleeper->finished.load(); })) << "the clock never moved";
+    EXPECT_EQ(run.calls.values(), (std::vector<StepCall>{{1, 100, 0}, {1, 100, 0}, {1, 100, 0}}));
+    EXPECT_EQ(run.clock.steps(), 1u);
 }
 
 // The game's start: the hook of the first step gives the machine something to do; the clock

@@ -119,11 +119,11 @@ void LockstepClock::run() {
         const std::uint64_t target = *deadlines_.begin();
         const std::uint64_t step = steps_ + 1;
         lock.unlock();
-        before_step_(step, target);
+        const bool ready = before_step_(step, target);
         lock.lock();
         // The hook may have given the machine work, a message may have come meanwhile, or a
         // thread may have come to sleep for an earlier deadline.
-        if (stopped_ || !machine_idle() || *deadlines_.begin() != target) continue;
+        if (!ready || stopped_ || !machine_idle() || *deadlines_.begin() != target) continue;
         now_ = target;
         steps_ = step;
         deadlines_.erase(deadlines_.begin(), deadlines_.upper_bound(now_));

@@ -21,10 +21,11 @@ class LockstepClock final : public RuntimeClock {
 public:
     // Called on the clock's own thread while the machine is idle, before the clock moves to
     // `target_nanoseconds` (the earliest deadline a thread sleeps for); `step` counts the moves
-    // from 1. It may block (a harness holding the run) and may give the machine work (starting
-    // the game): the clock then waits for the machine to be idle again and calls it again for
-    // the same step before moving.
-    using BeforeStep = std::function<void(std::uint64_t step, std::uint64_t target_nanoseconds)>;
+    // from 1. It may block (a harness holding the run). It returns false when it gave the machine
+    // work (starting the game, messages to take) that must be done before the move: the clock then
+    // waits for the machine to be idle again and calls it again for the same step. The work may
+    // be done before the clock looks, so only the answer says so.
+    using BeforeStep = std::function<bool(std::uint64_t step, std::uint64_t target_nanoseconds)>;
 
     explicit LockstepClock(BeforeStep before_step);
     ~LockstepClock() override;
