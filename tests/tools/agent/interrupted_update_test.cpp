@@ -26,10 +26,15 @@ using AgentInterruptions = UpdateWalkTest;
 constexpr const char* kInstallRequest = R"({"action":"install","tag":"v0.3.4"})";
 constexpr const char* kRollbackRequest = R"({"action":"rollback"})";
 
-// Ends whatever is left of the setup program's window (its process is not the test's child).
+// Ends whatever is left of the setup program (its process is not the test's child): the program
+// and its child processes, since SDL shows a message box from a process of its own, which stays
+// on the screen when only the program is killed. The program goes first, so that it cannot take
+// the end of its box for an answer.
 void close_setup_window() {
     const std::string window = window_named("^Velkor Zenvar Remastered Native$");
-    if (!window.empty()) shell(std::string(VELKOR_XDOTOOL) + " getwindowpid " + window + " | xargs -r kill -9");
+    if (window.empty()) return;
+    shell("program=$(" + std::string(VELKOR_XDOTOOL) + " getwindowpid " + window +
+          ") && kill -9 $program $(cat /proc/$program/task/*/children)");
 }
 
 TEST_F(AgentInterruptions, KilledWhileTheSetupProgramRunsLeavesNoRecordAndTheShortcut) {
@@ -80,10 +85,12 @@ TEST_F(AgentInterruptions, AFolderLeftByAKilledUpdateIsRemovedByTheNextOne) {
     const int agent = start_agent(first, kInstallRequest);
     press_keys_in(window_named("^Velkor Zenvar update$"), "Return");
     start_install_in_setup_window();
-    ASSERT_FALSE(window_named("^Velkor Zenvar$").empty());
+    const std::string completion_box = window_named("^Velkor Zenvar$");
+    ASSERT_FALSE(completion_box.empty());
     ::kill(agent, SIGKILL);
     EXPECT_EQ(test_support::wait_for_child(agent, 30), 128 + SIGKILL);
     close_setup_window();
+    ASSERT_TRUE(window_gone(completion_box, std::chrono::seconds(10))) << "the completion box outlived its program";
     const std::filesystem::path orphan = second_folder();
     ASSERT_FALSE(orphan.empty());
     EXPECT_FALSE(std::filesystem::exists(home_.player_data() / velkor::tools::kRollbackRecordName));
