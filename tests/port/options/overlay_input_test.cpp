@@ -286,22 +286,23 @@ TEST_F(OverlayInputTest, WheelAndTextAreQueuedForTheNextFrame) {
     EXPECT_EQ(io.InputQueueCharacters[1], 0xE9);
 }
 
-// A real ImGui list and number field, fed the way the draw hook feeds them: the events that
-// reach the overlay before a frame join it while `takes` allows, the rest wait in order.
-class OverlayListTest : public OverlayInputTest {
+// A real ImGui settings window, fed the way the draw hook feeds it: the events that reach the
+// overlay before a frame join it while `takes` allows, the rest wait in order. A test's window
+// draws its own content.
+class OverlayWindowTest : public OverlayInputTest {
 protected:
     void SetUp() override {
         OverlayInputTest::SetUp();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
         io.DisplaySize = ImVec2(800.0f, 600.0f);
         unsigned char* pixels = nullptr;
         int width = 0;
         int height = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-        frame();
     }
+
+    virtual void draw() = 0;
 
     void frame(const std::vector<SDL_Event>& arriving = {}) {
         ImGuiIO& io = ImGui::GetIO();
@@ -316,6 +317,27 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(24.0f, 54.0f));
         ImGui::SetNextWindowSize(ImVec2(700.0f, 500.0f));
         ImGui::Begin("Velkor settings");
+        draw();
+        ImGui::End();
+        after_the_window();
+        ImGui::Render();
+    }
+    // What a test reads once its window has ended, before the frame is rendered.
+    virtual void after_the_window() {}
+
+    std::deque<SDL_Event> waiting_;
+};
+
+// A list and a number field in the settings window.
+class OverlayListTest : public OverlayWindowTest {
+protected:
+    void SetUp() override {
+        OverlayWindowTest::SetUp();
+        ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        frame();
+    }
+
+    void draw() override {
         static const char* const kItems[] = {"Original", "Original 2x", "Window scale"};
         ImGui::SetNextItemWidth(400.0f);
         ImGui::Combo("Render resolution", &choice_, kItems, IM_ARRAYSIZE(kItems));
@@ -323,10 +345,8 @@ protected:
         ImGui::InputInt("Window width", &width_, 10, 100);
         field_ = centre_of_item();
         field_editing_ = ImGui::IsItemActive();
-        ImGui::End();
-        list_open_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-        ImGui::Render();
     }
+    void after_the_window() override { list_open_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId); }
     void frames(int count) {
         for (int i = 0; i < count; ++i) frame();
     }
@@ -348,7 +368,6 @@ protected:
         return events;
     }
 
-    std::deque<SDL_Event> waiting_;
     int choice_ = 2;
     int width_ = 640;
     SDL_Point list_{};
@@ -423,35 +442,16 @@ TEST_F(OverlayListTest, ReturnInANumberFieldEndsTheEditingAndPicksNothing) {
 // A real ImGui tab bar in a settings window, fed the way the draw hook feeds it. A tab takes a
 // press only when the pointer was over it in the frame before; a slow frame can gather the move
 // onto a tab and the whole click on it.
-class OverlayTabsTest : public OverlayInputTest {
+class OverlayTabsTest : public OverlayWindowTest {
 protected:
     void SetUp() override {
-        OverlayInputTest::SetUp();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        OverlayWindowTest::SetUp();
         // A tab bar lays its tabs out in the frame after it first shows.
         frame();
         frame();
     }
 
-    void frame(const std::vector<SDL_Event>& arriving = {}) {
-        ImGuiIO& io = ImGui::GetIO();
-        waiting_.insert(waiting_.end(), arriving.begin(), arriving.end());
-        while (!waiting_.empty() && input_.takes(waiting_.front())) {
-            input_.feed(io, waiting_.front());
-            waiting_.pop_front();
-        }
-        input_.apply(io);
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(24.0f, 54.0f));
-        ImGui::SetNextWindowSize(ImVec2(700.0f, 500.0f));
-        ImGui::Begin("Velkor settings");
+    void draw() override {
         if (ImGui::BeginTabBar("Velkor categories")) {
             for (int tab = 0; tab < kTabs; ++tab) {
                 const bool shown = ImGui::BeginTabItem(kTabNames[tab]);
@@ -464,13 +464,10 @@ protected:
             }
             ImGui::EndTabBar();
         }
-        ImGui::End();
-        ImGui::Render();
     }
 
     static constexpr int kTabs = 3;
     static constexpr const char* kTabNames[kTabs] = {"Interface", "Display", "Controllers"};
-    std::deque<SDL_Event> waiting_;
     std::array<SDL_Point, kTabs> tabs_{};
     int page_ = -1;
 };
