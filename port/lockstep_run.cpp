@@ -28,11 +28,29 @@ constexpr auto kHeldPollInterval = std::chrono::milliseconds(1);
 
 std::uint64_t retrace_ms(std::uint64_t retrace) { return guestos::retrace_due_nanoseconds(retrace) / 1'000'000; }
 
+// How often, and how long apart, a held window is read until two reads agree: the presented
+// image reaches the display server through the graphics driver's own thread, a moment after the
+// renderer has handed it over.
+constexpr int kPictureReads = 50;
+constexpr auto kPictureReadInterval = std::chrono::milliseconds(10);
+
 // Writes the picture of the window `window` to `file` as a PNG; nothing, or why it did not.
 std::string write_window_picture(std::uint64_t window, const std::filesystem::path& file) {
     if (window == 0) return "has no window to read: the run has no display";
     std::string error;
-    const std::optional<platform::WindowPicture> picture = platform::read_window_picture(window, error);
+    std::optional<platform::WindowPicture> picture = platform::read_window_picture(window, error);
+    for (int read = 1; picture && read < kPictureReads; ++read) {
+        std::this_thread::sleep_for(kPictureReadInterval);
+        std::optional<platform::WindowPicture> again = platform::read_window_picture(window, error);
+        if (!again) {
+            picture.reset();
+            break;
+        }
+        const bool settled =
+            again->width == picture->width && again->height == picture->height && again->rgb == picture->rgb;
+        picture = std::move(again);
+        if (settled) break;
+    }
     if (!picture) return "could not be read: " + error;
     if (!write_png_file(file, picture->width, picture->height, picture->rgb, error)) {
         return "could not be written: " + error;

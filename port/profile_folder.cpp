@@ -110,8 +110,16 @@ void remove_unused_profile_folders() {
     RunFolders& folders = run_folders();
     std::lock_guard lock(folders.mutex);
     if (folders.runtime_start_noted) {
+        // What the runtime put there at its start: its folders, and the mod list its saving thread
+        // may have written meanwhile (how soon depends on the host's speed, not on the run).
         for (const std::filesystem::path& entry : entries_of(folders.profile)) {
-            if (!folders.held_before_runtime_start.contains(entry)) remove_if_empty(entry);
+            if (folders.held_before_runtime_start.contains(entry)) continue;
+            std::error_code error;
+            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(entry, error))) {
+                std::filesystem::remove(entry, error);
+            } else {
+                remove_if_empty(entry);
+            }
         }
     }
     for (const std::filesystem::path& folder : folders.made) {

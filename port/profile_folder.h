@@ -20,9 +20,10 @@ void note_profile_before_runtime_start();
 // what to do.
 std::string folder_not_made(const std::filesystem::filesystem_error& error);
 
-// Removes every folder this run made, deepest first, while it is empty; a folder that holds
-// anything stays, and so do the folders above it. For a run that ends before the game used its
-// profile: a failed start, or no sound device to play on.
+// Removes every folder this run made, deepest first, while it is empty, and the files the runtime
+// wrote into the profile since its start (its mod list); a folder that holds anything else stays,
+// and so do the folders above it. For a run that ends before the game used its profile: a failed
+// start, or no sound device to play on.
 void remove_unused_profile_folders();
 
 }  // namespace velkor
