@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -107,10 +108,24 @@ void expect_complete_first_install(const SmallProgramsHome& home) {
     EXPECT_EQ(names_in(home.desktop()), std::set<std::string>{home.shortcut().filename().string()});
 }
 
+// The home's environment for a traced program: the leak checker of the sanitizer build refuses
+// to run under a tracer, so it is left out there.
+std::vector<std::string> traced_environment(const SmallProgramsHome& home) {
+    std::vector<std::string> environment = home.environment();
+    const auto options = std::find_if(environment.begin(), environment.end(),
+                                      [](const std::string& entry) { return entry.starts_with("ASAN_OPTIONS="); });
+    if (options == environment.end()) {
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    } else {
+        *options += ":detect_leaks=0";
+    }
+    return environment;
+}
+
 test_support::TracedProgram first_install(const SmallProgramsHome& home) {
     return {SmallProgramsHome::setup_program("0.3.4"),
             {"--install", "--rom", home.rom().string()},
-            home.environment(),
+            traced_environment(home),
             home.home(),
             home.home() / "last-run-output.txt"};
 }
