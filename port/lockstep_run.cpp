@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/small_file.h"
 #include "platform/window_picture.h"
 #include "port/audio_output.h"
 #include "port/game_registration_values.h"
@@ -83,10 +84,16 @@ LockstepRun::~LockstepRun() {
     clock_.stop();
 }
 
+// One read of the file a retrace serves both forms of its lines.
 void LockstepRun::read_script() {
     if (!script_) return;
-    serial_.poll(*script_, scripted_input_now_ms());
-    framed_.poll(*script_);
+    platform::SmallFileRead read = platform::read_small_file(*script_, kLongestFramedScript);
+    if (read.status != platform::SmallFileStatus::Read) {
+        serial_.poll(*script_, scripted_input_now_ms());  // it tells of a path that is no file
+        return;
+    }
+    serial_.take(read.content, scripted_input_now_ms());
+    framed_.take(read.content);
 }
 
 // The clock's steps are the retraces: the "VI Thread" is the one thread that sleeps on it, and

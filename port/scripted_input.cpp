@@ -28,8 +28,6 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // A scripted-input file holds a short line per port; more is never needed.
 constexpr std::size_t kLongestScript = 4096;
-// A lockstep harness writes the frame-keyed presses it has added since the run last held.
-constexpr std::size_t kLongestFramedScript = 65536;
 
 // Whether nothing but blanks is left in `text`.
 bool at_end(std::istringstream& text) { return (text >> std::ws).eof(); }
@@ -103,10 +101,14 @@ FramedScript::FramedScript(ScriptedInputStates& states, RecordSink records)
 
 void FramedScript::poll(const std::filesystem::path& file) {
     platform::SmallFileRead read = platform::read_small_file(file, kLongestFramedScript);
+    if (read.status == platform::SmallFileStatus::Read) take(read.content);
+}
+
+void FramedScript::take(const std::string& content) {
     // A file read before says nothing new: its presses were kept (or begun) then.
-    if (read.status != platform::SmallFileStatus::Read || read.content == last_content_) return;
-    last_content_ = read.content;
-    std::istringstream text(read.content);
+    if (content == last_content_) return;
+    last_content_ = content;
+    std::istringstream text(content);
     for (std::string line; std::getline(text, line);) {
         if (const std::optional<FramedPress> press = parse_framed_press(line)) keep(*press);
         if (const std::optional<ShotRequest> shot = parse_shot_request(line)) keep(*shot);
@@ -183,8 +185,12 @@ bool ScriptedInputReader::poll(const std::filesystem::path& file, std::uint64_t 
         return false;
     }
     refused_.reset();
-    if (read.status != platform::SmallFileStatus::Read) return false;
-    std::istringstream text(read.content);
+    return read.status == platform::SmallFileStatus::Read && take(read.content, now_ms);
+}
+
+bool ScriptedInputReader::take(const std::string& content, std::uint64_t now_ms) {
+    refused_.reset();
+    std::istringstream text(content);
     std::array<bool, kScriptedPorts> named{};
     bool applied = false;
     for (std::string line; std::getline(text, line);) {

@@ -69,6 +69,8 @@ public:
 
     // Returns whether a new press was applied to any port.
     bool poll(const std::filesystem::path& file, std::uint64_t now_ms);
+    // The same pass over a file's content the caller has read.
+    bool take(const std::string& content, std::uint64_t now_ms);
 
 private:
     void apply(const ScriptedPress& press, std::uint64_t now_ms);
@@ -119,6 +121,8 @@ public:
     FramedScript(ScriptedInputStates& states, RecordSink records);
 
     void poll(const std::filesystem::path& file);
+    // The same pass over a file's content the caller has read.
+    void take(const std::string& content);
     // The last retrace the run may begin, or nothing when no line has said (the run is free).
     std::optional<std::uint64_t> run_until() const { return run_until_; }
     // Starts the presses kept for `retrace`, each held until `ms_at(retrace + N)` milliseconds;
@@ -142,6 +146,10 @@ private:
     std::optional<std::uint64_t> begun_;  // the last retrace whose presses were started
     std::string last_content_;
 };
+
+// The longest scripted-input file a lockstep run reads: a harness writes the frame-keyed presses
+// it has added since the run last held.
+inline constexpr std::size_t kLongestFramedScript = 65536;
 
 // The file named by VELKOR_NATIVE_INPUT now, or nothing when the variable is unset.
 std::optional<std::filesystem::path> scripted_input_file_from_environment();

@@ -25,22 +25,10 @@ public:
     ZipModFileHandle(const ZipModFileHandle&) = delete;
     ZipModFileHandle& operator=(const ZipModFileHandle&) = delete;
 
-    std::vector<std::uint8_t> read_entry(const std::string& name, bool& exists) override {
-        std::string problem;
-        return read(name, exists, problem);
-    }
-
     bool has_entry(const std::string& name) override { return zip_name_locate(archive_, name.c_str(), 0) >= 0; }
 
-    std::string entry_problem(const std::string& name) override {
-        bool exists = false;
-        std::string problem;
-        read(name, exists, problem);
-        return problem;
-    }
-
 private:
-    std::vector<std::uint8_t> read(const std::string& name, bool& exists, std::string& problem) {
+    std::vector<std::uint8_t> read(const std::string& name, bool& exists, std::string& problem) override {
         exists = false;
         const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
         if (index < 0) return {};
@@ -110,21 +98,9 @@ public:
         resolved_root_ = std::filesystem::canonical(root_, error);
     }
 
-    std::vector<std::uint8_t> read_entry(const std::string& name, bool& exists) override {
-        std::string problem;
-        return read(name, exists, problem);
-    }
-
     bool has_entry(const std::string& name) override {
         std::filesystem::path file;
         return own_regular_file(name, file) == Entry::Own;
-    }
-
-    std::string entry_problem(const std::string& name) override {
-        bool exists = false;
-        std::string problem;
-        read(name, exists, problem);
-        return problem;
     }
 
 private:
@@ -140,7 +116,7 @@ private:
         return resolves_inside(resolved_root_, file) ? Entry::Own : Entry::Outside;
     }
 
-    std::vector<std::uint8_t> read(const std::string& name, bool& exists, std::string& problem) const {
+    std::vector<std::uint8_t> read(const std::string& name, bool& exists, std::string& problem) override {
         exists = false;
         std::filesystem::path path;
         switch (own_regular_file(name, path)) {

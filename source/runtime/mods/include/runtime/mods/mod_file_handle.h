@@ -22,11 +22,23 @@ class ModFileHandle {
 public:
     virtual ~ModFileHandle() = default;
     // The whole entry; `exists` tells an empty entry from a missing one.
-    virtual std::vector<std::uint8_t> read_entry(const std::string& name, bool& exists) = 0;
+    std::vector<std::uint8_t> read_entry(const std::string& name, bool& exists) {
+        std::string problem;
+        return read(name, exists, problem);
+    }
     virtual bool has_entry(const std::string& name) = 0;
     // Why an entry that is there reads as absent, as a phrase that follows its name ("declares
     // 5000 bytes, more than the archive holds"); empty when it reads or is simply missing.
-    virtual std::string entry_problem(const std::string& name) = 0;
+    std::string entry_problem(const std::string& name) {
+        bool exists = false;
+        std::string problem;
+        read(name, exists, problem);
+        return problem;
+    }
+
+protected:
+    // The entry as read_entry gives it, and `problem` as entry_problem does.
+    virtual std::vector<std::uint8_t> read(const std::string& name, bool& exists, std::string& problem) = 0;
 };
 
 // Opening: a handle, or the reason none could be made (ReadError when the file cannot be read,
