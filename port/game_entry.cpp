@@ -157,7 +157,7 @@ private:
             std::printf(
                 "CONTROLLER_PAK_READ_ONLY: %s may not be written; the game reads it, every save to it fails and the "
                 "file stays as it is.\n",
-                image->path().c_str());
+                reinterpret_cast<const char*>(image->path().u8string().c_str()));
         }
     }
 

@@ -34,9 +34,12 @@ struct Reason {
     const char* words;
 };
 constexpr Reason kReasons[] = {
-    {EROFS, "the file system is read-only"}, {EACCES, "permission is denied"},       {EPERM, "permission is denied"},
-    {ENOTDIR, "a file is in the way"},       {EEXIST, "a file is in the way"},       {ENOSPC, "the disk is full"},
-    {EDQUOT, "the disk quota is used up"},   {ENAMETOOLONG, "the path is too long"},
+    {EROFS, "the file system is read-only"}, {EACCES, "permission is denied"}, {EPERM, "permission is denied"},
+    {ENOTDIR, "a file is in the way"},       {EEXIST, "a file is in the way"}, {ENOSPC, "the disk is full"},
+    {ENAMETOOLONG, "the path is too long"},
+#ifdef EDQUOT
+    {EDQUOT, "the disk quota is used up"},
+#endif
 };
 
 std::string reason_words(const std::error_code& code) {

@@ -17,6 +17,7 @@
 #include "game/system/inflate_state.h"
 #include "game/system/inflate_table_view.h"
 #include "game/system/inflate_work_area.h"
+#include "platform/thread_owned.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_word_pair.h"
 
@@ -338,8 +339,10 @@ std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext
     const steps::Widths widths{clamp_lookup_bits(literal_bits), clamp_lookup_bits(distance_bits)};
     const InflateWorkBounds work = inflate_work_bounds(rdram);
     // Kept from block to block so that their storage is reused.
-    thread_local InflateTableView literals;
-    thread_local InflateTableView distances;
+    thread_local platform::ThreadOwned<InflateTableView> literals_of_thread;
+    InflateTableView& literals = *literals_of_thread;
+    thread_local platform::ThreadOwned<InflateTableView> distances_of_thread;
+    InflateTableView& distances = *distances_of_thread;
     literals.copy(rdram, work, literal_table, widths.literal);
     if (distance_table != 0) distances.copy(rdram, work, distance_table, widths.distance);
 

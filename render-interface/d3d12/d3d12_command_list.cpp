@@ -5,6 +5,7 @@
 
 #include "render-interface/d3d12/d3d12_command_list.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/block_suballocator.h"
 #include "render-interface/d3d12/d3d12_command_queue.h"
 #include "render-interface/d3d12/d3d12_descriptor_set.h"
@@ -36,7 +37,8 @@ uint64_t addressOf(RenderBufferReference reference) {
 
 // The rectangles of a clear or scissor call as Direct3D 12 takes them.
 const D3D12_RECT* toRects(const RenderRect* rects, uint32_t count) {
-    thread_local std::vector<D3D12_RECT> converted;
+    thread_local platform::ThreadOwned<std::vector<D3D12_RECT>> convertedOfThread;
+    std::vector<D3D12_RECT>& converted = *convertedOfThread;
     converted.clear();
     for (uint32_t i = 0; i < count; i++) {
         converted.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
@@ -139,7 +141,8 @@ void D3D12CommandList::end() {
 void D3D12CommandList::barriers(RenderBarrierStages stages, const RenderBufferBarrier* bufferBarriers,
                                 uint32_t bufferBarriersCount, const RenderTextureBarrier* textureBarriers,
                                 uint32_t textureBarriersCount) {
-    thread_local std::vector<D3D12_RESOURCE_BARRIER> batch;
+    thread_local platform::ThreadOwned<std::vector<D3D12_RESOURCE_BARRIER>> batchOfThread;
+    std::vector<D3D12_RESOURCE_BARRIER>& batch = *batchOfThread;
     batch.clear();
     const RenderCommandListType queueType = queue->type;
     for (uint32_t i = 0; i < bufferBarriersCount; i++) {
@@ -382,7 +385,8 @@ void D3D12CommandList::setVertexBuffers(uint32_t startSlot, const RenderVertexBu
         commandList->IASetVertexBuffers(startSlot, viewCount, nullptr);
         return;
     }
-    thread_local std::vector<D3D12_VERTEX_BUFFER_VIEW> converted;
+    thread_local platform::ThreadOwned<std::vector<D3D12_VERTEX_BUFFER_VIEW>> convertedOfThread;
+    std::vector<D3D12_VERTEX_BUFFER_VIEW>& converted = *convertedOfThread;
     converted.clear();
     for (uint32_t i = 0; i < viewCount; i++) {
         D3D12_VERTEX_BUFFER_VIEW view = {};
@@ -400,7 +404,8 @@ void D3D12CommandList::setVertexBuffers(uint32_t startSlot, const RenderVertexBu
 }
 
 void D3D12CommandList::setViewports(const RenderViewport* viewports, uint32_t count) {
-    thread_local std::vector<D3D12_VIEWPORT> converted;
+    thread_local platform::ThreadOwned<std::vector<D3D12_VIEWPORT>> convertedOfThread;
+    std::vector<D3D12_VIEWPORT>& converted = *convertedOfThread;
     converted.clear();
     for (uint32_t i = 0; i < count; i++) {
         const RenderViewport& v = viewports[i];

@@ -4,6 +4,7 @@
 
 #include "render-interface/d3d12/d3d12_command_queue.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/d3d12/d3d12_command_list.h"
 #include "render-interface/d3d12/d3d12_device.h"
 #include "render-interface/d3d12/d3d12_failure.h"
@@ -103,7 +104,8 @@ void D3D12CommandQueue::executeCommandLists(const RenderCommandList** commandLis
         }
     }
     // Submissions come from one thread per queue, but several queues submit at once.
-    thread_local std::vector<ID3D12CommandList*> lists;
+    thread_local platform::ThreadOwned<std::vector<ID3D12CommandList*>> listsOfThread;
+    std::vector<ID3D12CommandList*>& lists = *listsOfThread;
     lists.clear();
     for (uint32_t i = 0; i < commandListCount; i++) {
         ID3D12GraphicsCommandList* list = static_cast<const D3D12CommandList*>(commandLists[i])->commandList.get();

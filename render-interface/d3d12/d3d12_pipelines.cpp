@@ -3,6 +3,7 @@
 
 #include "render-interface/d3d12/d3d12_pipelines.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/d3d12/d3d12_failure.h"
 #include "render-interface/d3d12/d3d12_resources.h"
 #include "render-interface/d3d12/d3d12_shader.h"
@@ -34,7 +35,8 @@ D3D12PipelineLayout::D3D12PipelineLayout(ID3D12Device* device,
                                          PFN_D3D12_SERIALIZE_ROOT_SIGNATURE serializeRootSignature,
                                          const RenderPipelineLayoutDesc& desc) {
     // Layouts are built on several threads at once; each keeps its own scratch arrays.
-    thread_local RootSignatureLayout layout;
+    thread_local platform::ThreadOwned<RootSignatureLayout> layoutOfThread;
+    RootSignatureLayout& layout = *layoutOfThread;
     buildRootSignatureLayout(desc, layout);
     pushConstantRanges.assign(desc.pushConstantRanges, desc.pushConstantRanges + desc.pushConstantRangesCount);
     setViewRootIndices = layout.setViewRootIndices;

@@ -6,6 +6,7 @@
 #include "render-interface/d3d12/d3d12_raytracing.h"
 
 #include "platform/path_text.h"
+#include "platform/thread_owned.h"
 #include "render-interface/block_suballocator.h"
 #include "render-interface/d3d12/d3d12_command_list.h"
 #include "render-interface/d3d12/d3d12_descriptor_set.h"
@@ -429,7 +430,8 @@ void D3D12CommandList::buildBottomLevelAS(const RenderAccelerationStructure* dst
         return;
     }
     // Recording allocates nothing once the geometries of the largest build have been seen.
-    thread_local std::vector<D3D12_RAYTRACING_GEOMETRY_DESC> geometries;
+    thread_local platform::ThreadOwned<std::vector<D3D12_RAYTRACING_GEOMETRY_DESC>> geometriesOfThread;
+    std::vector<D3D12_RAYTRACING_GEOMETRY_DESC>& geometries = *geometriesOfThread;
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC build = {};
     build.DestAccelerationStructureData =
         referenceAddress(static_cast<const D3D12AccelerationStructure*>(dstAccelerationStructure)->desc.buffer);

@@ -5,6 +5,7 @@
 
 #include "render-interface/vulkan/vulkan_command_list.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/vulkan/vulkan_buffer.h"
 #include "render-interface/vulkan/vulkan_command_queue.h"
 #include "render-interface/vulkan/vulkan_descriptor_set.h"
@@ -23,15 +24,15 @@ namespace rhi {
 
 namespace {
 
-thread_local std::vector<VkBufferMemoryBarrier> bufferBarrierScratch;
-thread_local std::vector<VkImageMemoryBarrier> imageBarrierScratch;
-thread_local std::vector<VkClearRect> clearRectScratch;
-thread_local std::vector<VkViewport> viewportScratch;
-thread_local std::vector<VkRect2D> scissorScratch;
-thread_local std::vector<VkBuffer> vertexBufferScratch;
-thread_local std::vector<VkDeviceSize> vertexOffsetScratch;
-thread_local std::vector<VkImageCopy> imageCopyScratch;
-thread_local std::vector<VkImageResolve> imageResolveScratch;
+thread_local platform::ThreadOwned<std::vector<VkBufferMemoryBarrier>> bufferBarrierScratch;
+thread_local platform::ThreadOwned<std::vector<VkImageMemoryBarrier>> imageBarrierScratch;
+thread_local platform::ThreadOwned<std::vector<VkClearRect>> clearRectScratch;
+thread_local platform::ThreadOwned<std::vector<VkViewport>> viewportScratch;
+thread_local platform::ThreadOwned<std::vector<VkRect2D>> scissorScratch;
+thread_local platform::ThreadOwned<std::vector<VkBuffer>> vertexBufferScratch;
+thread_local platform::ThreadOwned<std::vector<VkDeviceSize>> vertexOffsetScratch;
+thread_local platform::ThreadOwned<std::vector<VkImageCopy>> imageCopyScratch;
+thread_local platform::ThreadOwned<std::vector<VkImageResolve>> imageResolveScratch;
 
 constexpr VkShaderStageFlags ComputeStages = VK_SHADER_STAGE_COMPUTE_BIT;
 constexpr VkShaderStageFlags GraphicsStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT |
@@ -196,7 +197,7 @@ void VulkanCommandList::barriers(RenderBarrierStages stages, const RenderBufferB
     const VkPipelineStageFlags dstStages = stagesOf(stages) | VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT;
     VkPipelineStageFlags srcStages = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
 
-    bufferBarrierScratch.clear();
+    bufferBarrierScratch->clear();
     for (uint32_t i = 0; i < bufferBarriersCount; i++) {
         auto* buffer = static_cast<VulkanBuffer*>(bufferBarriers[i].buffer);
         VkBufferMemoryBarrier barrier = makeVkStruct<VkBufferMemoryBarrier>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER);
@@ -207,11 +208,11 @@ void VulkanCommandList::barriers(RenderBarrierStages stages, const RenderBufferB
         barrier.buffer = buffer->vk;
         barrier.offset = 0;
         barrier.size = buffer->desc.size;
-        bufferBarrierScratch.push_back(barrier);
+        bufferBarrierScratch->push_back(barrier);
         srcStages |= stagesOf(buffer->barrierStages);
         buffer->barrierStages = stages;
     }
-    imageBarrierScratch.clear();
+    imageBarrierScratch->clear();
     for (uint32_t i = 0; i < textureBarriersCount; i++) {
         auto* texture = static_cast<VulkanTexture*>(textureBarriers[i].texture);
         VkImageMemoryBarrier barrier = makeVkStruct<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
@@ -223,14 +224,14 @@ void VulkanCommandList::barriers(RenderBarrierStages stages, const RenderBufferB
         barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         barrier.image = texture->vk;
         barrier.subresourceRange = {texture->barrierAspect(), 0, texture->desc.mipLevels, 0, texture->desc.arraySize};
-        imageBarrierScratch.push_back(barrier);
+        imageBarrierScratch->push_back(barrier);
         srcStages |= stagesOf(texture->barrierStages);
         texture->textureLayout = textureBarriers[i].layout;
         texture->barrierStages = stages;
     }
-    vkCmdPipelineBarrier(vk, srcStages, dstStages, 0, 0, nullptr, static_cast<uint32_t>(bufferBarrierScratch.size()),
-                         bufferBarrierScratch.data(), static_cast<uint32_t>(imageBarrierScratch.size()),
-                         imageBarrierScratch.data());
+    vkCmdPipelineBarrier(vk, srcStages, dstStages, 0, 0, nullptr, static_cast<uint32_t>(bufferBarrierScratch->size()),
+                         bufferBarrierScratch->data(), static_cast<uint32_t>(imageBarrierScratch->size()),
+                         imageBarrierScratch->data());
 }
 
 void VulkanCommandList::dispatch(uint32_t x, uint32_t y, uint32_t z) { vkCmdDispatch(vk, x, y, z); }
@@ -347,8 +348,8 @@ void VulkanCommandList::setVertexBuffers(uint32_t startSlot, const RenderVertexB
         return;
     }
     const VulkanDevice* device = commandQueue->device;
-    vertexBufferScratch.clear();
-    vertexOffsetScratch.clear();
+    vertexBufferScratch->clear();
+    vertexOffsetScratch->clear();
     for (uint32_t i = 0; i < viewCount; i++) {
         VkBuffer buffer = bufferOf(views[i].buffer);
         VkDeviceSize offset = views[i].buffer.offset;
@@ -356,10 +357,10 @@ void VulkanCommandList::setVertexBuffers(uint32_t startSlot, const RenderVertexB
             buffer = device->nullBuffer->vk;
             offset = 0;
         }
-        vertexBufferScratch.push_back(buffer);
-        vertexOffsetScratch.push_back(offset);
+        vertexBufferScratch->push_back(buffer);
+        vertexOffsetScratch->push_back(offset);
     }
-    vkCmdBindVertexBuffers(vk, startSlot, viewCount, vertexBufferScratch.data(), vertexOffsetScratch.data());
+    vkCmdBindVertexBuffers(vk, startSlot, viewCount, vertexBufferScratch->data(), vertexOffsetScratch->data());
 }
 
 void VulkanCommandList::setViewports(const RenderViewport* viewports, uint32_t count) {
@@ -368,11 +369,11 @@ void VulkanCommandList::setViewports(const RenderViewport* viewports, uint32_t c
         vkCmdSetViewport(vk, 0, 1, &viewport);
         return;
     }
-    viewportScratch.clear();
+    viewportScratch->clear();
     for (uint32_t i = 0; i < count; i++) {
-        viewportScratch.push_back(toVkViewport(viewports[i]));
+        viewportScratch->push_back(toVkViewport(viewports[i]));
     }
-    vkCmdSetViewport(vk, 0, count, viewportScratch.data());
+    vkCmdSetViewport(vk, 0, count, viewportScratch->data());
 }
 
 void VulkanCommandList::setScissors(const RenderRect* scissorRects, uint32_t count) {
@@ -381,11 +382,11 @@ void VulkanCommandList::setScissors(const RenderRect* scissorRects, uint32_t cou
         vkCmdSetScissor(vk, 0, 1, &rect);
         return;
     }
-    scissorScratch.clear();
+    scissorScratch->clear();
     for (uint32_t i = 0; i < count; i++) {
-        scissorScratch.push_back(toVkRect(scissorRects[i]));
+        scissorScratch->push_back(toVkRect(scissorRects[i]));
     }
-    vkCmdSetScissor(vk, 0, count, scissorScratch.data());
+    vkCmdSetScissor(vk, 0, count, scissorScratch->data());
 }
 
 void VulkanCommandList::setFramebuffer(const RenderFramebuffer* framebuffer) {
@@ -406,14 +407,15 @@ void VulkanCommandList::clearAttachment(const VkClearAttachment& attachment, con
         return;
     }
     checkActiveRenderPass();
-    clearRectScratch.clear();
+    clearRectScratch->clear();
     for (uint32_t i = 0; i < clearRectsCount; i++) {
-        clearRectScratch.push_back({toVkRect(clearRects[i]), 0, 1});
+        clearRectScratch->push_back({toVkRect(clearRects[i]), 0, 1});
     }
     if (clearRectsCount == 0) {
-        clearRectScratch.push_back({{{0, 0}, {targetFramebuffer->getWidth(), targetFramebuffer->getHeight()}}, 0, 1});
+        clearRectScratch->push_back({{{0, 0}, {targetFramebuffer->getWidth(), targetFramebuffer->getHeight()}}, 0, 1});
     }
-    vkCmdClearAttachments(vk, 1, &attachment, static_cast<uint32_t>(clearRectScratch.size()), clearRectScratch.data());
+    vkCmdClearAttachments(vk, 1, &attachment, static_cast<uint32_t>(clearRectScratch->size()),
+                          clearRectScratch->data());
 }
 
 void VulkanCommandList::clearColor(uint32_t attachmentIndex, RenderColor colorValue, const RenderRect* clearRects,
@@ -501,16 +503,16 @@ void VulkanCommandList::copyTexture(const RenderTexture* dstTexture, const Rende
         reportVulkanFailure("vkCmdCopyImage", VK_ERROR_INITIALIZATION_FAILED);
         return;
     }
-    imageCopyScratch.clear();
+    imageCopyScratch->clear();
     for (uint32_t level = 0; level < dst->desc.mipLevels; level++) {
         VkImageCopy region = {};
         region.srcSubresource = {src->barrierAspect(), level, 0, 1};
         region.dstSubresource = {dst->barrierAspect(), level, 0, 1};
         region.extent = {dst->mipWidth(level), dst->mipHeight(level), dst->mipDepth(level)};
-        imageCopyScratch.push_back(region);
+        imageCopyScratch->push_back(region);
     }
     vkCmdCopyImage(vk, src->vk, currentLayout(src), dst->vk, currentLayout(dst),
-                   static_cast<uint32_t>(imageCopyScratch.size()), imageCopyScratch.data());
+                   static_cast<uint32_t>(imageCopyScratch->size()), imageCopyScratch->data());
 }
 
 void VulkanCommandList::resolveTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) {
@@ -526,7 +528,7 @@ void VulkanCommandList::resolveTextureRegion(const RenderTexture* dstTexture, ui
         reportVulkanFailure("vkCmdResolveImage", VK_ERROR_INITIALIZATION_FAILED);
         return;
     }
-    imageResolveScratch.clear();
+    imageResolveScratch->clear();
     for (uint32_t level = 0; level < dst->desc.mipLevels; level++) {
         VkImageResolve region = {};
         region.srcSubresource = {src->barrierAspect(), level, 0, 1};
@@ -539,10 +541,10 @@ void VulkanCommandList::resolveTextureRegion(const RenderTexture* dstTexture, ui
         } else {
             region.extent = {dst->mipWidth(level), dst->mipHeight(level), dst->mipDepth(level)};
         }
-        imageResolveScratch.push_back(region);
+        imageResolveScratch->push_back(region);
     }
     vkCmdResolveImage(vk, src->vk, currentLayout(src), dst->vk, currentLayout(dst),
-                      static_cast<uint32_t>(imageResolveScratch.size()), imageResolveScratch.data());
+                      static_cast<uint32_t>(imageResolveScratch->size()), imageResolveScratch->data());
 }
 
 // Acceleration structures never get a handle in this back end; there is nothing to build.

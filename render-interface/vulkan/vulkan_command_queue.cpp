@@ -4,6 +4,7 @@
 
 #include "render-interface/vulkan/vulkan_command_queue.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/vulkan/vulkan_command_list.h"
 #include "render-interface/vulkan/vulkan_device.h"
 #include "render-interface/vulkan/vulkan_failure.h"
@@ -17,10 +18,10 @@ namespace rhi {
 
 namespace {
 
-thread_local std::vector<VkCommandBuffer> commandBufferScratch;
-thread_local std::vector<VkSemaphore> waitSemaphoreScratch;
-thread_local std::vector<VkPipelineStageFlags> waitStageScratch;
-thread_local std::vector<VkSemaphore> signalSemaphoreScratch;
+thread_local platform::ThreadOwned<std::vector<VkCommandBuffer>> commandBufferScratch;
+thread_local platform::ThreadOwned<std::vector<VkSemaphore>> waitSemaphoreScratch;
+thread_local platform::ThreadOwned<std::vector<VkPipelineStageFlags>> waitStageScratch;
+thread_local platform::ThreadOwned<std::vector<VkSemaphore>> signalSemaphoreScratch;
 
 uint32_t typeIndex(RenderCommandListType type) {
     switch (type) {
@@ -65,28 +66,28 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
                                              RenderCommandSemaphore** waitSemaphores, uint32_t waitSemaphoreCount,
                                              RenderCommandSemaphore** signalSemaphores, uint32_t signalSemaphoreCount,
                                              RenderCommandFence* signalFence) {
-    commandBufferScratch.clear();
+    commandBufferScratch->clear();
     for (uint32_t i = 0; i < commandListCount; i++) {
-        commandBufferScratch.push_back(static_cast<const VulkanCommandList*>(commandLists[i])->vk);
+        commandBufferScratch->push_back(static_cast<const VulkanCommandList*>(commandLists[i])->vk);
     }
-    waitSemaphoreScratch.clear();
-    waitStageScratch.clear();
+    waitSemaphoreScratch->clear();
+    waitStageScratch->clear();
     for (uint32_t i = 0; i < waitSemaphoreCount; i++) {
-        waitSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
-        waitStageScratch.push_back(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+        waitSemaphoreScratch->push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
+        waitStageScratch->push_back(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     }
-    signalSemaphoreScratch.clear();
+    signalSemaphoreScratch->clear();
     for (uint32_t i = 0; i < signalSemaphoreCount; i++) {
-        signalSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore*>(signalSemaphores[i])->vk);
+        signalSemaphoreScratch->push_back(static_cast<VulkanCommandSemaphore*>(signalSemaphores[i])->vk);
     }
     VkSubmitInfo submitInfo = makeVkStruct<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
     submitInfo.waitSemaphoreCount = waitSemaphoreCount;
-    submitInfo.pWaitSemaphores = waitSemaphoreScratch.data();
-    submitInfo.pWaitDstStageMask = waitStageScratch.data();
+    submitInfo.pWaitSemaphores = waitSemaphoreScratch->data();
+    submitInfo.pWaitDstStageMask = waitStageScratch->data();
     submitInfo.commandBufferCount = commandListCount;
-    submitInfo.pCommandBuffers = commandBufferScratch.data();
+    submitInfo.pCommandBuffers = commandBufferScratch->data();
     submitInfo.signalSemaphoreCount = signalSemaphoreCount;
-    submitInfo.pSignalSemaphores = signalSemaphoreScratch.data();
+    submitInfo.pSignalSemaphores = signalSemaphoreScratch->data();
     const VkFence fence = signalFence != nullptr ? static_cast<VulkanCommandFence*>(signalFence)->vk : VK_NULL_HANDLE;
     VkResult result;
     {

@@ -4,6 +4,7 @@
 
 #include "render-interface/vulkan/vulkan_descriptor_set.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/vulkan/vulkan_buffer.h"
 #include "render-interface/vulkan/vulkan_device.h"
 #include "render-interface/vulkan/vulkan_failure.h"
@@ -17,8 +18,8 @@ namespace rhi {
 
 namespace {
 
-thread_local std::vector<VkSampler> immutableSamplerScratch;
-thread_local std::vector<VkDescriptorBindingFlags> bindingFlagsScratch;
+thread_local platform::ThreadOwned<std::vector<VkSampler>> immutableSamplerScratch;
+thread_local platform::ThreadOwned<std::vector<VkDescriptorBindingFlags>> bindingFlagsScratch;
 
 std::vector<uint32_t> rangeCountsOf(const RenderDescriptorSetDesc& desc) {
     std::vector<uint32_t> counts;
@@ -88,12 +89,12 @@ VkDescriptorPool createDescriptorPool(VulkanDevice* device,
 VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice* device, const RenderDescriptorSetDesc& desc,
                                                      uint32_t variableCount)
     : numbering(rangeCountsOf(desc), desc.lastRangeIsBoundless, variableCount), device(device) {
-    immutableSamplerScratch.clear();
+    immutableSamplerScratch->clear();
     for (uint32_t i = 0; i < desc.descriptorRangesCount; i++) {
         const RenderDescriptorRange& range = desc.descriptorRanges[i];
         if (range.immutableSampler != nullptr) {
             for (uint32_t j = 0; j < range.count; j++) {
-                immutableSamplerScratch.push_back(static_cast<const VulkanSampler*>(range.immutableSampler[j])->vk);
+                immutableSamplerScratch->push_back(static_cast<const VulkanSampler*>(range.immutableSampler[j])->vk);
             }
         }
     }
@@ -109,7 +110,7 @@ VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice* device, const
         }
         binding.stageFlags = VK_SHADER_STAGE_ALL;
         if (range.immutableSampler != nullptr) {
-            binding.pImmutableSamplers = immutableSamplerScratch.data() + samplerCursor;
+            binding.pImmutableSamplers = immutableSamplerScratch->data() + samplerCursor;
             samplerCursor += range.count;
         }
         setBindings.push_back(binding);
@@ -122,12 +123,12 @@ VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice* device, const
     VkDescriptorSetLayoutBindingFlagsCreateInfo flagsInfo = makeVkStruct<VkDescriptorSetLayoutBindingFlagsCreateInfo>(
         VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_BINDING_FLAGS_CREATE_INFO);
     if (usesVariableCount(device, desc)) {
-        bindingFlagsScratch.assign(setBindings.size(), 0);
-        bindingFlagsScratch.back() = VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT |
-                                     VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT |
-                                     VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT;
-        flagsInfo.bindingCount = static_cast<uint32_t>(bindingFlagsScratch.size());
-        flagsInfo.pBindingFlags = bindingFlagsScratch.data();
+        bindingFlagsScratch->assign(setBindings.size(), 0);
+        bindingFlagsScratch->back() = VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT |
+                                      VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT |
+                                      VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT;
+        flagsInfo.bindingCount = static_cast<uint32_t>(bindingFlagsScratch->size());
+        flagsInfo.pBindingFlags = bindingFlagsScratch->data();
         createInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_UPDATE_AFTER_BIND_POOL_BIT;
         createInfo.pNext = &flagsInfo;
     }

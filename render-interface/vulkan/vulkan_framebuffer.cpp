@@ -3,6 +3,7 @@
 
 #include "render-interface/vulkan/vulkan_framebuffer.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/vulkan/vulkan_device.h"
 #include "render-interface/vulkan/vulkan_failure.h"
 #include "render-interface/vulkan/vulkan_formats.h"
@@ -13,8 +14,8 @@ namespace rhi {
 
 namespace {
 
-thread_local std::vector<VkAttachmentDescription> attachmentScratch;
-thread_local std::vector<VkImageView> viewScratch;
+thread_local platform::ThreadOwned<std::vector<VkAttachmentDescription>> attachmentScratch;
+thread_local platform::ThreadOwned<std::vector<VkImageView>> viewScratch;
 
 VkSampleCountFlagBits sampleCountOf(const VulkanTexture* texture) {
     return static_cast<VkSampleCountFlagBits>(texture->desc.multisampling.sampleCount);
@@ -24,8 +25,8 @@ VkSampleCountFlagBits sampleCountOf(const VulkanTexture* texture) {
 
 VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebufferDesc& desc)
     : device(device), depthAttachmentReadOnly(desc.depthAttachmentReadOnly) {
-    attachmentScratch.clear();
-    viewScratch.clear();
+    attachmentScratch->clear();
+    viewScratch->clear();
     for (uint32_t i = 0; i < desc.colorAttachmentsCount; i++) {
         const auto* view = desc.colorAttachmentViews != nullptr
                                ? static_cast<const VulkanTextureView*>(desc.colorAttachmentViews[i])
@@ -38,8 +39,8 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
             height = texture->desc.height;
         }
         colorAttachments.push_back(texture);
-        attachmentScratch.push_back(colorAttachmentDescription(format, sampleCountOf(texture)));
-        viewScratch.push_back(view != nullptr ? view->vk : texture->imageView);
+        attachmentScratch->push_back(colorAttachmentDescription(format, sampleCountOf(texture)));
+        viewScratch->push_back(view != nullptr ? view->vk : texture->imageView);
     }
 
     const bool hasDepth = desc.depthAttachment != nullptr || desc.depthAttachmentView != nullptr;
@@ -68,12 +69,12 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
         const VkImageLayout layout = depthAttachmentReadOnly ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                              : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
         const bool neitherLoadNorStore = depthAttachmentReadOnly && device->loadStoreOpNoneSupported;
-        attachmentScratch.push_back(
+        attachmentScratch->push_back(
             depthAttachmentDescription(toVk(format), sampleCountOf(texture), layout, neitherLoadNorStore));
-        viewScratch.push_back(imageView);
+        viewScratch->push_back(imageView);
     }
 
-    renderPass = createRenderPass(device, attachmentScratch, hasDepth);
+    renderPass = createRenderPass(device, *attachmentScratch, hasDepth);
     if (renderPass == VK_NULL_HANDLE) {
         return;
     }
@@ -81,8 +82,8 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
     VkFramebufferCreateInfo createInfo =
         makeVkStruct<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
     createInfo.renderPass = renderPass;
-    createInfo.attachmentCount = static_cast<uint32_t>(viewScratch.size());
-    createInfo.pAttachments = viewScratch.data();
+    createInfo.attachmentCount = static_cast<uint32_t>(viewScratch->size());
+    createInfo.pAttachments = viewScratch->data();
     createInfo.width = width;
     createInfo.height = height;
     createInfo.layers = 1;

@@ -4,6 +4,7 @@
 
 #include "render-interface/vulkan/vulkan_pipeline.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/vulkan/vulkan_device.h"
 #include "render-interface/vulkan/vulkan_failure.h"
 #include "render-interface/vulkan/vulkan_formats.h"
@@ -17,12 +18,12 @@ namespace rhi {
 
 namespace {
 
-thread_local std::vector<VkPipelineShaderStageCreateInfo> stageScratch;
-thread_local std::vector<VkVertexInputBindingDescription> vertexBindingScratch;
-thread_local std::vector<VkVertexInputAttributeDescription> vertexAttributeScratch;
-thread_local std::vector<VkPipelineColorBlendAttachmentState> blendAttachmentScratch;
-thread_local std::vector<VkFormat> renderTargetFormatScratch;
-thread_local std::vector<VkSampleLocationEXT> sampleLocationScratch;
+thread_local platform::ThreadOwned<std::vector<VkPipelineShaderStageCreateInfo>> stageScratch;
+thread_local platform::ThreadOwned<std::vector<VkVertexInputBindingDescription>> vertexBindingScratch;
+thread_local platform::ThreadOwned<std::vector<VkVertexInputAttributeDescription>> vertexAttributeScratch;
+thread_local platform::ThreadOwned<std::vector<VkPipelineColorBlendAttachmentState>> blendAttachmentScratch;
+thread_local platform::ThreadOwned<std::vector<VkFormat>> renderTargetFormatScratch;
+thread_local platform::ThreadOwned<std::vector<VkSampleLocationEXT>> sampleLocationScratch;
 
 // Specialization constants packed as 32-bit values, one map entry per constant.
 struct Specialization {
@@ -121,31 +122,31 @@ VulkanComputePipeline::VulkanComputePipeline(VulkanDevice* device, const RenderC
 VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const RenderGraphicsPipelineDesc& desc)
     : VulkanRenderPipeline(device, Type::Graphics) {
     const Specialization specialization(desc.specConstants, desc.specConstantsCount);
-    stageScratch.clear();
+    stageScratch->clear();
     if (desc.vertexShader != nullptr)
-        stageScratch.push_back(stageFor(VK_SHADER_STAGE_VERTEX_BIT, desc.vertexShader, specialization.get()));
+        stageScratch->push_back(stageFor(VK_SHADER_STAGE_VERTEX_BIT, desc.vertexShader, specialization.get()));
     if (desc.geometryShader != nullptr)
-        stageScratch.push_back(stageFor(VK_SHADER_STAGE_GEOMETRY_BIT, desc.geometryShader, specialization.get()));
+        stageScratch->push_back(stageFor(VK_SHADER_STAGE_GEOMETRY_BIT, desc.geometryShader, specialization.get()));
     if (desc.pixelShader != nullptr)
-        stageScratch.push_back(stageFor(VK_SHADER_STAGE_FRAGMENT_BIT, desc.pixelShader, specialization.get()));
+        stageScratch->push_back(stageFor(VK_SHADER_STAGE_FRAGMENT_BIT, desc.pixelShader, specialization.get()));
 
-    vertexBindingScratch.clear();
+    vertexBindingScratch->clear();
     for (uint32_t i = 0; i < desc.inputSlotsCount; i++) {
         const RenderInputSlot& slot = desc.inputSlots[i];
-        vertexBindingScratch.push_back({slot.index, slot.stride, toVk(slot.classification)});
+        vertexBindingScratch->push_back({slot.index, slot.stride, toVk(slot.classification)});
     }
-    vertexAttributeScratch.clear();
+    vertexAttributeScratch->clear();
     for (uint32_t i = 0; i < desc.inputElementsCount; i++) {
         const RenderInputElement& element = desc.inputElements[i];
-        vertexAttributeScratch.push_back(
+        vertexAttributeScratch->push_back(
             {element.location, element.slotIndex, toVk(element.format), element.alignedByteOffset});
     }
     VkPipelineVertexInputStateCreateInfo vertexInput =
         makeVkStruct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-    vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(vertexBindingScratch.size());
-    vertexInput.pVertexBindingDescriptions = vertexBindingScratch.data();
-    vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(vertexAttributeScratch.size());
-    vertexInput.pVertexAttributeDescriptions = vertexAttributeScratch.data();
+    vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(vertexBindingScratch->size());
+    vertexInput.pVertexBindingDescriptions = vertexBindingScratch->data();
+    vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(vertexAttributeScratch->size());
+    vertexInput.pVertexAttributeDescriptions = vertexAttributeScratch->data();
 
     VkPipelineInputAssemblyStateCreateInfo inputAssembly = makeVkStruct<VkPipelineInputAssemblyStateCreateInfo>(
         VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
@@ -185,23 +186,23 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const Rende
             VK_STRUCTURE_TYPE_PIPELINE_SAMPLE_LOCATIONS_STATE_CREATE_INFO_EXT);
     if (desc.multisampling.sampleLocationsEnabled) {
         const float* range = device->sampleLocationProperties.sampleLocationCoordinateRange;
-        sampleLocationScratch.clear();
+        sampleLocationScratch->clear();
         for (uint32_t i = 0; i < desc.multisampling.sampleCount && i < 16; i++) {
             const RenderSampleLocation& location = desc.multisampling.sampleLocations[i];
-            sampleLocationScratch.push_back({sampleLocationCoordinate(location.x, range[0], range[1]),
-                                             sampleLocationCoordinate(location.y, range[0], range[1])});
+            sampleLocationScratch->push_back({sampleLocationCoordinate(location.x, range[0], range[1]),
+                                              sampleLocationCoordinate(location.y, range[0], range[1])});
         }
         sampleLocations.sampleLocationsEnable = VK_TRUE;
         sampleLocations.sampleLocationsInfo.sType = VK_STRUCTURE_TYPE_SAMPLE_LOCATIONS_INFO_EXT;
         sampleLocations.sampleLocationsInfo.sampleLocationsPerPixel = sampleCount;
         sampleLocations.sampleLocationsInfo.sampleLocationGridSize = {1, 1};
-        sampleLocations.sampleLocationsInfo.sampleLocationsCount = static_cast<uint32_t>(sampleLocationScratch.size());
-        sampleLocations.sampleLocationsInfo.pSampleLocations = sampleLocationScratch.data();
+        sampleLocations.sampleLocationsInfo.sampleLocationsCount = static_cast<uint32_t>(sampleLocationScratch->size());
+        sampleLocations.sampleLocationsInfo.pSampleLocations = sampleLocationScratch->data();
         multisample.pNext = &sampleLocations;
     }
 
-    blendAttachmentScratch.clear();
-    renderTargetFormatScratch.clear();
+    blendAttachmentScratch->clear();
+    renderTargetFormatScratch->clear();
     for (uint32_t i = 0; i < desc.renderTargetCount && i < RenderMaxRenderTargets; i++) {
         const RenderBlendDesc& blend = desc.renderTargetBlend[i];
         VkPipelineColorBlendAttachmentState attachment = {};
@@ -213,15 +214,15 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const Rende
         attachment.dstAlphaBlendFactor = toVk(blend.dstBlendAlpha);
         attachment.alphaBlendOp = toVk(blend.blendOpAlpha);
         attachment.colorWriteMask = blend.renderTargetWriteMask;
-        blendAttachmentScratch.push_back(attachment);
-        renderTargetFormatScratch.push_back(toVk(desc.renderTargetFormat[i]));
+        blendAttachmentScratch->push_back(attachment);
+        renderTargetFormatScratch->push_back(toVk(desc.renderTargetFormat[i]));
     }
     VkPipelineColorBlendStateCreateInfo colorBlend =
         makeVkStruct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
     colorBlend.logicOpEnable = desc.logicOpEnabled;
     colorBlend.logicOp = desc.logicOpEnabled ? toVk(desc.logicOp) : VK_LOGIC_OP_COPY;
-    colorBlend.attachmentCount = static_cast<uint32_t>(blendAttachmentScratch.size());
-    colorBlend.pAttachments = blendAttachmentScratch.data();
+    colorBlend.attachmentCount = static_cast<uint32_t>(blendAttachmentScratch->size());
+    colorBlend.pAttachments = blendAttachmentScratch->data();
 
     VkPipelineDepthStencilStateCreateInfo depthStencil =
         makeVkStruct<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
@@ -241,17 +242,17 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const Rende
     dynamicState.dynamicStateCount = desc.dynamicDepthBiasEnabled ? 3 : 2;
     dynamicState.pDynamicStates = dynamicStates;
 
-    renderPass = createRenderPass(device, renderTargetFormatScratch.data(),
-                                  static_cast<uint32_t>(renderTargetFormatScratch.size()), toVk(desc.depthTargetFormat),
-                                  sampleCount);
+    renderPass = createRenderPass(device, renderTargetFormatScratch->data(),
+                                  static_cast<uint32_t>(renderTargetFormatScratch->size()),
+                                  toVk(desc.depthTargetFormat), sampleCount);
     if (renderPass == VK_NULL_HANDLE) {
         return;
     }
 
     VkGraphicsPipelineCreateInfo createInfo =
         makeVkStruct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
-    createInfo.stageCount = static_cast<uint32_t>(stageScratch.size());
-    createInfo.pStages = stageScratch.data();
+    createInfo.stageCount = static_cast<uint32_t>(stageScratch->size());
+    createInfo.pStages = stageScratch->data();
     createInfo.pVertexInputState = &vertexInput;
     createInfo.pInputAssemblyState = &inputAssembly;
     createInfo.pViewportState = &viewportState;

@@ -4,6 +4,7 @@
 
 #include "render-interface/vulkan/vulkan_render_pass.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/vulkan/vulkan_device.h"
 #include "render-interface/vulkan/vulkan_failure.h"
 
@@ -11,8 +12,8 @@ namespace rhi {
 
 namespace {
 
-thread_local std::vector<VkAttachmentDescription> attachmentScratch;
-thread_local std::vector<VkAttachmentReference> referenceScratch;
+thread_local platform::ThreadOwned<std::vector<VkAttachmentDescription>> attachmentScratch;
+thread_local platform::ThreadOwned<std::vector<VkAttachmentReference>> referenceScratch;
 
 }  // namespace
 
@@ -46,16 +47,16 @@ VkAttachmentDescription depthAttachmentDescription(VkFormat format, VkSampleCoun
 VkRenderPass createRenderPass(VulkanDevice* device, const std::vector<VkAttachmentDescription>& attachments,
                               bool hasDepth) {
     const uint32_t colorCount = static_cast<uint32_t>(attachments.size()) - (hasDepth ? 1 : 0);
-    referenceScratch.clear();
+    referenceScratch->clear();
     for (uint32_t i = 0; i < colorCount; i++) {
-        referenceScratch.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
+        referenceScratch->push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
     }
     const VkAttachmentReference depthReference = {
         colorCount, hasDepth ? attachments[colorCount].initialLayout : VK_IMAGE_LAYOUT_UNDEFINED};
     VkSubpassDescription subpass = {};
     subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
     subpass.colorAttachmentCount = colorCount;
-    subpass.pColorAttachments = referenceScratch.data();
+    subpass.pColorAttachments = referenceScratch->data();
     subpass.pDepthStencilAttachment = hasDepth ? &depthReference : nullptr;
 
     VkRenderPassCreateInfo createInfo = makeVkStruct<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
@@ -74,16 +75,16 @@ VkRenderPass createRenderPass(VulkanDevice* device, const std::vector<VkAttachme
 
 VkRenderPass createRenderPass(VulkanDevice* device, const VkFormat* colorFormats, uint32_t colorFormatCount,
                               VkFormat depthFormat, VkSampleCountFlagBits sampleCount) {
-    attachmentScratch.clear();
+    attachmentScratch->clear();
     for (uint32_t i = 0; i < colorFormatCount; i++) {
-        attachmentScratch.push_back(colorAttachmentDescription(colorFormats[i], sampleCount));
+        attachmentScratch->push_back(colorAttachmentDescription(colorFormats[i], sampleCount));
     }
     const bool hasDepth = depthFormat != VK_FORMAT_UNDEFINED;
     if (hasDepth) {
-        attachmentScratch.push_back(depthAttachmentDescription(
+        attachmentScratch->push_back(depthAttachmentDescription(
             depthFormat, sampleCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, false));
     }
-    return createRenderPass(device, attachmentScratch, hasDepth);
+    return createRenderPass(device, *attachmentScratch, hasDepth);
 }
 
 }  // namespace rhi

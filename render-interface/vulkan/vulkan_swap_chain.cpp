@@ -5,6 +5,7 @@
 
 #include "render-interface/vulkan/vulkan_swap_chain.h"
 
+#include "platform/thread_owned.h"
 #include "render-interface/vulkan/present_diagnostics.h"
 #include "render-interface/vulkan/swap_chain_image_count.h"
 #include "render-interface/vulkan/vulkan_command_queue.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr uint64_t PresentWaitTimeoutNs = 100000000;
 
-thread_local std::vector<VkSemaphore> presentWaitScratch;
+thread_local platform::ThreadOwned<std::vector<VkSemaphore>> presentWaitScratch;
 
 int64_t steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -245,13 +246,13 @@ void VulkanSwapChain::wrapImages(const std::vector<VkImage>& images) {
 
 bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore** waitSemaphores,
                               uint32_t waitSemaphoreCount) {
-    presentWaitScratch.clear();
+    presentWaitScratch->clear();
     for (uint32_t i = 0; i < waitSemaphoreCount; i++) {
-        presentWaitScratch.push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
+        presentWaitScratch->push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
     }
     VkPresentInfoKHR presentInfo = makeVkStruct<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
     presentInfo.waitSemaphoreCount = waitSemaphoreCount;
-    presentInfo.pWaitSemaphores = presentWaitScratch.data();
+    presentInfo.pWaitSemaphores = presentWaitScratch->data();
     presentInfo.swapchainCount = 1;
     presentInfo.pSwapchains = &vk;
     presentInfo.pImageIndices = &textureIndex;

@@ -5,8 +5,16 @@
 
 #include "tools/agent/agent_main.h"
 
+#ifdef _WIN32
+#include "platform/wide_arguments.h"
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments = platform::utf8_arguments(argc, argv);
+    arguments.erase(arguments.begin());
+#else
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+#endif
     velkor::agent::AgentSettings settings;
     settings.launcher_wait = std::chrono::milliseconds(VELKOR_AGENT_LAUNCHER_WAIT_MS);
     settings.source = &velkor::tools::release_source();

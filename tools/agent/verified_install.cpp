@@ -46,12 +46,18 @@ std::filesystem::path saved_rom(const std::filesystem::path& data_folder) {
     return text;
 }
 
+#ifdef _WIN32
+constexpr const char* kReleasePlatform = "windows-x64";
+#else
+constexpr const char* kReleasePlatform = "linux-x64";
+#endif
+
 void check_release_identity(const std::filesystem::path& folder, const AgentContext& context,
                             const ReleaseCandidate& candidate) {
     std::vector<std::uint8_t> bytes = read_update_file(folder / "release.json", kSmallFileCap);
     const nlohmann::json release = nlohmann::json::parse(bytes.begin(), bytes.end());
     const bool matches = release.at("schema") == 1 && release.at("port") == "velkorzenvar" &&
-                         release.at("platform") == "linux-x64" && release.at("runtime") == "Native" &&
+                         release.at("platform") == kReleasePlatform && release.at("runtime") == "Native" &&
                          release.at("channel") == "experimental" && release.at("edition") == context.edition &&
                          tools::parse_release_version(release.at("version").get<std::string>()) ==
                              tools::parse_release_version(candidate.tag);

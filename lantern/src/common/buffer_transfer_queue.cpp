@@ -8,6 +8,7 @@
 
 #include "lantern/src/common/command_worker.h"
 #include "lantern/src/common/thread_utilities.h"
+#include "platform/thread_owned.h"
 
 #include <cstring>
 
@@ -18,7 +19,7 @@ namespace {
 constexpr uint64_t CapacityGranule = 256;
 
 // Reused from call to call so recording does not allocate once the lists have grown.
-thread_local std::vector<rhi::RenderBufferBarrier> barrierScratch;
+thread_local platform::ThreadOwned<std::vector<rhi::RenderBufferBarrier>> barrierScratch;
 
 bool needsGrowth(const UploadRecord& upload) {
     const UploadDestination& destination = *upload.destination;
@@ -104,14 +105,14 @@ void BufferTransferQueue::waitForIdle() {
 
 void BufferTransferQueue::recordBarriers(CommandWorker* worker, rhi::RenderBufferAccessBits access,
                                          rhi::RenderBarrierStages stages) {
-    barrierScratch.clear();
+    barrierScratch->clear();
     for (const UploadRecord& upload : batch_) {
         if (upload.isPending()) {
-            barrierScratch.push_back({upload.destination->gpuBuffer.get(), access});
+            barrierScratch->push_back({upload.destination->gpuBuffer.get(), access});
         }
     }
-    if (!barrierScratch.empty()) {
-        worker->commandList->barriers(stages, barrierScratch.data(), static_cast<uint32_t>(barrierScratch.size()),
+    if (!barrierScratch->empty()) {
+        worker->commandList->barriers(stages, barrierScratch->data(), static_cast<uint32_t>(barrierScratch->size()),
                                       nullptr, 0);
     }
 }

@@ -19,8 +19,10 @@ constexpr int kRetainedBytes = 32 * 1024 * 1024;
 }  // namespace
 
 void keepFreedHeapMemory() {
+#ifdef M_MMAP_THRESHOLD
     mallopt(M_MMAP_THRESHOLD, kRetainedBytes);
     mallopt(M_TRIM_THRESHOLD, kRetainedBytes);
+#endif
 }
 
 }  // namespace Lantern

@@ -1,4 +1,5 @@
 #include "lantern/src/common/thread_hash_state.h"
+#include "platform/thread_owned.h"
 
 #include <xxhash.h>
 
@@ -9,8 +10,8 @@ XXH3_state_s* threadHashState() {
         XXH3_state_t* state = XXH3_createState();
         ~Owned() { XXH3_freeState(state); }
     };
-    thread_local Owned owned;
-    return owned.state;
+    thread_local platform::ThreadOwned<Owned> owned;
+    return owned->state;
 }
 
 }  // namespace Lantern

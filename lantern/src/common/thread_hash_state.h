@@ -3,7 +3,7 @@
 // a hash taken in pieces (a tile's TMEM rows, an image a block at a time) resets it instead of
 // allocating and freeing the state's half kilobyte each time.
 
-struct XXH3_state_s;
+#include <xxhash.h>
 
 namespace Lantern {
 

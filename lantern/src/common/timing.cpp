@@ -6,6 +6,7 @@
 #include "lantern/src/common/timing.h"
 
 #include "platform/monotonic_clock.h"
+#include "platform/thread_owned.h"
 
 #include <cmath>
 
@@ -41,7 +42,8 @@ Stopwatch::Stopwatch() : start_(Timer::current()) {}
 int64_t Stopwatch::elapsedMicroseconds() const { return Timer::deltaMicroseconds(start_, Timer::current()); }
 
 PacingState& currentPacingState() {
-    thread_local PacingState state;
+    thread_local platform::ThreadOwned<PacingState> stateOfThread;
+    PacingState& state = *stateOfThread;
     return state;
 }
 

@@ -10,6 +10,7 @@
 #include "lantern/src/gpu/interpolation_matcher.h"
 
 #include "lantern/src/gpu/transform_candidate_index.h"
+#include "platform/thread_owned.h"
 
 // The draw-call and vertex hashes are a few dozen bytes each, thousands per workload: compiled
 // in, they cost less than the call into the library.
@@ -470,7 +471,7 @@ struct MatchScratch {
     std::vector<std::pair<int32_t, uint32_t>> previousIds;  // (id, transform) of the previous workload
 };
 
-thread_local MatchScratch scratch;
+thread_local platform::ThreadOwned<MatchScratch> scratch;
 
 template <typename T>
 void resetRecords(std::vector<T>& records, size_t count) {
@@ -623,7 +624,7 @@ void InterpolationMatcher::match(CommandWorker* worker, WorkloadSlots& workloads
         // Pair equal ids in order. The previous workload is indexed afresh: the other matcher
         // may not have matched it.
         // Kept as a sorted list, the order the id map walks in (ids ascending, then transforms).
-        auto& previousIds = scratch.previousIds;
+        auto& previousIds = scratch->previousIds;
         previousIds.clear();
         const DrawData& previousData = workloads[record.previousWorkload]->drawData;
         for (uint32_t t = 0; t < previousData.worldTransforms.size(); t++) {
@@ -871,15 +872,15 @@ void InterpolationMatcher::matchDrawCalls(WorkloadSlots& workloads, const Interp
 
     const Workload& workload = *workloads[index];
     const Workload& previousWorkload = *workloads[previousIndex];
-    hashAndResolveCalls(workloads, workload, current, scratch.currentCalls);
-    hashAndResolveCalls(workloads, previousWorkload, before, scratch.previousCalls);
+    hashAndResolveCalls(workloads, workload, current, scratch->currentCalls);
+    hashAndResolveCalls(workloads, previousWorkload, before, scratch->previousCalls);
     const GroupPair pair{index,
                          records[index],
                          previous != nullptr ? previous->recordOf(previousIndex) : nullptr,
                          workload.drawData,
                          previousWorkload.drawData,
-                         scratch.currentCalls,
-                         scratch.previousCalls};
+                         scratch->currentCalls,
+                         scratch->previousCalls};
 
     matchTransformsBySlot(workloads, previous, pair);
     matchTilesOfCalls(pair, tilesChanged);
@@ -1200,7 +1201,7 @@ private:
 // the current call first). The pairs are taken greedily by score.
 void InterpolationMatcher::matchTransformsBySlot(WorkloadSlots& workloads, const InterpolationMatcher* previous,
                                                  const GroupPair& pair) {
-    SlotPairing pairing(pair.record, pair.previousRecord, pair.data, pair.previousData, scratch);
+    SlotPairing pairing(pair.record, pair.previousRecord, pair.data, pair.previousData, *scratch);
     if (!pairing.collectOffers(pair.previousCalls)) return;
     pairing.collectAsks(pair.currentCalls);
     pairing.buildIndexes();
@@ -1215,9 +1216,9 @@ void InterpolationMatcher::matchTilesOfCalls(const GroupPair& pair, bool& tilesC
     WorkloadMatchRecord& record = pair.record;
     const DrawData& data = pair.data;
     const DrawData& previousData = pair.previousData;
-    auto& keys = scratch.tileKeys;
-    auto& offered = scratch.offeredTiles;
-    auto& asks = scratch.tileAsks;
+    auto& keys = scratch->tileKeys;
+    auto& offered = scratch->offeredTiles;
+    auto& asks = scratch->tileAsks;
     keys.clear();
     offered.clear();
     asks.clear();
@@ -1290,9 +1291,9 @@ void InterpolationMatcher::matchTilesOfCalls(const GroupPair& pair, bool& tilesC
 // records are served in ascending order, each with the lowest free previous record offered.
 void InterpolationMatcher::matchLookAtsOfCalls(const GroupPair& pair, bool& lookAtChanged) {
     WorkloadMatchRecord& record = pair.record;
-    auto& keys = scratch.lookAtKeys;
-    auto& offered = scratch.offeredLookAts;
-    auto& asks = scratch.lookAtAsks;
+    auto& keys = scratch->lookAtKeys;
+    auto& offered = scratch->offeredLookAts;
+    auto& asks = scratch->lookAtAsks;
     keys.clear();
     offered.clear();
     asks.clear();

@@ -29,6 +29,7 @@
 #include "lantern/src/gpu/raster_descriptor_sets.h"
 #include "lantern/src/gpu/shader_compiler.h"
 #include "lantern/src/gpu/shader_library.h"
+#include "platform/thread_owned.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,7 +67,7 @@ struct SpecializationScratch {
     std::vector<uint8_t> vertexWords;
     std::vector<uint8_t> pixelWords;
 };
-thread_local SpecializationScratch specializationScratch;
+thread_local platform::ThreadOwned<SpecializationScratch> specializationScratch;
 
 const char* const RenderParamsHeader =
     "#pragma once\r\n"
@@ -265,7 +266,7 @@ RasterShader::RasterShader(rhi::RenderDevice* renderDevice, const ShaderKey& sha
     const uint32_t pixelSlot =
         smooth ? (multisampled ? SpecializationSlot::PixelSmoothMultisampled : SpecializationSlot::PixelSmooth)
                : (multisampled ? SpecializationSlot::PixelFlatMultisampled : SpecializationSlot::PixelFlat);
-    SpecializationScratch& scratch = specializationScratch;
+    SpecializationScratch& scratch = *specializationScratch;
     scratch.constants.resize(5);
     const uint32_t values[5] = {key.omL, key.omH, key.ccL, key.ccH, key.flags};
     for (uint32_t i = 0; i < 5; i++) {

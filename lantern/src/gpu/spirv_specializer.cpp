@@ -7,6 +7,7 @@
 #include "lantern/src/gpu/spirv_specializer.h"
 
 #include "lantern/src/gpu/spirv_opcode_names.h"
+#include "platform/thread_owned.h"
 
 #define SPV_ENABLE_UTILITY_CODE
 #include <spirv/unified1/spirv.hpp>
@@ -51,7 +52,7 @@ struct WorkingState {
     std::vector<uint32_t> collected;
 };
 
-thread_local WorkingState workingState;
+thread_local platform::ThreadOwned<WorkingState> workingState;
 
 bool isTerminator(uint32_t opcode) { return inRange(opcode, spv::OpBranch, spv::OpUnreachable); }
 
@@ -867,7 +868,7 @@ bool SpirvSpecializer::parse(Module& module, const void* data, uint64_t size) {
 
 bool SpirvSpecializer::specialize(const Module& module, const ConstantValue* constants, uint32_t constantCount,
                                   std::vector<uint8_t>& output, bool optimize) {
-    WorkingState& state = workingState;
+    WorkingState& state = *workingState;
     state.resolutions.assign(module.results.size(), Resolved{});
     state.referenceCounts = module.referenceCounts;
     state.userCounts = module.userCounts;

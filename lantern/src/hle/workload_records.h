@@ -305,7 +305,12 @@ struct FramebufferPair {
     bool isNotSingleMemoryRect() const;
 };
 
-// printf-style formatting into a string; empty when the format cannot be measured.
+// printf-style formatting into a string; empty when the format cannot be measured. MinGW's
+// "printf" archetype is the Microsoft library's, which lacks %zu; its C++ library formats as C99 does.
+#ifdef __MINGW32__
+std::string formatString(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 }  // namespace Lantern
