@@ -13,6 +13,7 @@
 #include "runtime/mods/base_exports.h"
 #include "runtime/mods/mod_hooks.h"
 #include "tests/runtime/mods/mod_test_fixture.h"
+#include "tests/runtime/mods/recorded_hook_calls.h"
 #include "tests/runtime/mods/test_game.h"
 
 namespace {
@@ -29,20 +30,9 @@ using mods_test::kTestGameRom;
 using test_support::ElfModSpec;
 using test_support::ModCode;
 
-struct HookCall {
-    char tag;
-    std::int32_t value;
-    bool operator==(const HookCall&) const = default;
-};
-
-std::vector<HookCall>& hook_log() {
-    static std::vector<HookCall> log;
-    return log;
-}
-
-void record_hook(std::uint8_t*, runtime::GuestCpuContext* ctx) {
-    hook_log().push_back({static_cast<char>(ctx->r[runtime::kA0]), static_cast<std::int32_t>(ctx->r[runtime::kA1])});
-}
+using mods_test::hook_log;
+using mods_test::HookCall;
+using mods_test::record_hook;
 
 std::int32_t call(runtime::RecompiledFunction function, std::uint8_t* rdram, runtime::GuestCpuContext& ctx,
                   std::int32_t argument) {

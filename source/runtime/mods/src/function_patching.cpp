@@ -1,19 +1,24 @@
 // Replacing and hooking game functions in their native code. A replacement writes a jump to the
 // mod's function over the start of the game function's native body; a hook on a function that
 // no mod replaces recompiles the function from its MIPS code with the hook calls inside and
-// writes a jump to that. The game's native bodies are not ours to overwrite at will: several
+// writes a jump to that. A game function that the port's patch code stands in for is hooked in
+// the patch function, regenerated from the patch code's own MIPS words. The game's native bodies are not ours to overwrite at will: several
 // guest addresses may share one body (identical code is folded), and a body's first bytes may
 // be code. So a jump is written only over a body that begins with a reserved 16-byte entry
 // (room made for it when the game was built) and that stands for one guest function alone;
 // any other is not hookable. The bytes under every jump are kept, so that a failed or undone
 // load puts them back before the code they jump to is freed.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <tuple>
 
 #include "mod_loading_steps.h"
 #include "platform/code_patching.h"
 #include "runtime/base/function_table.h"
 #include "runtime/mods/no_operation_instructions.h"
+#include "runtime/mods/patch_sections.h"
 
 namespace runtime::mods {
 
@@ -53,6 +58,16 @@ bool write_stub(std::map<void*, WrittenStub>& stubs, RecompiledFunction function
     return true;
 }
 
+// Puts back the bytes under the stub at `address`, when one was written there.
+void restore_stub(std::map<void*, WrittenStub>& stubs, void* address) {
+    auto stub = stubs.find(address);
+    if (stub == stubs.end()) return;
+    if (!platform::write_code_bytes(address, stub->second.original_bytes.data(), stub->second.original_bytes.size())) {
+        std::fprintf(stderr, "Could not restore the native code at %p\n", address);
+    }
+    stubs.erase(stub);
+}
+
 ModLoadErrorDetails hook_error(CodeModLoadError code, std::uint32_t section_vrom, std::uint32_t vram) {
     return {"", ModLoadError::FailedToLoadCode,
             code_mod_load_error_to_string(code) + ":" + function_place_detail(section_vrom, vram)};
@@ -62,46 +77,91 @@ ModLoadErrorDetails internal_error() {
     return {"", ModLoadError::FailedToLoadCode, code_mod_load_error_to_string(CodeModLoadError::InternalError)};
 }
 
-// The set of game functions to regenerate for the unserved hooks, sorted by section and address.
-std::optional<ModLoadErrorDetails> collect_base_hook_functions(const std::vector<UnservedHook>& hooks,
-                                                               const PatchedFunctionMap& patched,
-                                                               HookFunctionSet& set) {
-    const std::unordered_map<std::uint32_t, std::uint16_t> sections = game_section_index_by_vrom();
+// The sections a walk over hooks finds by ROM address, with the index the set records for each.
+struct SectionPlace {
+    const RecompiledSection* section;
+    std::uint16_t index;
+};
+using SectionsByVrom = std::unordered_map<std::uint32_t, SectionPlace>;
+
+SectionsByVrom game_sections_by_vrom() {
+    SectionsByVrom places;
+    for (const auto& [vrom, index] : game_section_index_by_vrom()) places[vrom] = {code_section_by_index(index), index};
+    return places;
+}
+
+SectionsByVrom patch_sections_by_vrom() {
+    SectionsByVrom places;
+    for (const auto& [vrom, index] : patch_section_index_by_vrom()) places[vrom] = {patch_section(index), index};
+    return places;
+}
+
+// The set of functions to regenerate for the hooks, sorted by section and address. A hook on a
+// game function that a patch function stands in for (one in `patched`, when given) joins the
+// set's patched hooks instead of adding the function.
+std::optional<ModLoadErrorDetails> collect_hook_functions(const std::vector<UnservedHook>& hooks,
+                                                          const SectionsByVrom& sections,
+                                                          const PatchedFunctionMap* patched, HookFunctionSet& set) {
     const RecompiledSection* section = nullptr;
     std::optional<std::uint32_t> current_vram;
+    const std::pair<std::uint16_t, std::size_t>* current_patch = nullptr;
     for (const UnservedHook& hook : hooks) {
         if (section == nullptr || section->rom_offset != hook.section_vrom) {
             auto found = sections.find(hook.section_vrom);
-            section = found != sections.end() ? code_section_by_index(found->second) : nullptr;
+            section = found != sections.end() ? found->second.section : nullptr;
             if (section == nullptr)
                 return hook_error(CodeModLoadError::HookedFunctionMissing, hook.section_vrom, hook.function_vram);
-            set.sections.push_back({section->rom_offset, section->vram, static_cast<std::uint16_t>(section->index),
-                                    set.functions.size(), set.relocations.size(), section->relocation_count != 0});
+            set.sections.push_back({section->rom_offset, section->vram, found->second.index, set.functions.size(),
+                                    set.relocations.size(), section->relocation_count != 0});
             current_vram.reset();
         }
         if (current_vram != hook.function_vram) {
             const RecompiledFunctionEntry* entry = find_function_entry(*section, hook.function_vram - section->vram);
             if (entry == nullptr)
                 return hook_error(CodeModLoadError::HookedFunctionMissing, hook.section_vrom, hook.function_vram);
-            if (entry->size == 0 || !has_reserved_entry(entry->function)) {
+            if (entry->size == 0)
                 return hook_error(CodeModLoadError::NotHookable, hook.section_vrom, hook.function_vram);
+            current_vram = hook.function_vram;
+            current_patch = nullptr;
+            if (patched != nullptr) {
+                auto stand_in = patched->find(entry->function);
+                if (stand_in != patched->end()) current_patch = &stand_in->second;
             }
-            // Hooks on functions the game's patch code stands in for would go to the patch
-            // function; this game registers no patch code.
-            if (patched.count(entry->function) != 0) return internal_error();
-            set.functions.push_back({entry->offset, entry->size});
-            set.native_entries.push_back(entry->function);
-            for (std::uint64_t r = 0; r < section->relocation_count; ++r) {
-                const RecompiledRelocation& relocation = section->relocations[r];
-                if (relocation.offset >= entry->offset && relocation.offset < entry->offset + entry->size) {
-                    set.relocations.push_back(relocation);
+            if (current_patch == nullptr) {
+                if (!has_reserved_entry(entry->function))
+                    return hook_error(CodeModLoadError::NotHookable, hook.section_vrom, hook.function_vram);
+                set.functions.push_back({entry->offset, entry->size});
+                set.native_entries.push_back(entry->function);
+                for (std::uint64_t r = 0; r < section->relocation_count; ++r) {
+                    const RecompiledRelocation& relocation = section->relocations[r];
+                    if (relocation.offset >= entry->offset && relocation.offset < entry->offset + entry->size) {
+                        set.relocations.push_back(relocation);
+                    }
                 }
             }
-            current_vram = hook.function_vram;
+        }
+        if (current_patch != nullptr) {
+            set.patched_hooks.push_back({current_patch->first, current_patch->second, hook});
+            continue;
         }
         (hook.at_return ? set.return_hooks : set.entry_hooks).try_emplace(set.functions.size() - 1, hook.slot);
     }
     return std::nullopt;
+}
+
+// The patched hooks as hooks on the patch functions themselves, sorted like every hook list.
+std::vector<UnservedHook> hooks_on_patch_functions(const HookFunctionSet& set) {
+    std::vector<UnservedHook> hooks;
+    for (const HookFunctionSet::PatchedHook& patched : set.patched_hooks) {
+        const RecompiledSection* section = patch_section(patched.patch_section);
+        if (section == nullptr || patched.patch_function >= section->function_count) continue;
+        const std::uint32_t vram = section->vram + section->functions[patched.patch_function].offset;
+        hooks.push_back({section->rom_offset, vram, patched.hook.at_return, patched.hook.slot});
+    }
+    std::sort(hooks.begin(), hooks.end(), [](const UnservedHook& a, const UnservedHook& b) {
+        return std::tie(a.section_vrom, a.function_vram) < std::tie(b.section_vrom, b.function_vram);
+    });
+    return hooks;
 }
 
 // The recompiler context of the set: the game's own words, from the image.
@@ -157,6 +217,28 @@ std::optional<recompiler::RecompilerContext> build_hook_recompiler_context(const
     return context;
 }
 
+// The set's functions recompiled with their hooks, and a jump to each written over the game's
+// native function; null, with no jump left written, when any step fails.
+std::unique_ptr<LiveRecompilerCodeHandle> compile_hooked_functions(const HookFunctionSet& set,
+                                                                   std::span<const std::uint8_t> image,
+                                                                   std::map<void*, WrittenStub>& stubs) {
+    std::optional<recompiler::RecompilerContext> context = build_hook_recompiler_context(set, image);
+    if (!context) return nullptr;
+    std::vector<std::uint64_t> source_sections;
+    for (const HookFunctionSet::Section& section : set.sections) source_sections.push_back(section.source_index);
+    auto code = std::make_unique<LiveRecompilerCodeHandle>(*context, runtime_code_handle_inputs(0), set.entry_hooks,
+                                                           set.return_hooks, std::move(source_sections), true);
+    std::string detail;
+    if (!code->is_loaded() || code->bind_reference_symbol(*context, detail) != CodeModLoadError::Good) return nullptr;
+    for (std::size_t i = 0; i < set.native_entries.size(); ++i) {
+        if (!write_stub(stubs, set.native_entries[i], code->function_at(i), "")) {
+            for (RecompiledFunction written : set.native_entries) restore_stub(stubs, reinterpret_cast<void*>(written));
+            return nullptr;
+        }
+    }
+    return code;
+}
+
 }  // namespace
 
 std::string function_place_detail(std::uint32_t section_vrom, std::uint32_t vram) {
@@ -166,12 +248,7 @@ std::string function_place_detail(std::uint32_t section_vrom, std::uint32_t vram
 }
 
 void ModLoadingSteps::restore_stubs(std::map<void*, WrittenStub>& stubs) {
-    for (auto& [address, stub] : stubs) {
-        if (!platform::write_code_bytes(address, stub.original_bytes.data(), stub.original_bytes.size())) {
-            std::fprintf(stderr, "Could not restore the native code at %p\n", address);
-        }
-    }
-    stubs.clear();
+    while (!stubs.empty()) restore_stub(stubs, stubs.begin()->first);
 }
 
 CodeModLoadError ModLoadingSteps::apply_replacements(ModRegistry& registry, OpenedMod& mod,
@@ -222,25 +299,25 @@ std::vector<ModLoadErrorDetails> ModLoadingSteps::regenerate_hooked_functions(Mo
     registry.base_hook_code_.reset();
     registry.patch_hook_code_.reset();
     HookFunctionSet set;
-    if (std::optional<ModLoadErrorDetails> error = collect_base_hook_functions(hooks, patched, set)) return {*error};
-    if (set.functions.empty()) return {};
-    std::optional<recompiler::RecompilerContext> context = build_hook_recompiler_context(set, image);
-    if (!context) return {internal_error()};
-    std::vector<std::uint64_t> source_sections;
-    for (const HookFunctionSet::Section& section : set.sections) source_sections.push_back(section.source_index);
-    auto code = std::make_unique<LiveRecompilerCodeHandle>(*context, runtime_code_handle_inputs(0), set.entry_hooks,
-                                                           set.return_hooks, std::move(source_sections), true);
-    std::string detail;
-    if (!code->is_loaded() || code->bind_reference_symbol(*context, detail) != CodeModLoadError::Good) {
+    if (std::optional<ModLoadErrorDetails> error =
+            collect_hook_functions(hooks, game_sections_by_vrom(), &patched, set))
+        return {*error};
+    if (!set.functions.empty()) {
+        registry.base_hook_code_ = compile_hooked_functions(set, image, registry.hook_stubs_);
+        if (!registry.base_hook_code_) return {internal_error()};
+    }
+    if (set.patched_hooks.empty()) return {};
+    HookFunctionSet patch_set;
+    if (std::optional<ModLoadErrorDetails> error =
+            collect_hook_functions(hooks_on_patch_functions(set), patch_sections_by_vrom(), nullptr, patch_set)) {
+        return {*error};
+    }
+    registry.patch_hook_code_ = compile_hooked_functions(patch_set, patch_code_image(), registry.hook_stubs_);
+    if (!registry.patch_hook_code_) {
+        restore_stubs(registry.hook_stubs_);
+        registry.base_hook_code_.reset();
         return {internal_error()};
     }
-    for (std::size_t i = 0; i < set.native_entries.size(); ++i) {
-        if (!write_stub(registry.hook_stubs_, set.native_entries[i], code->function_at(i), "")) {
-            restore_stubs(registry.hook_stubs_);
-            return {internal_error()};
-        }
-    }
-    registry.base_hook_code_ = std::move(code);
     return {};
 }
 

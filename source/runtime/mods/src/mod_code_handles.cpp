@@ -152,7 +152,8 @@ LiveRecompilerCodeHandle::LiveRecompilerCodeHandle(const recompiler::RecompilerC
                                                    std::unordered_map<std::size_t, std::size_t> entry_hooks,
                                                    std::unordered_map<std::size_t, std::size_t> return_hooks,
                                                    std::vector<std::uint64_t> source_sections,
-                                                   bool uses_reference_addresses)
+                                                   bool uses_reference_addresses,
+                                                   std::vector<std::uint32_t> placed_sections)
     : base_event_index_(inputs.base_event_index), section_count_(context.sections.size()) {
     if (!uses_reference_addresses) section_addresses_ = std::make_unique<std::uint32_t[]>(section_count_);
     recompiler::LiveGeneratorSetup setup;
@@ -171,6 +172,9 @@ LiveRecompilerCodeHandle::LiveRecompilerCodeHandle(const recompiler::RecompilerC
     setup.entry_hooks = std::move(entry_hooks);
     setup.return_hooks = std::move(return_hooks);
     setup.section_remap = std::move(source_sections);
+    if (!uses_reference_addresses && setup.section_remap.empty()) {
+        setup.placed_section_addresses = std::move(placed_sections);
+    }
     setup.module = &context;
 
     recompiler::LiveGenerator generator(context.functions.size(), std::move(setup));

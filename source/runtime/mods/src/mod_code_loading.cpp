@@ -71,8 +71,9 @@ CodeModLoadError ModLoadingSteps::load_mod_code(ModRegistry& registry, OpenedMod
     replacement_hooks(context, true, return_hooks, registry.processed_hook_slots_, registry.hook_slots_);
     const CodeHandleInputs inputs = runtime_code_handle_inputs(base_event_index);
     if (!is_offline_mod(mod.manifest.mod_root_path)) {
-        mod.code_handle = std::make_unique<LiveRecompilerCodeHandle>(
-            context, inputs, std::move(entry_hooks), std::move(return_hooks), std::vector<std::uint64_t>{}, false);
+        mod.code_handle =
+            std::make_unique<LiveRecompilerCodeHandle>(context, inputs, std::move(entry_hooks), std::move(return_hooks),
+                                                       std::vector<std::uint64_t>{}, false, mod.section_load_addresses);
         if (!mod.code_handle->is_loaded()) {
             mod.code_handle.reset();
             detail.clear();

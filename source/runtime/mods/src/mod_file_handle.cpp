@@ -185,7 +185,11 @@ ModFileHandleResult open_zip_mod_file(const std::filesystem::path& path) {
     std::error_code size_error;
     const std::uintmax_t archive_bytes = std::filesystem::file_size(path, size_error);
     if (size_error) return {nullptr, ModOpenError::ReadError};
+#ifdef _WIN32
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
+#else
     std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
     if (file == nullptr) return {nullptr, ModOpenError::ReadError};
     zip_error_t error;
     zip_error_init(&error);

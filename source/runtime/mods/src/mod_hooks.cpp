@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "guest_context_copy.h"
+#include "platform/thread_owned.h"
 #include "runtime/base/error_reporting.h"
 #include "runtime/mods/base_exports.h"
 #include "runtime/mods/mod_registry.h"
@@ -38,7 +39,8 @@ std::vector<HookSlot>& hook_table() {
 
 // A deque keeps the saved contexts in place as the stack grows: each points into itself.
 std::deque<GuestCpuContext>& hook_context_stack() {
-    thread_local std::deque<GuestCpuContext> stack;
+    thread_local platform::ThreadOwned<std::deque<GuestCpuContext>> stack_of_thread;
+    std::deque<GuestCpuContext>& stack = *stack_of_thread;
     return stack;
 }
 

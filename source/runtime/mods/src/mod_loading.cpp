@@ -11,6 +11,7 @@
 #include "runtime/mods/base_exports.h"
 #include "runtime/mods/bps_patch.h"
 #include "runtime/mods/mod_hooks.h"
+#include "runtime/mods/patch_sections.h"
 #include "runtime/mods/runtime_services.h"
 
 namespace runtime::mods {
@@ -45,7 +46,7 @@ std::vector<ModLoadErrorDetails> ModRegistry::load_enabled_mods(const GameRegist
     // stored ROM.
     const std::vector<std::uint8_t> image = game_code_image(game, stored_rom);
     const bool hooks_available = !image.empty();
-    const PatchedFunctionMap patched;
+    const PatchedFunctionMap patched = get_base_patched_functions();
 
     auto game_index = game_index_by_id_.find(game.mod_game_id);
     if (game_index == game_index_by_id_.end()) return {{game.mod_game_id, ModLoadError::InvalidGame, ""}};

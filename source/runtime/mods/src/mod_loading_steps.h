@@ -32,6 +32,13 @@ struct HookFunctionSet {
     std::unordered_map<std::size_t, std::size_t> entry_hooks;
     std::unordered_map<std::size_t, std::size_t> return_hooks;
     std::vector<RecompiledFunction> native_entries;
+    // Hooks on game functions that a patch function stands in for, which go to that function.
+    struct PatchedHook {
+        std::uint16_t patch_section;
+        std::size_t patch_function;
+        UnservedHook hook;
+    };
+    std::vector<PatchedHook> patched_hooks;
 };
 
 struct ModLoadingSteps {

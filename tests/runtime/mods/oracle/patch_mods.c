@@ -16,3 +16,21 @@ int replacement_score(int x) { return x * 100; }
 int other_replacement(int x) { return -x; }
 
 int reference_caller(int x) { return game_function_at_no_start(x) + 1; }
+
+/* Replacements of two routines of the game's own boot segment. strchr's finds the last
+ * occurrence where the game's finds the first; strlen's leaves the blanks out. */
+const char* replacement_strchr(const char* text, int c) {
+    const char* found = 0;
+    for (; *text != 0; ++text) {
+        if (*text == (char)c) found = text;
+    }
+    return found;
+}
+
+unsigned replacement_strlen(const char* text) {
+    unsigned length = 0;
+    for (; *text != 0; ++text) {
+        if (*text != ' ') ++length;
+    }
+    return length;
+}

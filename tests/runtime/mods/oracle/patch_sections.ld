@@ -7,5 +7,7 @@ SECTIONS
   .replacement : { *(.text.replacement_score) }
   .other_replacement : { *(.text.other_replacement) }
   .reference : { *(.text.reference_caller) }
+  .strchr_replacement : { *(.text.replacement_strchr) }
+  .strlen_replacement : { *(.text.replacement_strlen) }
 }
 INSERT AFTER .text;

@@ -88,11 +88,14 @@ public:
     // `entry_hooks` and `return_hooks` map a function index to the hook slot it runs;
     // `source_sections`, when not empty, gives each context section the entry of the address
     // table to use, and `uses_reference_addresses` makes the handle use the game's table
-    // instead of its own (hook regeneration of game functions).
+    // instead of its own (hook regeneration of game functions). `placed_sections`, when not
+    // empty, are the guest addresses the mod's sections were placed at: the code then takes
+    // relocations against them as constants.
     LiveRecompilerCodeHandle(const recompiler::RecompilerContext& context, const CodeHandleInputs& inputs,
                              std::unordered_map<std::size_t, std::size_t> entry_hooks,
                              std::unordered_map<std::size_t, std::size_t> return_hooks,
-                             std::vector<std::uint64_t> source_sections, bool uses_reference_addresses);
+                             std::vector<std::uint64_t> source_sections, bool uses_reference_addresses,
+                             std::vector<std::uint32_t> placed_sections = {});
 
     bool is_loaded() const override { return good_; }
     std::int32_t api_version() const override { return 1; }

@@ -26,6 +26,7 @@
 #include "runtime/mods/mod_errors.h"
 #include "runtime/mods/mod_manifest.h"
 #include "runtime/mods/mods_json.h"
+#include "runtime/mods/patch_sections.h"
 #include "runtime/recompiler/live_generator.h"
 #include "runtime/recompiler/recompiler_context.h"
 
@@ -112,9 +113,6 @@ struct WrittenStub {
     std::array<std::uint8_t, 16> original_bytes{};
     std::string mod_id;  // the replacing mod; empty for hook regeneration
 };
-
-// The native functions of game functions that the game's own patch code stands in for.
-using PatchedFunctionMap = std::unordered_map<RecompiledFunction, std::pair<std::uint16_t, std::size_t>>;
 
 // The clock the saving thread measures its one-second gathering on (a test may move its own).
 using ConfigSaveClock = std::chrono::steady_clock::time_point (*)();
