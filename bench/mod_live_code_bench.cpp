@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/emulated_run.h"
 #include "bench/support/ratio_report.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/mods/base_exports.h"
@@ -137,28 +138,10 @@ std::uint32_t run_host_kernels(int runs) {
     return sum;
 }
 
-struct EmulatedRun {
-    double seconds = 0;
-    std::uint32_t sum = 0;
-    bool good = false;
-};
+using bench_support::EmulatedRun;
 
-// One process of the emulator running `program`: its wall time and the sum it wrote.
-EmulatedRun run_emulated(const char* program) {
-    const std::string command = std::string(VELKOR_QEMU_MIPS) + " " + program;
-    const auto start = std::chrono::steady_clock::now();
-    FILE* output = popen(command.c_str(), "r");
-    EmulatedRun result;
-    if (output == nullptr) return result;
-    std::uint8_t bytes[4] = {};
-    const std::size_t read = std::fread(bytes, 1, sizeof(bytes), output);
-    const int status = pclose(output);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.sum =
-        (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
-    result.good = read == sizeof(bytes) && status == 0;
-    return result;
-}
+// One process of the emulator running `program`.
+EmulatedRun run_emulated(const std::string& program) { return bench_support::run_emulated(VELKOR_QEMU_MIPS, program); }
 
 // What the emulated program wrote for its runs: every side must give the same sum.
 std::uint32_t expected_sum() {

@@ -154,6 +154,31 @@ std::uint32_t checksum_step(std::uint32_t sum, std::uint32_t b) {
     }
 }
 
+// `n` checksum steps of the same byte, as one: the sum and difference scale with the count, an
+// or, an and and an even number of exclusive ors repeat nothing, and the product and quotient
+// stop changing once they reach 0 (a byte whose low bits are 4 holds a factor 4, so sixteen
+// products of it are 0; a quotient by a byte of at least 5 reaches 0 within fourteen).
+std::uint32_t checksum_run(std::uint32_t sum, std::uint32_t b, std::uint32_t n) {
+    switch (b & 7) {
+        case 0:
+            return sum - n * b;
+        case 1:
+            return sum | b;
+        case 2:
+            return sum & b;
+        case 3:
+            return (n & 1) != 0 ? sum ^ b : sum;
+        case 4:
+            for (std::uint32_t k = 0; k < n && sum != 0; ++k) sum *= b;
+            return sum;
+        case 5:
+            for (std::uint32_t k = 0; k < n && sum != 0; ++k) sum /= b;
+            return sum;
+        default:
+            return sum + n * b;
+    }
+}
+
 // One run of save_data_validate over the data of a profile that has data.
 class SaveDataCheck {
 public:
@@ -256,8 +281,15 @@ std::uint32_t save_checksum(const std::uint8_t* rdram, std::uint32_t address, st
 }
 
 std::uint32_t save_checksum(std::span<const std::uint8_t> bytes) {
+    // A recording's planes hold long runs of one byte: each run is taken in one go.
     std::uint32_t sum = 0;
-    for (std::uint8_t b : bytes) sum = checksum_step(sum, b);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::uint8_t b = bytes[i];
+        std::size_t n = 1;
+        while (i + n < bytes.size() && bytes[i + n] == b) ++n;
+        sum = checksum_run(sum, b, static_cast<std::uint32_t>(n));
+        i += n;
+    }
     return sum;
 }
 

@@ -2,7 +2,8 @@
 // defines unlike the hardware (round.w halves away from zero, comparisons with NaN always false,
 // the console's results of zero divisors and of the most negative value divided by -1), and the
 // generator's own mechanics (labels resolved across functions, import sites patched in place,
-// event numbers, hooks, switch errors, what it refuses to generate).
+// event numbers, hooks, switch errors, what it refuses to generate, guest registers kept in host
+// registers).
 #include "runtime/recompiler/live_generator.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/float_conversion.h"
+#include "runtime/base/guest_memory.h"
 #include "runtime/recompiler/function_recompiler.h"
 #include "tests/runtime/recompiler/mips_words.h"
 #include "tests/runtime/recompiler/recompiled_module.h"
@@ -195,6 +197,129 @@ TEST(LiveCode, EventsAreNumberedAfterTheBaseHooksRunAtEntryAndAtEveryReturnAndIm
     module.run(machine);
     EXPECT_EQ(calls.hooks, (std::vector<std::size_t>{4, 5})) << "the other return runs the return hook too";
     g_calls = nullptr;
+}
+
+std::uint64_t g_seen_v0 = 0;
+void record_v0(std::uint8_t*, runtime::GuestCpuContext* ctx) { g_seen_v0 = ctx->r[v0]; }
+
+// A function with no doubleword instruction keeps only the low words of its registers: a word
+// sum that overflows into bit 31 must still reach a callee, the caller's return and an address
+// as the sign-extended register it stands for. Its busiest registers fill every host register,
+// so the function's odd float word (mfc1 of $f1) borrows the scratch ones that keep some of them.
+TEST(LiveCode, WordOnlyFunctionsHandOnSignExtendedRegistersAndLentScratchRegistersComeBack) {
+    test_support::GuestMachine machine;
+    constexpr std::uint32_t kData = 0x80100000u;
+    recompiler::RecompilerContext context =
+        module_of(kCodeVram, {{addu(v0, a0, a1), addu(v1, a0, a1), addu(t0, a0, a1), addu(t1, a0, a1), addu(t2, a0, a1),
+                               addu(t3, a0, a1), addu(a2, a0, a1), lw(t0, 0, t0), jal(0), addu(t1, t1, a1), mfc1(a1, 1),
+                               addu(t2, t2, t3), jr(ra), addu(a2, a2, v1)}});
+    context.sections[0].relocations = {{kCodeVram + 32, 0, 0, recompiler::IMPORT_SECTION, 4, true}};
+    LiveModule module(std::move(context));
+    ASSERT_TRUE(module.generated);
+    module.code->patch_import_calls(0, record_v0);
+    runtime::GuestCpuContext& ctx = machine.ctx();
+    runtime::write_u32(machine.rdram(), kData, 0x12345678u);
+    runtime::set_fpr_bits(ctx, 1, 0xCAFEF00Du);
+    ctx.r[a0] = runtime::sign_extend(kData - 4);
+    ctx.r[a1] = 4;
+    module.run(machine);
+    EXPECT_EQ(g_seen_v0, runtime::sign_extend(kData)) << "the callee reads the sum sign-extended";
+    EXPECT_EQ(ctx.r[v0], runtime::sign_extend(kData));
+    EXPECT_EQ(ctx.r[t0], 0x12345678u) << "the sum addressed guest memory";
+    EXPECT_EQ(ctx.r[t1], runtime::sign_extend(kData + 4));
+    EXPECT_EQ(ctx.r[t2], runtime::sign_extend(2 * kData));
+    EXPECT_EQ(ctx.r[a2], runtime::sign_extend(2 * kData));
+    EXPECT_EQ(ctx.r[a1], runtime::sign_extend(0xCAFEF00Du));
+}
+
+// A function that never reads hi computes only lo, and the register it would keep hi in keeps a
+// guest register instead: mthi must not write over it.
+TEST(LiveCode, AFunctionThatNeverReadsHiKeepsAGuestRegisterWhereHiWouldBe) {
+    test_support::GuestMachine machine;
+    LiveModule module(
+        module_of(kCodeVram, {{addu(v1, a0, a1), addu(t0, a0, a1), addu(t1, a0, a1), addu(t2, a0, a1), addu(t3, a0, a1),
+                               addu(a2, a0, a1), addu(v0, a0, a1), special(24, a0, a1, 0), special(17, a0, 0, 0),
+                               mflo(t3), addu(v0, v0, t0), addu(t1, t1, t2), jr(ra), addu(a2, a2, v1)}}));
+    ASSERT_TRUE(module.generated);
+    runtime::GuestCpuContext& ctx = machine.ctx();
+    ctx.r[a0] = runtime::sign_extend(0x40000001u);
+    ctx.r[a1] = 3;
+    module.run(machine);
+    const std::uint32_t sum = 0x40000004u;
+    EXPECT_EQ(ctx.r[t3], runtime::sign_extend(0xC0000003u)) << "lo of the product";
+    EXPECT_EQ(ctx.r[v0], runtime::sign_extend(2 * sum));
+    EXPECT_EQ(ctx.r[t1], runtime::sign_extend(2 * sum));
+    EXPECT_EQ(ctx.r[a2], runtime::sign_extend(2 * sum));
+}
+
+// Where a function reads hi, a multiply whose hi nothing can read computes lo alone; one in a
+// branch's delay slot, or one whose hi a later mfhi reads, still computes hi.
+TEST(LiveCode, OnlyMultipliesWhoseHiCanBeReadComputeIt) {
+    test_support::GuestMachine machine;
+    constexpr std::uint32_t mult = 24;
+    LiveModule module(module_of(
+        kCodeVram, {{beq(zero, zero, 3), special(mult, a0, a1, 0), special(mult, a1, a2, 0), mflo(v0), mfhi(v1),
+                     special(mult, a0, a2, 0), mflo(t0), special(mult, a1, a2, 0), mfhi(t1), jr(ra), nop}}));
+    ASSERT_TRUE(module.generated);
+    runtime::GuestCpuContext& ctx = machine.ctx();
+    const std::int64_t a = 0x40000003, b = -0x12345, c = 0x7654321;
+    ctx.r[a0] = static_cast<std::uint64_t>(a);
+    ctx.r[a1] = static_cast<std::uint64_t>(b);
+    ctx.r[a2] = static_cast<std::uint64_t>(c);
+    ctx.r[v0] = 0x55;
+    module.run(machine);
+    const auto high = [](std::int64_t product) {
+        return runtime::sign_extend(static_cast<std::uint32_t>(product >> 32));
+    };
+    EXPECT_EQ(ctx.r[v0], 0x55u) << "the branch passed over the second multiply and the mflo";
+    EXPECT_EQ(ctx.r[v1], high(a * b)) << "the delay slot's multiply";
+    EXPECT_EQ(ctx.r[t0], runtime::sign_extend(static_cast<std::uint32_t>(a * c)));
+    EXPECT_EQ(ctx.r[t1], high(b * c));
+}
+
+// mov.s copies the whole register slot, also between two registers the function keeps as
+// singles in host registers (whose upper halves stay in the context).
+TEST(LiveCode, AMoveBetweenKeptSinglesCopiesTheWholeSlot) {
+    test_support::GuestMachine machine;
+    constexpr std::uint32_t add_s = 0, mov_s = 6;
+    LiveModule module(
+        module_of(kCodeVram, {{cop1(16, 6, 6, 6, add_s), cop1(16, 4, 4, 4, add_s), cop1(16, 0, 6, 4, mov_s),
+                               cop1(16, 4, 4, 8, add_s), jr(ra), cop1(16, 6, 6, 10, add_s)}}));
+    ASSERT_TRUE(module.generated);
+    runtime::GuestCpuContext& ctx = machine.ctx();
+    ctx.f[4] = 0x11111111'3F800000ull;  // 1.0
+    ctx.f[6] = 0x22222222'40000000ull;  // 2.0
+    module.run(machine);
+    EXPECT_EQ(ctx.f[6], 0x22222222'40800000ull) << "$f6 doubled";
+    EXPECT_EQ(ctx.f[4], ctx.f[6]) << "the move copied the slot's upper half as well";
+    float eight = 0, doubled = 0;
+    std::memcpy(&eight, &ctx.f[8], sizeof(eight));
+    std::memcpy(&doubled, &ctx.f[10], sizeof(doubled));
+    EXPECT_EQ(eight, 8.0f);
+    EXPECT_EQ(doubled, 8.0f);
+}
+
+// ldc1 and sdc1 of a register kept as a double move the doubleword straight between memory
+// (high word first) and the host register.
+TEST(LiveCode, DoublewordFloatAccessesOfAKeptDoubleKeepTheHighWordFirst) {
+    test_support::GuestMachine machine;
+    constexpr std::uint32_t ldc1 = 0x35, sdc1 = 0x3D, add_d = 0;
+    constexpr std::uint32_t kData = 0x80100000u;
+    LiveModule module(module_of(kCodeVram, {{immediate(ldc1, a0, 2, 0), cop1(17, 2, 2, 2, add_d),
+                                             cop1(17, 2, 2, 2, add_d), jr(ra), immediate(sdc1, a0, 2, 8)}}));
+    ASSERT_TRUE(module.generated);
+    const double value = 1.5;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    runtime::write_u32(machine.rdram(), kData, static_cast<std::uint32_t>(bits >> 32));
+    runtime::write_u32(machine.rdram(), kData + 4, static_cast<std::uint32_t>(bits));
+    machine.ctx().r[a0] = runtime::sign_extend(kData);
+    module.run(machine);
+    const double quadrupled = 6.0;
+    std::memcpy(&bits, &quadrupled, sizeof(bits));
+    EXPECT_EQ(runtime::mem_u32(machine.rdram(), kData + 8), static_cast<std::uint32_t>(bits >> 32));
+    EXPECT_EQ(runtime::mem_u32(machine.rdram(), kData + 12), static_cast<std::uint32_t>(bits));
+    EXPECT_EQ(machine.ctx().f[2], bits);
 }
 
 TEST(LiveCode, WhatCannotRunHereIsRefusedAtGeneration) {

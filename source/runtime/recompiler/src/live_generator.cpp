@@ -2,13 +2,15 @@
 // finishing step. All functions of a module share one emitter and one block of code; calls
 // between them become direct calls once every function exists, and calls to imports and game
 // functions are rewritable calls whose targets the loader fills in later. Hi, lo and the float
-// condition flag live in callee-saved registers for the length of one function call, and so do
-// the function's busiest general and float registers, which are written back to the context
-// around calls.
+// condition flag live in host registers for the length of one function call (hi only where the
+// function reads it), and so do the function's busiest general and float registers, which are
+// written back to the context around calls; a function without doubleword instructions keeps
+// only the low words of its general registers there.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 #include "live_generator_state.h"
@@ -22,9 +24,6 @@ namespace {
 constexpr sljit_sw kGuestMemoryBase = static_cast<sljit_sw>(runtime::kGuestMemoryBase);
 constexpr sljit_uw kImportPlaceholder = static_cast<sljit_uw>(-1);
 constexpr sljit_uw kReferencePlaceholder = static_cast<sljit_uw>(-2);
-constexpr sljit_s32 kFunctionScratches =
-    7 | SLJIT_ENTER_FLOAT(2 + static_cast<sljit_s32>(std::size(kKeptFloatRegisters)));
-constexpr sljit_s32 kFunctionSaveds = 6;
 
 template <typename Function>
 sljit_sw address_of(Function* function) {
@@ -61,7 +60,7 @@ void LiveGeneratorState::call_native(sljit_s32 arg_types, const void* function) 
 Operand LiveGeneratorState::general_register(std::uint32_t reg) const {
     if (reg == 0) return Operand::imm(0);
     for (const KeptRegister& kept : kept_) {
-        if (kept.guest == reg) return Operand::reg(kept.host);
+        if (kept.guest == reg && !kept.set_aside) return Operand::reg(kept.host);
     }
     return Operand::mem(kContext, static_cast<sljit_sw>(8 * reg));
 }
@@ -105,6 +104,90 @@ std::vector<std::size_t> use_weights(const std::vector<std::uint32_t>& words) {
     return weights;
 }
 
+// Whether no instruction of the function computes with, loads or stores a doubleword of a
+// general register (or reads a word zero-extended).
+bool only_word_instructions(const std::vector<std::uint32_t>& words) {
+    for (std::uint32_t word : words) {
+        const std::uint32_t instruction = __builtin_bswap32(word);
+        const std::uint32_t opcode = instruction >> 26, function = instruction & 63;
+        const std::uint32_t rs = (instruction >> 21) & 31;
+        switch (opcode) {
+            case 0:
+                if (function == 0x14 || function == 0x16 || function == 0x17 ||
+                    (function >= 0x1C && function <= 0x1F) || (function >= 0x2C && function <= 0x2F) ||
+                    function >= 0x38) {
+                    return false;
+                }
+                break;
+            case 0x10:  // coprocessor 0: a doubleword move
+                if (rs == 1 || rs == 5) return false;
+                break;
+            case 0x11:  // dmfc1, dmtc1
+                if (rs == 1 || rs == 5) return false;
+                break;
+            case 0x18:  // daddi, daddiu, ldl, ldr
+            case 0x19:
+            case 0x1A:
+            case 0x1B:
+            case 0x27:  // lwu
+            case 0x2C:  // sdl, sdr
+            case 0x2D:
+            case 0x34:  // lld, ld, scd, sd
+            case 0x37:
+            case 0x3C:
+            case 0x3F:
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+bool transfers_control(std::uint32_t instruction) {
+    const std::uint32_t opcode = instruction >> 26, function = instruction & 63;
+    if (opcode == 0) return function == 8 || function == 9 || function == 0x0C || function == 0x0D;
+    if (opcode == 0x11) return ((instruction >> 21) & 31) == 8;  // bc1f, bc1t and their likely forms
+    return opcode == 1 || (opcode >= 2 && opcode <= 7) || (opcode >= 0x14 && opcode <= 0x17);
+}
+
+// A multiply or divide whose hi nothing can read: the code runs straight on from it (it sits in no
+// delay slot, and no branch, jump or call follows) to another instruction that writes hi, or to
+// a return whose delay slot does not read hi, with no mfhi on the way. Their addresses.
+std::set<std::uint32_t> unread_hi_writers(const FunctionInfo& function) {
+    std::set<std::uint32_t> unread;
+    const std::vector<std::uint32_t>& words = function.words;
+    const auto at = [&words](std::size_t i) { return __builtin_bswap32(words[i]); };
+    const auto writes_hi = [](std::uint32_t instruction) {
+        const std::uint32_t function = instruction & 63;
+        return (instruction >> 26) == 0 && (function == 0x11 || (function >= 0x18 && function <= 0x1F));
+    };
+    const auto reads_hi = [](std::uint32_t instruction) {
+        return (instruction >> 26) == 0 && (instruction & 63) == 0x10;
+    };
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t function_bits = at(i) & 63;
+        if ((at(i) >> 26) != 0 || function_bits < 0x18 || function_bits > 0x1B) continue;
+        if (i > 0 && transfers_control(at(i - 1))) continue;
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const std::uint32_t next = at(j);
+            if (reads_hi(next)) break;
+            if (writes_hi(next)) {
+                unread.insert(function.vram + 4 * static_cast<std::uint32_t>(i));
+                break;
+            }
+            if (next == 0x03E00008u) {  // jr $ra: only its delay slot runs before the return
+                if (j + 1 >= words.size() || !reads_hi(at(j + 1))) {
+                    unread.insert(function.vram + 4 * static_cast<std::uint32_t>(i));
+                }
+                break;
+            }
+            if (transfers_control(next)) break;
+        }
+    }
+    return unread;
+}
+
 }  // namespace
 
 // The general registers the function's instructions use most, as many as there are host
@@ -112,12 +195,21 @@ std::vector<std::size_t> use_weights(const std::vector<std::uint32_t>& words) {
 void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     kept_.clear();
     kept_floats_.clear();
+    hi_read_ = true;
+    unread_hi_.clear();
+    uses_hi_lo_ = true;
+    uses_condition_ = true;
+    word_only_ = false;
     if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
+    hi_read_ = false;
+    word_only_ = only_word_instructions(setup_.module->functions[index].words);
+    unread_hi_ = unread_hi_writers(setup_.module->functions[index]);
     const std::vector<std::uint32_t>& words = setup_.module->functions[index].words;
     const std::vector<std::size_t> weights = use_weights(words);
     std::array<std::size_t, 32> uses{};
     bool uses_hi_lo = false;
     bool uses_float_unit = false;
+    bool uses_condition = false;  // c.cond.fmt or bc1f/bc1t
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::uint32_t instruction = __builtin_bswap32(words[i]);
         const std::uint32_t opcode = instruction >> 26;
@@ -130,6 +222,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
                 uses[(instruction >> 11) & 31] += weight;
                 // mfhi to ddivu (a few shifts of that range counted too)
                 uses_hi_lo = uses_hi_lo || (instruction & 0x30) == 0x10;
+                hi_read_ = hi_read_ || (instruction & 0x3F) == 0x10;  // mfhi
                 break;
             case 2:  // j and jal name no register
             case 3:
@@ -137,9 +230,11 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
             case 0x11:  // the float unit: only its moves to and from general registers name one
                 if (rs < 8) uses[rt] += weight;
                 uses_float_unit = true;
+                uses_condition = uses_condition || rs == 8 || (rs >= 16 && (instruction & 0x30) == 0x30);
                 break;
             case 0x13:
                 uses_float_unit = true;
+                uses_condition = true;
                 break;
             case 0x31:  // lwc1, ldc1, swc1, sdc1: the base is the one general register
             case 0x35:
@@ -154,9 +249,15 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
         }
     }
     uses[0] = 0;
+    uses_hi_lo_ = uses_hi_lo;
+    uses_condition_ = uses_condition;
     std::vector<sljit_s32> hosts(std::begin(kKeptRegisters), std::end(kKeptRegisters));
-    if (!uses_hi_lo) hosts.insert(hosts.end(), {kHi, kLo});
-    if (!uses_float_unit) hosts.push_back(kCondition);
+    if (!uses_hi_lo) {
+        hosts.insert(hosts.end(), {kHi, kLo});
+    } else if (!hi_read_) {
+        hosts.push_back(kHi);
+    }
+    if (!uses_condition) hosts.push_back(kCondition);
     std::array<std::uint32_t, 32> order{};
     for (std::uint32_t r = 0; r < 32; ++r) order[r] = r;
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
@@ -237,7 +338,10 @@ void LiveGeneratorState::load_kept_float(const KeptFloat& kept) {
 
 void LiveGeneratorState::store_kept_registers(const std::vector<KeptRegister>& kept,
                                               const std::vector<KeptFloat>& kept_floats) {
+    // A register set aside is current in its slot already.
     for (const KeptRegister& register_ : kept) {
+        if (register_.set_aside) continue;
+        canonicalize(register_);
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * register_.guest),
                        register_.host, 0);
     }
@@ -251,11 +355,49 @@ void LiveGeneratorState::load_kept_registers() {
     // A call may have changed any register.
     forget_small_registers();
     for (const KeptRegister& register_ : kept_) {
+        if (register_.set_aside) continue;
         sljit_emit_op1(compiler_, SLJIT_MOV, register_.host, 0, SLJIT_MEM1(kContext),
                        static_cast<sljit_sw>(8 * register_.guest));
+        loose_[register_.guest] = false;
     }
     for (const KeptFloat& register_ : kept_floats_) {
         if (!register_.set_aside) load_kept_float(register_);
+    }
+}
+
+// The context holds whole registers: a loose one is sign-extended first (in place, which is
+// what it stands for).
+void LiveGeneratorState::canonicalize(const KeptRegister& kept) {
+    if (!word_only_ || !loose_[kept.guest]) return;
+    sljit_emit_op1(compiler_, SLJIT_MOV_S32, kept.host, 0, kept.host, 0);
+    loose_[kept.guest] = false;
+}
+
+bool LiveGeneratorState::is_loose(std::uint32_t reg) const {
+    if (!word_only_ || reg == 0 || !loose_[reg]) return false;
+    for (const KeptRegister& kept : kept_) {
+        if (kept.guest == reg) return !kept.set_aside;
+    }
+    return false;
+}
+
+void LiveGeneratorState::lend_scratch_registers() {
+    for (KeptRegister& register_ : kept_) {
+        if (!is_lent_scratch(register_.host) || register_.set_aside) continue;
+        canonicalize(register_);
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * register_.guest),
+                       register_.host, 0);
+        register_.set_aside = true;
+    }
+}
+
+void LiveGeneratorState::take_back_scratch_registers() {
+    for (KeptRegister& register_ : kept_) {
+        if (!register_.set_aside) continue;
+        register_.set_aside = false;
+        sljit_emit_op1(compiler_, SLJIT_MOV, register_.host, 0, SLJIT_MEM1(kContext),
+                       static_cast<sljit_sw>(8 * register_.guest));
+        loose_[register_.guest] = false;
     }
 }
 
@@ -268,18 +410,53 @@ void LiveGeneratorState::function_start(const std::string& name, std::size_t ind
         fail();
     }
     forget_small_registers();
-    sljit_emit_enter(compiler_, 0, SLJIT_ARGS2V(P, P), kFunctionScratches, kFunctionSaveds, 0);
-    sljit_emit_op2(compiler_, SLJIT_ADD, kMemoryBase, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
+    // The prologue saves only the callee-saved registers the function uses; its registers are
+    // chosen first, and kept only after the entry hook's call.
+    choose_kept_registers(index);
+    const sljit_s32 scratches = scratch_registers_needed();
+    saveds_ = saved_registers_needed(scratches);
+    scratches_ =
+        scratches | SLJIT_ENTER_FLOAT(kInstructionFloatScratches + static_cast<sljit_s32>(kept_floats_.size()));
+    std::vector<KeptRegister> kept = std::move(kept_);
+    std::vector<KeptFloat> kept_floats = std::move(kept_floats_);
     kept_.clear();
     kept_floats_.clear();
+    sljit_emit_enter(compiler_, 0, SLJIT_ARGS2V(P, P), scratches_, saveds_, 0);
+    sljit_emit_op2(compiler_, SLJIT_ADD, kMemoryBase, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
     auto hook = setup_.entry_hooks.find(index);
     if (hook != setup_.entry_hooks.end()) {
         load_call_arguments();
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(hook->second));
         call_native(SLJIT_ARGS3V(P, P, W), reinterpret_cast<const void*>(setup_.run_hook));
     }
-    choose_kept_registers(index);
+    kept_ = std::move(kept);
+    kept_floats_ = std::move(kept_floats);
     load_kept_registers();
+}
+
+// Scratch registers are numbered up from R0 and the kept registers take their hosts in order,
+// so the function names R0 to the highest scratch host it keeps a register in.
+sljit_s32 LiveGeneratorState::scratch_registers_needed() const {
+    sljit_s32 count = kInstructionScratches;
+    for (const KeptRegister& kept : kept_) {
+        if (kept.host < SLJIT_R0 + kMostScratches) count = std::max(count, kept.host - SLJIT_R0 + 1);
+    }
+    return count;
+}
+
+// Saved registers are numbered down from S0, past the function's scratch registers: the
+// prologue saves S0 to the lowest one in use.
+sljit_s32 LiveGeneratorState::saved_registers_needed(sljit_s32 scratches) const {
+    const sljit_s32 first_saved = SLJIT_R0 + scratches;
+    sljit_s32 count = 2;  // the memory base and the context
+    const auto need = [&count, first_saved](sljit_s32 reg) {
+        if (reg <= SLJIT_S0 && reg >= first_saved) count = std::max(count, SLJIT_S0 - reg + 1);
+    };
+    for (const KeptRegister& kept : kept_) need(kept.host);
+    if (uses_condition_) need(kCondition);
+    if (uses_hi_lo_) need(kLo);
+    if (uses_hi_lo_ && hi_read_) need(kHi);
+    return count;
 }
 
 void LiveGeneratorState::function_return(std::size_t index) {
@@ -430,7 +607,8 @@ sljit_jump* LiveGeneratorState::emit_condition(bool taken) {
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
         a = Operand::reg(SLJIT_R0);
     }
-    return sljit_emit_cmp(compiler_, skip_type, a->arg, a->argw, b->arg, b->argw);
+    // Words compare as their sign extensions do.
+    return sljit_emit_cmp(compiler_, skip_type | (word_only_ ? SLJIT_32 : 0), a->arg, a->argw, b->arg, b->argw);
 }
 
 void LiveGeneratorState::branch_close() {
@@ -505,7 +683,11 @@ void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, con
     // in the table is what indexes the native addresses. The table's place is taken off the
     // register in one step where it is known now (the emitter makes that a single add of a
     // constant into R0), and its section's run-time address after that.
-    const Operand entry_address = general_register(reg);
+    Operand entry_address = general_register(reg);
+    if (is_loose(reg)) {
+        sljit_emit_op1(compiler_, SLJIT_MOV_S32, SLJIT_R0, 0, entry_address.arg, entry_address.argw);
+        entry_address = Operand::reg(SLJIT_R0);
+    }
     const SectionInfo& section = context.sections[table.section_index];
     std::int64_t known = 0;  // what of the table's address is known while generating
     std::optional<std::size_t> run_time_section;
@@ -520,6 +702,11 @@ void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, con
         run_time_section = local;
     } else {
         known = static_cast<std::int32_t>(table.vram);
+    }
+    if (run_time_section && *run_time_section < setup_.placed_section_addresses.size()) {
+        // The section is placed already: its address is a constant too.
+        known += static_cast<std::int32_t>(setup_.placed_section_addresses[*run_time_section]);
+        run_time_section.reset();
     }
     if (entry_address.is_imm()) {
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_IMM, entry_address.argw - static_cast<sljit_sw>(known));
@@ -537,7 +724,8 @@ void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, con
     }
     sljit_jump* out_of_range = sljit_emit_cmp(compiler_, SLJIT_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM,
                                               static_cast<sljit_sw>(4 * table.entries.size()));
-    switch_error_stubs_.push_back({kept_, kept_floats_, table.jr_address, table.vram, function_name_, out_of_range});
+    switch_error_stubs_.push_back({kept_, word_only_, scratches_, saveds_, kept_floats_, table.jr_address, table.vram,
+                                   function_name_, out_of_range});
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM, reinterpret_cast<sljit_sw>(addresses));
     sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_MEM2(SLJIT_R1, SLJIT_R0), 1);
     sljit_emit_ijump(compiler_, SLJIT_JUMP, SLJIT_R0, 0);
@@ -548,19 +736,25 @@ void LiveGeneratorState::idle_forever() {
     call_native(SLJIT_ARGS1V(P), reinterpret_cast<const void*>(setup_.idle));
 }
 
+// A call's third argument goes in a host register that may keep a guest register: the kept
+// registers are written back before the arguments are loaded.
 void LiveGeneratorState::trigger_event(std::size_t event_index) {
+    store_kept_registers(kept_, kept_floats_);
     load_call_arguments();
     const auto event = static_cast<std::uint32_t>(event_index + setup_.base_event_index);
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(event));
-    call_native(SLJIT_ARGS3V(P, P, 32), reinterpret_cast<const void*>(setup_.trigger_event));
+    call_native_as_is(SLJIT_ARGS3V(P, P, 32), reinterpret_cast<const void*>(setup_.trigger_event));
+    load_kept_registers();
 }
 
 void LiveGeneratorState::system_call(std::uint32_t vram) {
     // Without a handler a module that makes system calls cannot run here.
     if (setup_.syscall_handler == nullptr) return fail();
+    store_kept_registers(kept_, kept_floats_);
     load_call_arguments();
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(vram));
-    call_native(SLJIT_ARGS3V(P, P, 32), reinterpret_cast<const void*>(setup_.syscall_handler));
+    call_native_as_is(SLJIT_ARGS3V(P, P, 32), reinterpret_cast<const void*>(setup_.syscall_handler));
+    load_kept_registers();
 }
 
 void LiveGeneratorState::break_trap(std::uint32_t vram) {
@@ -604,10 +798,13 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
         sljit_set_label(jump, function_labels_[index]);
     }
     // Each switch-error stub reports its table and ends the call; the error entry does not
-    // return, but should it, the function returns.
-    std::vector<sljit_jump*> exits;
+    // return, but should it, the function returns (restoring the registers its prologue saved).
     for (SwitchErrorStub& stub : switch_error_stubs_) {
+        sljit_set_context(compiler_, 0, SLJIT_ARGS2V(P, P), stub.scratches, stub.saveds, 0);
         sljit_set_label(stub.jump, sljit_emit_label(compiler_));
+        // The stub is reached from the switch with any kept register loose.
+        word_only_ = stub.word_only;
+        loose_.fill(true);
         store_kept_registers(stub.kept, stub.kept_floats);
         code->names_.push_back(std::make_unique<std::string>(stub.function_name));
         sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, SLJIT_IMM,
@@ -615,11 +812,6 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
         sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R1, 0, SLJIT_IMM, static_cast<sljit_sw>(stub.instruction_vram));
         sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(stub.table_vram));
         call_native_as_is(SLJIT_ARGS3V(P, 32, 32), reinterpret_cast<const void*>(setup_.switch_error));
-        exits.push_back(sljit_emit_jump(compiler_, SLJIT_JUMP));
-    }
-    if (!exits.empty()) {
-        sljit_label* exit = sljit_emit_label(compiler_);
-        for (sljit_jump* jump : exits) sljit_set_label(jump, exit);
         sljit_emit_return_void(compiler_);
     }
     if (failed()) return code;
@@ -769,7 +961,12 @@ void LiveGenerator::trigger_event(std::size_t event_index) {
     state_->before_operation();
     state_->trigger_event(event_index);
 }
-void LiveGenerator::comment(const std::string&) {}
+// The text begins with the instruction's address, which says which instruction comes next.
+void LiveGenerator::comment(const std::string& text) {
+    unsigned vram = 0;
+    state_->note_instruction(std::sscanf(text.c_str(), "0x%8X:", &vram) == 1 ? std::optional<std::uint32_t>(vram)
+                                                                             : std::nullopt);
+}
 bool LiveGenerator::failed() const { return state_->failed(); }
 std::unique_ptr<LiveCode> LiveGenerator::finish() { return state_->finish(); }
 

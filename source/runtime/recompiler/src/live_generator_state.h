@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,34 @@ inline constexpr sljit_s32 kLo = SLJIT_S4;
 // The host registers a function's busiest guest registers are kept in: they hold those
 // registers' values between calls, and the context's copies are current only around calls and
 // returns. Hi, lo and the condition flag's registers join them in a function that never uses
-// those.
-inline constexpr sljit_s32 kKeptRegisters[] = {SLJIT_S5, SLJIT_R4, SLJIT_R5, SLJIT_R6};
+// those. The last two are lent back as scratch registers to the few instructions that need
+// four (unaligned and doubleword accesses, odd float words): the guest registers they keep are
+// written back before such an instruction and read again after it.
+// A function names R0 to R3 as scratch registers and, past them, the kept registers' scratch
+// hosts R4 to R6 it uses; its saved registers start after its scratch ones. Where calls keep
+// more than six registers (R5 and R6 are then among the emitter's saved registers), the
+// prologue saves those scratch hosts too.
+inline constexpr sljit_s32 kKeptRegisters[] = {SLJIT_R4, SLJIT_R5, SLJIT_R6, SLJIT_S5, SLJIT_R2, SLJIT_R3};
+inline constexpr sljit_s32 kInstructionScratches = 4;
+inline constexpr sljit_s32 kMostScratches = 7;
+static_assert(SLJIT_NUMBER_OF_SAVED_REGISTERS >= 6 && kMostScratches + 6 <= SLJIT_NUMBER_OF_REGISTERS,
+              "the emitter must offer the memory base, the context, hi, lo, the condition flag and S5 as "
+              "saved registers beside seven scratch registers");
+inline constexpr bool is_lent_scratch(sljit_s32 host) { return host == SLJIT_R2 || host == SLJIT_R3; }
 // The host float registers a function's busiest float registers are kept in, each as the single
 // or the double its instructions mostly compute with. Like the general ones, the context's
 // slots are current only around calls and returns, and around an instruction that reaches a
 // kept register another way (a word of it, its 64 bits, the other width).
-inline constexpr sljit_s32 kKeptFloatRegisters[] = {SLJIT_FR2, SLJIT_FR3, SLJIT_FR4, SLJIT_FR5};
+inline constexpr sljit_s32 kKeptFloatRegisters[] = {SLJIT_FR2,    SLJIT_FR3,    SLJIT_FR4,   SLJIT_FR5,    SLJIT_FR6,
+                                                    SLJIT_FR7,    SLJIT_FR8,    SLJIT_FR9,   SLJIT_FR(10), SLJIT_FR(11),
+                                                    SLJIT_FR(12), SLJIT_FR(13), SLJIT_FR(14)};
+// FR0 and FR1 are the float instructions' own; a function names only the kept floats' hosts it
+// uses past them, so that a platform whose higher float registers are saved across calls saves
+// no more of them than the function writes.
+inline constexpr sljit_s32 kInstructionFloatScratches = 2;
+static_assert(kInstructionFloatScratches + static_cast<sljit_s32>(std::size(kKeptFloatRegisters)) <=
+                  SLJIT_NUMBER_OF_FLOAT_REGISTERS,
+              "the emitter must offer a float register for every kept float");
 // Where the context holds float register n: 8 bytes at this offset plus 8n.
 inline constexpr sljit_sw kFloatRegisters = 256;
 
@@ -59,6 +81,7 @@ public:
     // waits, and forgets the flags.
     void before_operation();
 
+    void note_instruction(std::optional<std::uint32_t> vram) { instruction_ = vram; }
     // Records that an operation could not be produced; finish then fails.
     void fail() { error_ = true; }
     bool failed() const {
@@ -104,10 +127,12 @@ private:
         std::vector<sljit_label*> labels;
         std::unique_ptr<std::uint64_t[]> addresses;
     };
-    // A guest register kept in a host register.
+    // A guest register kept in a host register; set aside while its host register is lent out
+    // as a scratch register.
     struct KeptRegister {
         std::uint32_t guest;
         sljit_s32 host;
+        bool set_aside = false;
     };
     // A float register kept in a host float register; set aside while an instruction reaches
     // it through its slot.
@@ -119,6 +144,9 @@ private:
     };
     struct SwitchErrorStub {
         std::vector<KeptRegister> kept;  // written back before the error is reported
+        bool word_only;
+        sljit_s32 scratches;  // the function's scratch registers, general and float, as entered
+        sljit_s32 saveds;     // the function's saved registers, which its return restores
         std::vector<KeptFloat> kept_floats;
         std::uint32_t instruction_vram;
         std::uint32_t table_vram;
@@ -137,6 +165,8 @@ private:
     Operand float_slot(OperandKind kind, const InstructionFields& fields) const;
     Operand word_view(std::uint32_t float_register, sljit_s32 scratch);
     void relocated_address(const InstructionFields& fields, sljit_s32 dst);
+    // The relocation's target when the module's sections are placed already.
+    std::optional<std::uint32_t> placed_target(const InstructionFields& fields) const;
     void relocated_low_half(const InstructionFields& fields, sljit_s32 dst);
     void guest_address(const InstructionFields& fields, sljit_s32 dst);
     void load_doubleword(sljit_s32 address, sljit_s32 dst, sljit_s32 scratch);
@@ -153,6 +183,8 @@ private:
     void emit_unary(const UnaryOpEntry& entry, const InstructionFields& fields);
     void emit_store(const StoreOpEntry& entry, const InstructionFields& fields);
     std::optional<sljit_s32> kept_single_word(OperandKind kind, const InstructionFields& fields) const;
+    bool move_between_kept_floats(const UnaryOpEntry& entry, const InstructionFields& fields);
+    std::optional<sljit_s32> kept_double_bits(OperandKind kind, const InstructionFields& fields) const;
 
     // Kept float registers an instruction reaches through their slots: written back before it
     // and, when it writes them, read again after it. `native` says which of its operands the
@@ -160,12 +192,21 @@ private:
     std::vector<std::size_t> set_aside_floats(const OperandKind* kinds, std::size_t count, std::size_t outputs,
                                               const InstructionFields& fields, bool (*native)(OperandKind));
     void take_back_floats(const std::vector<std::size_t>& set_aside);
+    // Lends the kept registers' scratch hosts to an instruction that needs four scratch
+    // registers, and takes them back after it.
+    void lend_scratch_registers();
+    void take_back_scratch_registers();
 
     // What is known of register values along straight-line code: a small register holds a
     // value from 0 to 0xFFFF. Forgotten at every label (where paths join) and every call.
     std::optional<sljit_sw> constant_source(OperandKind kind, const InstructionFields& fields) const;
     bool small_source(OperandKind kind, const InstructionFields& fields) const;
     void forget_small_registers();
+    // Whether guest register `reg` is kept in a host register that may hold only its low word.
+    bool is_loose(std::uint32_t reg) const;
+    // dst = general register `reg` (as `base`) + offset, as the sign-extended address.
+    void add_address(sljit_s32 dst, Operand base, std::uint32_t reg, Operand offset);
+    void canonicalize(const KeptRegister& kept);
 
     // Calls out of generated code.
     void load_call_arguments();  // R0 = guest memory, R1 = context
@@ -185,6 +226,8 @@ private:
     void choose_kept_floats(const std::vector<std::uint32_t>& words, const std::vector<std::size_t>& weights);
     void store_kept_registers(const std::vector<KeptRegister>& kept, const std::vector<KeptFloat>& kept_floats);
     void load_kept_registers();
+    sljit_s32 scratch_registers_needed() const;
+    sljit_s32 saved_registers_needed(sljit_s32 scratches) const;
     void store_kept_float(const KeptFloat& kept);
     void load_kept_float(const KeptFloat& kept);
 
@@ -206,6 +249,24 @@ private:
     std::vector<KeptRegister> kept_;
     std::vector<KeptFloat> kept_floats_;
     std::array<bool, 32> small_{};
+    // Whether the function reads hi (mfhi): when it does not, nothing computes hi and its host
+    // register may keep a guest register.
+    bool hi_read_ = true;
+    // The function's multiplies and divides whose hi is never read, and the instruction being
+    // translated (from its comment).
+    std::set<std::uint32_t> unread_hi_;
+    std::optional<std::uint32_t> instruction_;
+    bool computes_hi() const { return hi_read_ && !(instruction_ && unread_hi_.count(*instruction_) != 0); }
+    bool uses_hi_lo_ = true;
+    bool uses_condition_ = true;
+    sljit_s32 scratches_ = kMostScratches;  // general and float, as the prologue names them
+    sljit_s32 saveds_ = SLJIT_NUMBER_OF_SAVED_REGISTERS;
+    // A function with no doubleword instruction computes only sign-extended words, so a kept
+    // register need hold only its low word: word operations leave it "loose" (the upper half
+    // undefined), and it is sign-extended only where the whole register counts (an address, a
+    // write-back to the context). Loose is assumed wherever paths join.
+    bool word_only_ = false;
+    std::array<bool, 32> loose_{};
     bool narrow_ = false;  // the operation being emitted may work on whole registers
     // The comparison whose result the last operation wrote to a general register, while the
     // flags still hold it: a branch on that register against zero jumps on the flags.

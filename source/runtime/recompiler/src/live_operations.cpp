@@ -36,6 +36,7 @@ bool is_immediate(O kind) { return kind == O::ImmU16 || kind == O::ImmS16; }
 bool is_load(B kind) { return kind >= B::LoadD && kind <= B::LoadWR; }
 bool is_float_arithmetic(B kind) { return kind >= B::AddFloat && kind <= B::DivDouble; }
 bool is_float_comparison(B kind) { return kind >= B::EqualFloat && kind <= B::LessEqDouble; }
+bool is_unaligned_load(B kind) { return kind >= B::LoadDL && kind <= B::LoadWR; }
 
 std::uint32_t general_register_of(O kind, const InstructionFields& fields) {
     switch (kind) {
@@ -112,7 +113,17 @@ std::optional<sljit_sw> folded_constant(BinaryOpKind kind, sljit_sw a, sljit_sw 
 // Which operands an instruction's code takes straight from a kept float register.
 bool takes_values(O kind) { return is_float_value_operand(kind); }
 bool takes_word(O kind) { return is_word_view(kind); }
+bool takes_bits(O kind) { return kind == O::FdBits64 || kind == O::FsBits64 || kind == O::FtBits64; }
 bool takes_none(O) { return false; }
+
+// An instruction that reaches an odd float register's word needs scratch registers beyond the
+// two every instruction has.
+bool needs_four_scratch(const O* kinds, std::size_t count, const InstructionFields& fields) {
+    for (std::size_t k = 0; k < count; ++k) {
+        if (is_word_view(kinds[k]) && (float_register_of(kinds[k], fields) & 1) != 0) return true;
+    }
+    return false;
+}
 
 template <typename Function>
 const void* entry_of(Function* function) {
@@ -143,6 +154,16 @@ Operand LiveGeneratorState::float_slot(OperandKind kind, const InstructionFields
     return Operand::mem(kContext, kFloatRegisters + 8 * static_cast<sljit_sw>(reg));
 }
 
+// The 64 bits of a register kept as a double are that double's bits.
+std::optional<sljit_s32> LiveGeneratorState::kept_double_bits(OperandKind kind, const InstructionFields& fields) const {
+    if (!takes_bits(kind)) return std::nullopt;
+    const std::uint32_t reg = float_register_of(kind, fields);
+    for (const KeptFloat& kept : kept_floats_) {
+        if (kept.guest == reg && !kept.set_aside && !kept.single) return kept.host;
+    }
+    return std::nullopt;
+}
+
 // The word of an even register kept as a single is that single's bits.
 std::optional<sljit_s32> LiveGeneratorState::kept_single_word(OperandKind kind, const InstructionFields& fields) const {
     const std::uint32_t reg = float_register_of(kind, fields);
@@ -170,8 +191,10 @@ std::vector<std::size_t> LiveGeneratorState::set_aside_floats(const OperandKind*
             bool direct = native(kind) && kept.guest == reg;
             if (is_float_value_operand(kind)) {
                 direct = direct && kept.single != is_double_operand(kind);
+            } else if (is_word_view(kind)) {
+                direct = direct && kept.single && (reg & 1) == 0;
             } else {
-                direct = direct && is_word_view(kind) && kept.single && (reg & 1) == 0;
+                direct = direct && !kept.single;  // the 64 bits of a register kept as a double
             }
             if (!direct) reached[kept.guest] = true;
             if (k < outputs) written[kept.guest] = true;
@@ -259,7 +282,18 @@ void LiveGeneratorState::relocated_address(const InstructionFields& fields, slji
                    static_cast<sljit_sw>(fields.relocation_target_offset));
 }
 
+std::optional<std::uint32_t> LiveGeneratorState::placed_target(const InstructionFields& fields) const {
+    if (fields.relocation_uses_reference_addresses ||
+        fields.relocation_section >= setup_.placed_section_addresses.size())
+        return std::nullopt;
+    return setup_.placed_section_addresses[fields.relocation_section] + fields.relocation_target_offset;
+}
+
 void LiveGeneratorState::relocated_low_half(const InstructionFields& fields, sljit_s32 dst) {
+    if (const std::optional<std::uint32_t> target = placed_target(fields)) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, dst, 0, SLJIT_IMM, static_cast<std::int16_t>(*target & 0xFFFF));
+        return;
+    }
     relocated_address(fields, dst);
     sljit_emit_op1(compiler_, SLJIT_MOV_S16, dst, 0, dst, 0);
 }
@@ -267,12 +301,13 @@ void LiveGeneratorState::relocated_low_half(const InstructionFields& fields, slj
 // dst = rs + the immediate (relocated when a low-half relocation sits on the instruction).
 void LiveGeneratorState::guest_address(const InstructionFields& fields, sljit_s32 dst) {
     const Operand base = *integer_source(O::Rs, fields, dst);
-    if (fields.relocation_type == 6) {
+    if (fields.relocation_type == 6 && placed_target(fields)) {
+        add_address(dst, base, fields.rs, Operand::imm(static_cast<std::int16_t>(*placed_target(fields) & 0xFFFF)));
+    } else if (fields.relocation_type == 6) {
         relocated_low_half(fields, dst);
-        sljit_emit_op2(compiler_, SLJIT_ADD, dst, 0, dst, 0, base.arg, base.argw);
+        add_address(dst, base, fields.rs, Operand::reg(dst));
     } else {
-        sljit_emit_op2(compiler_, SLJIT_ADD, dst, 0, base.arg, base.argw, SLJIT_IMM,
-                       static_cast<std::int16_t>(fields.imm16));
+        add_address(dst, base, fields.rs, Operand::imm(static_cast<std::int16_t>(fields.imm16)));
     }
 }
 
@@ -319,7 +354,23 @@ bool LiveGeneratorState::small_source(OperandKind kind, const InstructionFields&
     return fields.relocation_type == 0 && is_general_register(kind) && small_[general_register_of(kind, fields)];
 }
 
-void LiveGeneratorState::forget_small_registers() { small_.fill(false); }
+void LiveGeneratorState::forget_small_registers() {
+    small_.fill(false);
+    loose_.fill(true);
+}
+
+void LiveGeneratorState::add_address(sljit_s32 dst, Operand base, std::uint32_t reg, Operand offset) {
+    if (is_loose(reg)) {
+        if (offset.is_imm() && offset.argw == 0) {
+            sljit_emit_op1(compiler_, SLJIT_MOV_S32, dst, 0, base.arg, base.argw);
+            return;
+        }
+        sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, base.arg, base.argw, offset.arg, offset.argw);
+        sljit_emit_op1(compiler_, SLJIT_MOV_S32, dst, 0, dst, 0);
+        return;
+    }
+    sljit_emit_op2(compiler_, SLJIT_ADD, dst, 0, base.arg, base.argw, offset.arg, offset.argw);
+}
 
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
     forget_flags();
@@ -328,14 +379,19 @@ void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const Inst
     bool (*native)(O) = takes_none;
     if (is_float_arithmetic(entry.kind) || is_float_comparison(entry.kind)) native = takes_values;
     if (entry.kind == B::LoadW) native = takes_word;
+    if (entry.kind == B::LoadD) native = takes_bits;
+    const bool into_double = entry.kind == B::LoadD && kept_double_bits(entry.output, fields);
     const std::vector<std::size_t> set_aside = set_aside_floats(kinds, 3, 1, fields, native);
+    const bool lends = needs_four_scratch(kinds, 3, fields) || (entry.kind == B::LoadD && !into_double) ||
+                       is_unaligned_load(entry.kind);
+    if (lends) lend_scratch_registers();
     last_comparison_.reset();
     const O a_kind = entry.operands[0], b_kind = entry.operands[1];
     // Whether the 32-bit result is sure to fit, so a whole-register operation gives its sign
     // extension; and whether the result is small itself.
     const std::optional<sljit_sw> b_constant = constant_source(b_kind, fields);
     const bool a_small = small_source(a_kind, fields), b_small = small_source(b_kind, fields);
-    switch (entry.kind) {
+    switch (word_only_ ? B::True : entry.kind) {
         case B::Add32:
             narrow_ = a_small && (b_small || (b_constant && *b_constant >= -0x8000 && *b_constant <= 0x7FFF));
             break;
@@ -383,8 +439,15 @@ void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const Inst
     }
     emit_binary(entry, fields);
     narrow_ = false;
-    if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = small;
+    if (is_general_register(entry.output)) {
+        small_[general_register_of(entry.output, fields)] = small;
+        // Word operations leave a kept register loose; comparisons, loads and constants do not.
+        const bool whole = (entry.kind >= B::Equal && entry.kind <= B::GreaterEq) || entry.kind == B::False ||
+                           (is_load(entry.kind) && !is_unaligned_load(entry.kind)) || (a_constant && b_constant);
+        loose_[general_register_of(entry.output, fields)] = !whole;
+    }
     take_back_floats(set_aside);
+    if (lends) take_back_scratch_registers();
     if (last_comparison_ && is_general_register(entry.output)) {
         flags_ = HeldComparison{general_register_of(entry.output, fields), *last_comparison_};
     }
@@ -410,8 +473,12 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
         b = integer_source(b_kind, fields, SLJIT_R3);
     } else if (fields.relocation_type == 6 && is_immediate(b_kind) &&
                (entry.kind == B::Add32 || entry.kind == B::Add64 || is_load(entry.kind))) {
-        relocated_low_half(fields, SLJIT_R3);
-        b = Operand::reg(SLJIT_R3);
+        if (const std::optional<std::uint32_t> target = placed_target(fields)) {
+            b = Operand::imm(static_cast<std::int16_t>(*target & 0xFFFF));
+        } else {
+            relocated_low_half(fields, SLJIT_R1);
+            b = Operand::reg(SLJIT_R1);
+        }
     } else {
         return fail();
     }
@@ -432,7 +499,7 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
         a = Operand::reg(SLJIT_R0);
     }
     if (is_load(entry.kind)) {
-        sljit_emit_op2(compiler_, SLJIT_ADD, SLJIT_R0, 0, a->arg, a->argw, b->arg, b->argw);
+        add_address(SLJIT_R0, *a, a_kind == O::Rs ? fields.rs : 0, *b);
         if (entry.kind == B::LoadWL || entry.kind == B::LoadWR || entry.kind == B::LoadDL || entry.kind == B::LoadDR) {
             std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
             if (!output) return fail();
@@ -443,6 +510,14 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
                 sljit_emit_fop1(compiler_, SLJIT_MOV_F32, *kept, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
                 return;
             }
+        }
+        if (const std::optional<sljit_s32> kept = kept_double_bits(entry.output, fields);
+            kept && entry.kind == B::LoadD) {
+            // The doubleword's high word comes first: its two words swap places in one rotation.
+            sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R1, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
+            sljit_emit_op2(compiler_, SLJIT_ROTL, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM, 32);
+            sljit_emit_fcopy(compiler_, SLJIT_COPY_TO_F64, *kept, SLJIT_R1);
+            return;
         }
         return emit_load(entry.kind, is_word_view(entry.output), integer_destination(entry.output, fields, SLJIT_R2));
     }
@@ -458,16 +533,22 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
     // computed in R0 and stored once.
     const bool in_place = output.arg != SLJIT_IMM && (output.arg & SLJIT_MEM) == 0;
     const sljit_s32 target = in_place ? output.arg : SLJIT_R0;
-    // A sign-extending move writes only 32 bits to memory: extend in the register first.
+    // A sign-extending move writes only 32 bits to memory: extend in the register first. A
+    // word-only function leaves a kept register loose, and extends what goes to the context.
     auto finish_32 = [&] {
+        if (in_place && word_only_) return;
         sljit_emit_op1(c, SLJIT_MOV_S32, target, 0, target, 0);
         if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
     };
     auto finish_64 = [&] {
-        if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
+        if (in_place) return;
+        if (word_only_) sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
+        sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
     };
+    // Words compare as their sign extensions do.
+    const sljit_s32 width = word_only_ ? SLJIT_32 : 0;
     auto compare = [&](sljit_s32 set, sljit_s32 type) {
-        sljit_emit_op2u(c, SLJIT_SUB | set, a.arg, a.argw, b.arg, b.argw);
+        sljit_emit_op2u(c, SLJIT_SUB | width | set, a.arg, a.argw, b.arg, b.argw);
         // Writing the flags' value to a register leaves the flags as they are.
         sljit_emit_op_flags(c, SLJIT_MOV, output.arg, output.argw, type);
         last_comparison_ = type;
@@ -502,6 +583,11 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
             sljit_emit_op2(c, SLJIT_AND, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Or64:
+            if (b.is_imm() && b.argw == 0) {
+                // A register move.
+                sljit_emit_op1(c, SLJIT_MOV, target, 0, a.arg, a.argw);
+                return finish_64();
+            }
             sljit_emit_op2(c, SLJIT_OR, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Xor64:
@@ -525,12 +611,13 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
             if (kWordOperationsClearUpperHalf && b.is_imm() && (b.argw & 31) != 0) return finish_64();
             return finish_32();
         case B::Sra32:
-            // The whole 64-bit value shifts, then its low word is sign-extended.
+            // The whole 64-bit value shifts, then its low word is sign-extended (in a word-only
+            // function the value is its low word's sign extension).
             if (b.is_imm()) {
-                sljit_emit_op2(c, SLJIT_ASHR, target, 0, a.arg, a.argw, SLJIT_IMM, b.argw & 31);
+                sljit_emit_op2(c, SLJIT_ASHR | width, target, 0, a.arg, a.argw, SLJIT_IMM, b.argw & 31);
             } else {
                 sljit_emit_op2(c, SLJIT_AND, SLJIT_R1, 0, b.arg, b.argw, SLJIT_IMM, 31);
-                sljit_emit_op2(c, SLJIT_ASHR, target, 0, a.arg, a.argw, SLJIT_R1, 0);
+                sljit_emit_op2(c, SLJIT_ASHR | width, target, 0, a.arg, a.argw, SLJIT_R1, 0);
             }
             return finish_32();
         case B::Sll64:
@@ -693,20 +780,49 @@ void LiveGeneratorState::emit_float_binary(const BinaryOpEntry& entry, const Ins
     sljit_emit_fop1(c, SLJIT_MOV_F64 | width, output.arg, output.argw, SLJIT_FR0, 0);
 }
 
+// mov.s and mov.d between registers kept at the move's width: the kept value moves in the host,
+// and for a single the slot's upper half (which the move copies too) moves in the context.
+bool LiveGeneratorState::move_between_kept_floats(const UnaryOpEntry& entry, const InstructionFields& fields) {
+    if (entry.kind != U::Move || !is_float_value_operand(entry.input) || !is_float_value_operand(entry.output) ||
+        is_double_operand(entry.input) != is_double_operand(entry.output)) {
+        return false;
+    }
+    const Operand input = float_slot(entry.input, fields), output = float_slot(entry.output, fields);
+    if ((input.arg & SLJIT_MEM) != 0 || (output.arg & SLJIT_MEM) != 0) return false;
+    const bool single = !is_double_operand(entry.input);
+    sljit_emit_fop1(compiler_, single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, output.arg, 0, input.arg, 0);
+    if (single) {
+        const auto upper = [&](O kind) {
+            return kFloatRegisters + 8 * static_cast<sljit_sw>(float_register_of(kind, fields)) + 4;
+        };
+        sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R0, 0, SLJIT_MEM1(kContext), upper(entry.input));
+        sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM1(kContext), upper(entry.output), SLJIT_R0, 0);
+    }
+    return true;
+}
+
 void LiveGeneratorState::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    if (move_between_kept_floats(entry, fields)) return;
     const O kinds[] = {entry.output, entry.input};
     const bool general = entry.kind == U::LoadUpper || entry.kind == U::Move || entry.kind == U::ToS32 ||
                          entry.kind == U::FloatBitsToS32;
     const std::vector<std::size_t> set_aside =
         set_aside_floats(kinds, 2, 1, fields, general ? takes_none : takes_values);
+    const bool lends = needs_four_scratch(kinds, 2, fields);
+    if (lends) lend_scratch_registers();
     emit_unary(entry, fields);
     take_back_floats(set_aside);
+    if (lends) take_back_scratch_registers();
 }
 
 void LiveGeneratorState::emit_unary(const UnaryOpEntry& entry, const InstructionFields& fields) {
     sljit_compiler* c = compiler_;
-    if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = false;
+    if (is_general_register(entry.output)) {
+        small_[general_register_of(entry.output, fields)] = false;
+        // Only a move copies a loose value; the other operations write whole registers.
+        loose_[general_register_of(entry.output, fields)] = entry.kind == U::Move;
+    }
     if ((is_word_view(entry.input) && is_word_view(entry.output)) || is_reserved(entry.input) ||
         is_reserved(entry.output)) {
         return fail();
@@ -717,6 +833,13 @@ void LiveGeneratorState::emit_unary(const UnaryOpEntry& entry, const Instruction
         if (!output) return fail();
         // The relocated address less its sign-extended low half: adding the low half later
         // gives the address.
+        if (const std::optional<std::uint32_t> target = placed_target(fields)) {
+            const std::uint32_t upper =
+                *target - static_cast<std::uint32_t>(static_cast<std::int16_t>(*target & 0xFFFF));
+            sljit_emit_op1(c, SLJIT_MOV, output->arg, output->argw, SLJIT_IMM, static_cast<std::int32_t>(upper));
+            if (is_general_register(entry.output)) loose_[general_register_of(entry.output, fields)] = false;
+            return;
+        }
         relocated_address(fields, SLJIT_R0);
         sljit_emit_op1(c, SLJIT_MOV_S16, SLJIT_R1, 0, SLJIT_R0, 0);
         sljit_emit_op2(c, SLJIT_SUB32, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_R1, 0);
@@ -733,15 +856,19 @@ void LiveGeneratorState::emit_unary(const UnaryOpEntry& entry, const Instruction
             return;
         }
         case U::Move: {
+            // A function that never reads hi keeps no hi (its register may keep a guest one).
+            if (entry.output == O::Hi && !hi_read_) return;
             std::optional<Operand> input = integer_source(entry.input, fields, SLJIT_R3);
             if (!input) return fail();
-            const sljit_s32 load = is_word_view(entry.input) ? SLJIT_MOV_U32 : SLJIT_MOV;
+            sljit_s32 load = is_word_view(entry.input) ? SLJIT_MOV_U32 : SLJIT_MOV;
             if (is_general_register(entry.output)) {
                 const Operand output = general_register(general_register_of(entry.output, fields));
                 if (!output.is_imm() && (output.arg & SLJIT_MEM) == 0) {
                     sljit_emit_op1(c, load, output.arg, 0, input->arg, input->argw);
                     return;
                 }
+                // What may be a loose value goes to the context sign-extended.
+                if (word_only_) load = SLJIT_MOV_S32;
             }
             sljit_emit_op1(c, load, SLJIT_R0, 0, input->arg, input->argw);
             std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
@@ -862,10 +989,18 @@ void LiveGeneratorState::emit_float_unary(const UnaryOpEntry& entry, const Instr
 }
 
 void LiveGeneratorState::store_operation(const StoreOpEntry& entry, const InstructionFields& fields) {
-    const std::vector<std::size_t> set_aside =
-        set_aside_floats(&entry.value, 1, 0, fields, entry.kind == StoreOpKind::StoreWCop1 ? takes_word : takes_none);
+    bool (*native)(O) = takes_none;
+    if (entry.kind == StoreOpKind::StoreWCop1) native = takes_word;
+    if (entry.kind == StoreOpKind::StoreDCop1) native = takes_bits;
+    const bool from_double = entry.kind == StoreOpKind::StoreDCop1 && kept_double_bits(entry.value, fields);
+    const std::vector<std::size_t> set_aside = set_aside_floats(&entry.value, 1, 0, fields, native);
+    const bool lends = needs_four_scratch(&entry.value, 1, fields) ||
+                       (entry.kind != StoreOpKind::StoreW && entry.kind != StoreOpKind::StoreWCop1 &&
+                        entry.kind != StoreOpKind::StoreH && entry.kind != StoreOpKind::StoreB && !from_double);
+    if (lends) lend_scratch_registers();
     emit_store(entry, fields);
     take_back_floats(set_aside);
+    if (lends) take_back_scratch_registers();
 }
 
 void LiveGeneratorState::emit_store(const StoreOpEntry& entry, const InstructionFields& fields) {
@@ -878,6 +1013,13 @@ void LiveGeneratorState::emit_store(const StoreOpEntry& entry, const Instruction
             sljit_emit_fop1(c, SLJIT_MOV_F32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, *kept, 0);
             return;
         }
+    }
+    if (const std::optional<sljit_s32> kept = kept_double_bits(entry.value, fields);
+        kept && entry.kind == StoreOpKind::StoreDCop1) {
+        sljit_emit_fcopy(c, SLJIT_COPY_FROM_F64, *kept, SLJIT_R1);
+        sljit_emit_op2(c, SLJIT_ROTL, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM, 32);
+        sljit_emit_op1(c, SLJIT_MOV, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R1, 0);
+        return;
     }
     std::optional<Operand> value = integer_source(entry.value, fields, SLJIT_R3);
     if (!value) return fail();
@@ -953,11 +1095,11 @@ void LiveGeneratorState::emit_division(InstructionId id) {
     }
     sljit_emit_op0(c, is_signed ? SLJIT_DIVMOD_SW : SLJIT_DIVMOD_UW);
     sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kLo, 0, SLJIT_R0, 0);
-    sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kHi, 0, SLJIT_R1, 0);
+    if (computes_hi()) sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kHi, 0, SLJIT_R1, 0);
     sljit_jump* done = sljit_emit_jump(c, SLJIT_JUMP);
     // A zero divisor: hi gets the dividend; lo gets -1, or 1 for a negative signed dividend.
     sljit_set_label(by_zero, sljit_emit_label(c));
-    sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kHi, 0, SLJIT_R0, 0);
+    if (computes_hi()) sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kHi, 0, SLJIT_R0, 0);
     sljit_emit_op1(c, SLJIT_MOV, kLo, 0, SLJIT_IMM, -1);
     if (is_signed) {
         sljit_jump* not_negative = sljit_emit_cmp(c, SLJIT_SIG_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM, 0);
@@ -977,6 +1119,12 @@ void LiveGeneratorState::mul_div(InstructionId id, std::uint32_t rs, std::uint32
     switch (id) {
         case InstructionId::mult:
         case InstructionId::multu: {
+            if (!computes_hi()) {
+                // The low word of the product is the same for both signednesses.
+                sljit_emit_op2(c, SLJIT_MUL32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+                sljit_emit_op1(c, SLJIT_MOV_S32, kLo, 0, SLJIT_R0, 0);
+                return;
+            }
             const sljit_s32 widen = id == InstructionId::mult ? SLJIT_MOV_S32 : SLJIT_MOV_U32;
             sljit_emit_op1(c, widen, SLJIT_R0, 0, a.arg, a.argw);
             sljit_emit_op1(c, widen, SLJIT_R1, 0, b.arg, b.argw);
@@ -993,7 +1141,7 @@ void LiveGeneratorState::mul_div(InstructionId id, std::uint32_t rs, std::uint32
             sljit_emit_op1(c, SLJIT_MOV, SLJIT_R1, 0, b.arg, b.argw);
             sljit_emit_op0(c, id == InstructionId::dmult ? SLJIT_LMUL_SW : SLJIT_LMUL_UW);
             sljit_emit_op1(c, SLJIT_MOV, kLo, 0, SLJIT_R0, 0);
-            sljit_emit_op1(c, SLJIT_MOV, kHi, 0, SLJIT_R1, 0);
+            if (computes_hi()) sljit_emit_op1(c, SLJIT_MOV, kHi, 0, SLJIT_R1, 0);
             return;
         case InstructionId::div:
         case InstructionId::divu: {
@@ -1029,8 +1177,12 @@ void LiveGeneratorState::low_bit_mask(std::uint32_t t, std::uint32_t x, std::uin
     sljit_emit_op1(compiler_, SLJIT_MOV, zero, 0, SLJIT_IMM, 0);
     sljit_emit_op2u(compiler_, SLJIT_AND | SLJIT_SET_Z, source.arg, source.argw, SLJIT_IMM, 1);
     sljit_emit_select(compiler_, SLJIT_NOT_ZERO, result, value.arg, value.argw, zero);
-    if (result != output.arg) sljit_emit_op1(compiler_, SLJIT_MOV, output.arg, output.argw, result, 0);
+    if (result != output.arg) {
+        if (word_only_) sljit_emit_op1(compiler_, SLJIT_MOV_S32, result, 0, result, 0);
+        sljit_emit_op1(compiler_, SLJIT_MOV, output.arg, output.argw, result, 0);
+    }
     small_[t] = small_[k];
+    loose_[t] = true;
 }
 
 }  // namespace recompiler

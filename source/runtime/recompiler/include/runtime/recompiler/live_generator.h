@@ -36,6 +36,9 @@ struct LiveGeneratorSetup {
     // read when the code runs, so that they may be filled after generation.
     const std::uint32_t* reference_section_addresses = nullptr;
     const std::uint32_t* local_section_addresses = nullptr;
+    // When not empty: the module's own sections are placed already, at these guest addresses
+    // (by section index), and relocations against them become constants of the code.
+    std::vector<std::uint32_t> placed_section_addresses;
     void (*run_hook)(std::uint8_t* rdram, GuestCpuContext* context, std::size_t slot) = nullptr;
     std::unordered_map<std::size_t, std::size_t> entry_hooks;   // function index -> hook slot
     std::unordered_map<std::size_t, std::size_t> return_hooks;  // function index -> hook slot
