@@ -8,12 +8,15 @@
 # gets from GTest::gtest). CMake compiles its users with -Winvalid-pch, so a program that can no
 # longer take the header says so, and fails under VELKOR_WERROR, instead of quietly parsing it all.
 # Clang refuses a precompiled header made with other command-line macros, and test programs define
-# their own, so only GCC builds use it; and only unoptimised ones (the sanitizer build, where most
-# of the tests' compile time goes): with optimisation, GCC 12's flow warnings inside the standard
-# library's string code fire in sources that read it precompiled (an array-bounds report on a
-# string concatenation in the window fixture, in the thread sanitizer's build), and those builds
-# treat warnings as errors. The header target and how its users take it, with the launcher ccache
-# needs to cache them: cmake/PrecompiledHeaders.cmake.
+# their own, so only GCC builds use it; and only where the tests are compiled unoptimised (a Debug
+# build, or the Linux optimised build, whose test sources are compiled unoptimised:
+# tests/CMakeLists.txt; the Windows build's GoogleTest, built from its sources, has no GoogleMock):
+# with optimisation, GCC 12's flow warnings inside the standard library's string code fire in
+# sources that read it precompiled (an array-bounds report on a string concatenation in the window
+# fixture, in the thread sanitizer's build), and those builds treat warnings as errors. The
+# optimised build's support library keeps its optimisation, so it does not take the header. The
+# header target and how its users take it, with the launcher ccache needs to cache them:
+# cmake/PrecompiledHeaders.cmake.
 include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 
 set(VELKOR_TEST_PRECOMPILED_HEADERS
@@ -41,9 +44,12 @@ set(VELKOR_TEST_PRECOMPILED_HEADERS
   <thread>
   <vector>)
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (CMAKE_BUILD_TYPE STREQUAL "Debug" OR (VELKOR_TESTS_UNOPTIMISED AND NOT WIN32)))
   velkor_precompiled_headers_target(velkor_test_precompiled_headers ${VELKOR_TEST_PRECOMPILED_HEADERS})
   target_link_libraries(velkor_test_precompiled_headers PRIVATE GTest::gtest)
+  if(VELKOR_TESTS_UNOPTIMISED)
+    target_compile_options(velkor_test_precompiled_headers PRIVATE -O0)
+  endif()
 endif()
 
 # velkor_links_googletest(<target> <out>): whether the target links GoogleTest, itself or through
@@ -92,7 +98,10 @@ endfunction()
 function(velkor_takes_test_precompiled_headers target out)
   set(answer FALSE)
   get_target_property(type ${target} TYPE)
-  if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  if(VELKOR_TESTS_UNOPTIMISED AND source_dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/support(/|$)")
+    # Compiled optimised: the header, compiled unoptimised, does not fit it.
+  elseif(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
     velkor_links_googletest(${target} answer)
   endif()
   set(${out} ${answer} PARENT_SCOPE)

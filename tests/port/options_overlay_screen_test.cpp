@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <span>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +58,43 @@ constexpr Rgb kGame{0, 0, 0};
 constexpr Rgb kMenuBar{36, 36, 36};
 constexpr Rgb kSettingsOverGame{8, 12, 19};
 constexpr Rgb kFrameTimingOverGame{6, 8, 13};
+
+// The settings window's place for the game's 800 x 600 window: (24, 54), min(W - 48, 1000) x
+// min(H - 80, 780), so 752 x 520. Points just inside and just outside each edge, clear of the
+// rounded corners, the title bar and the resize grip.
+constexpr Point kInsideSettings[] = {{28, 300}, {771, 300}, {400, 570}, {756, 554}};
+constexpr Point kOutsideSettings[] = {{21, 300}, {779, 300}, {400, 577}, {400, 51}};
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kMenuBarRows = 19;
+
+// The game's picture changes from frame to frame (its start-up screens, a pulsing logo), so the
+// pictures of two runs are compared at one retrace: both are lockstep runs held there.
+constexpr std::uint64_t kComparedRetrace = 120;
+// Backstops far past what a busy machine takes: the start-up to the compared retrace, a few
+// frames for the overlay to answer.
+constexpr auto kToTheHeldRetrace = std::chrono::minutes(5);
+constexpr auto kOverlayAnswers = std::chrono::minutes(1);
+
+// A window's picture read back at once, with its pixels looked up by point.
+struct WindowPicture {
+    std::vector<std::uint8_t> rgb;
+    Rgb at(Point point) const {
+        const std::size_t i = (static_cast<std::size_t>(point.y) * kWidth + static_cast<std::size_t>(point.x)) * 3;
+        if (i + 3 > rgb.size()) return {-1, -1, -1};
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// The first row at or below `from` where two pictures differ, or -1.
+int first_differing_row(const WindowPicture& a, const WindowPicture& b, int from) {
+    for (int row = from; row < kHeight; ++row) {
+        const auto begin = static_cast<std::ptrdiff_t>(std::size_t(row) * kWidth * 3);
+        const auto end = begin + kWidth * 3;
+        if (!std::equal(a.rgb.begin() + begin, a.rgb.begin() + end, b.rgb.begin() + begin)) return row;
+    }
+    return -1;
+}
 
 class OverlayScreen : public GameProgramTest {
 protected:
@@ -122,8 +161,67 @@ protected:
 
     Rgb pixel(Point point) const { return window_pixel(window_, point, scratch_.path()); }
 
+    // Starts a lockstep run held at kComparedRetrace and waits until it holds there with that
+    // retrace's frame in its window.
+    void start_held_game(bool overlay) {
+        input_ = scratch_ / (overlay ? "overlay-input.txt" : "plain-input.txt");
+        shot_ = scratch_ / (overlay ? "overlay-shot.png" : "plain-shot.png");
+        write_input(kComparedRetrace);
+        const std::filesystem::path options = scratch_.write("options.json", R"({"schema": 5})");
+        std::vector<std::pair<std::string, std::string>> environment = {{"VELKOR_OPTIONS_CONFIG", options.string()},
+                                                                        {"VELKOR_NATIVE_INPUT", input_.string()}};
+        if (overlay) environment.emplace_back("VELKOR_PORT_IMGUI", "1");
+        game_ = start({synthetic_rom().string(), profile(), "play"}, environment);
+        ASSERT_NE(game_, nullptr);
+        window_ = window_of_process(game_->id(), kToTheHeldRetrace);
+        ASSERT_FALSE(window_.empty()) << "the game's window did not show";
+        ASSERT_NO_FATAL_FAILURE(hold_at(kComparedRetrace));
+    }
+
+    // Lets the held run go on to `retrace`, and waits until it holds there and has read its
+    // window's picture of that retrace back (the presented frame reaches the display server a
+    // moment after the run has handed it over).
+    void hold_at(std::uint64_t retrace) {
+        write_input(retrace);
+        const std::string held = "LOCKSTEP_HELD: retrace=" + std::to_string(retrace) + "\n";
+        const std::string shot = "LOCKSTEP_SHOT: retrace=" + std::to_string(retrace) + " file=" + shot_.string() + "\n";
+        ASSERT_TRUE(game_->wait_for(held, 1, kToTheHeldRetrace)) << "the run did not hold at retrace " << retrace;
+        ASSERT_TRUE(game_->wait_for(shot, 1, kToTheHeldRetrace)) << "the run did not read retrace " << retrace;
+        held_ = retrace;
+    }
+
+    // The run goes on freely, as a player's does.
+    void let_go() { write_input(1'000'000'000); }
+
+    WindowPicture picture() const { return {window_pixels(window_, scratch_.path())}; }
+
+    // The window's picture once `shown` holds for it; a failure naming `awaited` when it has not
+    // within the backstop.
+    WindowPicture picture_showing(const std::function<bool(const WindowPicture&)>& shown, const std::string& awaited) {
+        const auto deadline = std::chrono::steady_clock::now() + kOverlayAnswers;
+        WindowPicture seen = picture();
+        while (!shown(seen) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            seen = picture();
+        }
+        EXPECT_TRUE(shown(seen)) << "the window did not show " << awaited;
+        return seen;
+    }
+
     std::unique_ptr<RunningProgram> game_;
     std::string window_;
+    std::uint64_t held_ = 0;
+
+private:
+    // The scripted input: the run may go up to `retrace`, and its picture of it is asked for.
+    void write_input(std::uint64_t retrace) const {
+        const std::filesystem::path next = input_.string() + ".next";
+        std::ofstream(next) << "until " << retrace << "\nshot " << retrace << " " << shot_.string() << "\n";
+        std::filesystem::rename(next, input_);
+    }
+
+    std::filesystem::path input_;
+    std::filesystem::path shot_;
 };
 
 struct SettingRow {
@@ -341,49 +439,56 @@ TEST_F(OverlayScreen, AListOpenedByAClickIsWalkedWithTheArrowKeys) {
     EXPECT_EQ(game_->end(), 0);
 }
 
-// The settings window's place for the game's 800 x 600 window: (24, 54), min(W - 48, 1000) x
-// min(H - 80, 780), so 752 x 520. Points just inside and just outside each edge, clear of the
-// rounded corners, the title bar and the resize grip.
-constexpr Point kInsideSettings[] = {{28, 300}, {771, 300}, {400, 570}, {756, 554}};
-constexpr Point kOutsideSettings[] = {{21, 300}, {779, 300}, {400, 577}, {400, 51}};
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kMenuBarRows = 19;
+// Whether the picture has `colour` at every one of `points`.
+bool all_at(const WindowPicture& picture, std::span<const Point> points, Rgb colour) {
+    return std::all_of(points.begin(), points.end(), [&](Point point) { return picture.at(point) == colour; });
+}
 
 TEST_F(OverlayScreen, TheBarAndTheSettingsWindowCoverTheirRegionsOverTheGamesOwnPicture) {
-    // Without the overlay: no bar, the game's picture alone.
-    ASSERT_NO_FATAL_FAILURE(start_game(R"({"schema": 5})", false));
-    const std::vector<std::uint8_t> plain = window_pixels(window_, scratch_.path());
-    ASSERT_EQ(plain.size(), std::size_t{kWidth * kHeight * 3});
-    EXPECT_EQ(pixel({790, 5}), kGame);
-    keys("F1");
-    EXPECT_EQ(pixel({400, 300}), kGame);
+    // Without the overlay: no bar, the game's picture alone, and F1 opens nothing in the frames
+    // that follow it.
+    ASSERT_NO_FATAL_FAILURE(start_held_game(false));
+    const WindowPicture plain = picture();
+    ASSERT_EQ(plain.rgb.size(), std::size_t{kWidth * kHeight * 3});
+    EXPECT_EQ(plain.at({790, 5}), kGame);
+    press_keys(window_, "F1");
+    ASSERT_NO_FATAL_FAILURE(hold_at(held_ + 30));
+    const WindowPicture after_f1 = picture();
+    EXPECT_EQ(after_f1.at({790, 5}), kGame);
+    EXPECT_EQ(after_f1.at({400, 300}), kGame);
+    let_go();
     EXPECT_EQ(game_->end(), 0);
     EXPECT_EQ(game_->output().find("PORT_IMGUI"), std::string::npos);
 
-    ASSERT_NO_FATAL_FAILURE(start_game(R"({"schema": 5})"));
-    const std::vector<std::uint8_t> closed = window_pixels(window_, scratch_.path());
-    ASSERT_EQ(closed.size(), plain.size());
-    // The bar's rows past its last button (a border line at its top and bottom), then below the
-    // bar the picture of the run without it.
-    for (int row = 1; row + 1 < kMenuBarRows; ++row) EXPECT_EQ(pixel({790, row}), kMenuBar) << row;
-    EXPECT_NE(pixel({790, 0}), kGame);
-    EXPECT_NE(pixel({790, kMenuBarRows - 1}), kGame);
-    const std::size_t below_bar = std::size_t{kMenuBarRows + 1} * kWidth * 3;
-    EXPECT_TRUE(std::equal(closed.begin() + static_cast<std::ptrdiff_t>(below_bar), closed.end(),
-                           plain.begin() + static_cast<std::ptrdiff_t>(below_bar)));
+    // With it, at the same retrace: the bar's rows past its last button (a border line at its top
+    // and bottom), then below the bar the picture of the run without it.
+    ASSERT_NO_FATAL_FAILURE(start_held_game(true));
+    const WindowPicture closed = picture();
+    ASSERT_EQ(closed.rgb.size(), plain.rgb.size());
+    for (int row = 1; row + 1 < kMenuBarRows; ++row) EXPECT_EQ(closed.at({790, row}), kMenuBar) << row;
+    EXPECT_NE(closed.at({790, 0}), kGame);
+    EXPECT_NE(closed.at({790, kMenuBarRows - 1}), kGame);
+    EXPECT_EQ(first_differing_row(closed, plain, kMenuBarRows + 1), -1) << "the pictures below the bar differ";
 
+    let_go();
     for (const char* opening : {"F1 key", "menu bar button"}) {
         SCOPED_TRACE(opening);
         if (opening[0] == 'F') {
-            keys("F1");
+            press_keys(window_, "F1");
         } else {
             click(kMenuBarDisplay);
         }
-        for (Point inside : kInsideSettings) EXPECT_EQ(pixel(inside), kSettingsOverGame) << inside.x << "," << inside.y;
-        for (Point outside : kOutsideSettings) EXPECT_EQ(pixel(outside), kGame) << outside.x << "," << outside.y;
-        keys("Escape");
-        for (Point inside : kInsideSettings) EXPECT_EQ(pixel(inside), kGame) << inside.x << "," << inside.y;
+        const WindowPicture open = picture_showing(
+            [](const WindowPicture& shown) { return all_at(shown, kInsideSettings, kSettingsOverGame); },
+            "the settings window");
+        for (Point inside : kInsideSettings)
+            EXPECT_EQ(open.at(inside), kSettingsOverGame) << inside.x << "," << inside.y;
+        for (Point outside : kOutsideSettings) EXPECT_EQ(open.at(outside), kGame) << outside.x << "," << outside.y;
+        press_keys(window_, "Escape");
+        const WindowPicture shut =
+            picture_showing([](const WindowPicture& shown) { return all_at(shown, kInsideSettings, kGame); },
+                            "the game's picture where the settings window was");
+        for (Point inside : kInsideSettings) EXPECT_EQ(shut.at(inside), kGame) << inside.x << "," << inside.y;
     }
     EXPECT_EQ(game_->end(), 0);
 }

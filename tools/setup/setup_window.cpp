@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
@@ -57,6 +58,7 @@ struct WindowState {
     std::optional<Control> focus;           // none until Tab or a click gives it to a control
     bool focus_entered_folder = false;      // the field takes the keyboard in the next frame
     bool focus_left_folder = false;         // the field lets the keyboard go in the next frame
+    bool folder_asked = false;              // the field was asked to take the keyboard last frame
     std::optional<Control> pressed_by_key;  // Enter or Space, for the next frame
 };
 
@@ -135,10 +137,11 @@ bool take_dialog_key(WindowState& state, const SetupWindowSettings& settings, co
     return on_a_button && event.type == SDL_TEXTINPUT;
 }
 
-// After the control just drawn: a click gives it the focus; the focused one shows a frame, and the
-// button Enter would press shows a heavier one.
-void mark_control(WindowState& state, Control control) {
-    if (ImGui::IsItemActivated()) give_focus(state, control);
+// After the control just drawn: a click gives it the focus (`by_click`: its activation was not
+// asked for by the keys); the focused one shows a frame, and the button Enter would press shows a
+// heavier one.
+void mark_control(WindowState& state, Control control, bool by_click = true) {
+    if (by_click && ImGui::IsItemActivated()) give_focus(state, control);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
@@ -212,10 +215,17 @@ void draw_folder_field(WindowState& state) {
     state.focus_left_folder = false;
     ImGui::SetCursorPos({24, 173});
     ImGui::SetNextItemWidth(566);
-    if (state.focus_entered_folder) ImGui::SetKeyboardFocusHere();
+    // The field takes the keyboard a frame after it is asked to, and keys typed quickly may have
+    // walked the focus past it by then: it is asked only while it has the focus, and when it
+    // takes the keyboard after the focus has gone on, it lets it go again.
+    const bool asked_before = state.folder_asked;
+    state.folder_asked = state.focus_entered_folder && state.focus == Control::folder;
+    if (state.folder_asked) ImGui::SetKeyboardFocusHere();
     state.focus_entered_folder = false;
     ImGui::InputText("##folder", state.folder.data(), state.folder.size());
-    mark_control(state, Control::folder);
+    const bool taken_as_asked = (asked_before || state.folder_asked) && ImGui::IsItemActivated();
+    if (taken_as_asked && state.focus != Control::folder) state.focus_left_folder = true;
+    mark_control(state, Control::folder, !taken_as_asked);
 }
 
 void draw_shortcut_box(WindowState& state, const SetupWindowSettings& settings) {
@@ -282,13 +292,20 @@ void draw_frame(SDL_Renderer* renderer, WindowState& state, const SetupWindowSet
 
 void run_loop(SDL_Window* window, SDL_Renderer* renderer, const SetupWindowSettings& settings) {
     WindowState state;
-    std::strncpy(state.folder.data(), settings.application_folder.c_str(), state.folder.size() - 1);
+    const std::u8string folder = settings.application_folder.u8string();
+    std::strncpy(state.folder.data(), reinterpret_cast<const char*>(folder.c_str()), state.folder.size() - 1);
     state.shortcut = settings.shortcut_allowed;
     while (!state.closing) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 100)) {
             do {
                 if (!take_dialog_key(state, settings, event)) ImGui_ImplSDL2_ProcessEvent(&event);
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    // The window takes the keyboard a moment after the window system gives it:
+                    // a test types only once this line says it has.
+                    std::puts("SETUP_WINDOW_FOCUSED: the window has the keyboard");
+                    std::fflush(stdout);
+                }
                 if (event.type == SDL_QUIT) state.closing = true;
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
                     event.window.windowID == SDL_GetWindowID(window)) {

@@ -50,6 +50,19 @@ bool button_shows(const std::string& window, Point point, const std::filesystem:
     return false;
 }
 
+// Whether the game's session log has a line beginning with `record` within `limit`.
+bool session_has(const std::filesystem::path& log, const std::string& record, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        const std::string text = test_support::file_text(log);
+        for (std::size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) {
+            if (at == 0 || text[at - 1] == '\n') return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 // Clicks at `target` until a button shows at `shown` (a click made before the frame that takes
 // it is lost); whether it did.
 bool click_until_button(const std::string& window, Point target, Point shown, const std::filesystem::path& scratch) {
@@ -75,6 +88,11 @@ TEST_F(UpdateFromGame, ThePlayerAsksForTheUpdateOnTheGamesUpdatesPageAndTheAgent
     ASSERT_GT(launcher, 0);
     const std::string game = window_named("^Velkor Zenvar Remaster$");
     ASSERT_FALSE(game.empty()) << test_support::file_text(home_.home() / "last-run-output.txt");
+    // The window shows before the overlay is in place: an F1 pressed then would go to the game.
+    const std::filesystem::path session_log = home_.player_data() / "last-session.log";
+    ASSERT_TRUE(session_has(session_log, "PORT_IMGUI_DRAW", std::chrono::minutes(2)))
+        << "the overlay did not draw its first frame\n"
+        << test_support::file_text(session_log);
 
     test_support::press_keys(game, "F1");
     ASSERT_TRUE(click_until_button(game, kUpdatesTab, kCheckForUpdates, home_.home()));
@@ -88,7 +106,7 @@ TEST_F(UpdateFromGame, ThePlayerAsksForTheUpdateOnTheGamesUpdatesPageAndTheAgent
     EXPECT_TRUE(window_gone(game, std::chrono::seconds(30)));
     press_keys_in(window_named("^Velkor Zenvar update$"), "Return");
     EXPECT_EQ(test_support::wait_for_child(launcher, 60), 0);
-    const std::string session = test_support::file_text(home_.player_data() / "last-session.log");
+    const std::string session = test_support::file_text(session_log);
     EXPECT_NE(session.find("NATIVE_QUIT_REQUESTED"), std::string::npos) << session;
     EXPECT_NE(session.find("NATIVE_RUNTIME_RETURNED: shutdown completed"), std::string::npos) << session;
 

@@ -6,8 +6,10 @@
 //
 // The game is played at its window with the demo's keys, each pressed as the front-end walks of
 // the game program's tests press them: once the screen it is meant for has announced itself in
-// the session log and set itself up. The demo ends each start itself once the screen the test
-// waits for is on; its time limit only stops a start that hangs.
+// the session log, held until a frame of the game has taken it (the game reports the buttons its
+// frames take, and none while a new screen sets itself up) and let go until a frame has taken the
+// release. The demo ends each start itself once the screen the test waits for is on; its time
+// limit only stops a start that hangs.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -58,12 +60,41 @@ constexpr std::size_t kSaveNameBytes = 13;
 constexpr int kStartLimitSeconds = 150;
 constexpr int kPastTheLimitSeconds = 90;
 
-// A press is held long enough for a frame on a busy machine to see it and shorter than the
-// synthetic game's half-second repeat; after a mode change the new screen first sets itself up.
-constexpr const char* kHold = "0.25";
-constexpr auto kGap = std::chrono::milliseconds(400);
-constexpr auto kScreenSettle = std::chrono::milliseconds(900);
+// Backstops far past what a busy machine takes: a record of the session log to come, a frame to
+// take a press or its release.
 constexpr auto kRecordLimit = std::chrono::seconds(60);
+constexpr auto kTakenLimit = std::chrono::seconds(60);
+
+// The game's reports of the buttons its frames take on the first port, one at each change, and
+// the game's own bit for each key the test presses (the demo's keys: Enter is Start, Z is A, the
+// arrows the stick, which the game reads as directions).
+const std::string kHeldReport = "GUEST_INPUT_HELD: port=0 held=";
+unsigned long game_bit(const std::string& key) {
+    if (key == "Return") return 0x0001;
+    if (key == "z") return 0x0002;
+    if (key == "Down") return 0x0800;
+    if (key == "Right") return 0x2000;
+    ADD_FAILURE() << "no game button is known for " << key;
+    return 0;
+}
+
+// A report of the buttons a frame took, and where its line ends in the log.
+struct HeldReport {
+    unsigned long held = 0;
+    std::size_t end = 0;
+};
+
+// The reports in `log` past `from`, whole lines only.
+std::vector<HeldReport> held_reports(const std::string& log, std::size_t from) {
+    std::vector<HeldReport> reports;
+    for (std::size_t at = log.find(kHeldReport, from); at != std::string::npos; at = log.find(kHeldReport, at + 1)) {
+        const std::size_t end = log.find('\n', at);
+        if (end == std::string::npos) break;  // a line still being written
+        if (at == 0 || log[at - 1] == '\n')
+            reports.push_back({std::stoul(log.substr(at + kHeldReport.size(), 10), nullptr, 16), end});
+    }
+    return reports;
+}
 
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -183,25 +214,64 @@ protected:
         return false;
     }
 
-    static void press(const std::string& window, const std::string& key) {
-        test_support::shell(std::string(VELKOR_XDOTOOL) + " windowfocus --sync " + window + " keydown " + key +
-                            " sleep " + kHold + " keyup " + key);
-        std::this_thread::sleep_for(kGap);
+    // Where the line of the first report past `from` that holds `key` (or, with `held` false, does
+    // not) ends in the session log; npos when none comes within the backstop.
+    std::size_t report_after(std::size_t from, const std::string& key, bool held) const {
+        const auto deadline = std::chrono::steady_clock::now() + kTakenLimit;
+        do {
+            for (const HeldReport& report : held_reports(test_support::file_text(session_log()), from)) {
+                if (((report.held & game_bit(key)) != 0) == held) return report.end;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << "no frame of the game took " << (held ? "" : "the release of ") << key << "\n"
+                      << test_support::file_text(session_log());
+        return std::string::npos;
     }
 
-    // Presses `key` once `record` is in the log and its screen has set itself up.
-    void press_once_on(const std::string& window, const std::string& record, const std::string& key) const {
-        if (!record_appears(record)) return;
-        std::this_thread::sleep_for(kScreenSettle);
-        press(window, key);
+    // Where `record` ends in the session log once it is there; npos when it does not come within
+    // the backstop.
+    std::size_t record_end(const std::string& record) const {
+        if (!record_appears(record)) return std::string::npos;
+        return test_support::file_text(session_log()).find(record) + record.size();
+    }
+
+    void key_down(const std::string& window, const std::string& key) const {
+        test_support::shell(std::string(VELKOR_XDOTOOL) + " windowfocus --sync " + window + " keydown " + key);
+    }
+    void key_up(const std::string& key) const { test_support::shell(std::string(VELKOR_XDOTOOL) + " keyup " + key); }
+
+    // Holds `key` down in the window until a frame of the game has taken it, and lets it go until
+    // a frame has taken the release: a frame on a busy machine can take longer than a player's
+    // press, and a press no frame saw would be lost.
+    void press(const std::string& window, const std::string& key) const {
+        const std::size_t from = test_support::file_text(session_log()).size();
+        key_down(window, key);
+        const std::size_t down = report_after(from, key, true);
+        key_up(key);
+        if (down != std::string::npos) report_after(down, key, false);
+    }
+
+    // Presses `key` on a screen that it leaves for the one `record` announces. The frame that
+    // changes the screen clears what is held, and the next takes the key again while it is down:
+    // the key is let go only once the new screen has it, so that its release is a frame's own and
+    // the next press is not mistaken for this one.
+    void press_leaving_for(const std::string& window, const std::string& key, const std::string& record) const {
+        const std::size_t from = test_support::file_text(session_log()).size();
+        key_down(window, key);
+        std::size_t down = report_after(from, key, true);
+        const std::size_t changed = down == std::string::npos ? down : record_end(record);
+        if (changed != std::string::npos) down = report_after(changed, key, true);
+        key_up(key);
+        if (down != std::string::npos) report_after(down, key, false);
     }
 
     // Title: Enter (start). Main menu: Enter (one player). The save selection then opens on its
     // first entry.
     void to_the_save_list(const std::string& window) const {
-        press_once_on(window, kToTitle, "Return");
-        press_once_on(window, kToMainMenu, "Return");
-        if (record_appears(kToSaves)) std::this_thread::sleep_for(kScreenSettle);
+        if (!record_appears(kToTitle)) return;
+        press_leaving_for(window, "Return", kToMainMenu);
+        press_leaving_for(window, "Return", kToSaves);
     }
 
     // On a pak without the game's notes: down twice to "new note", Z (A) chooses it, then on the

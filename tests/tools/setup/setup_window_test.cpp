@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/screen_driver.h"
@@ -32,13 +33,33 @@ protected:
             std::fprintf(stderr, "%s\n", test_support::file_text(home_.home() / "last-run-output.txt").c_str());
     }
 
-    // Starts the setup program's window for a new folder beside the default one; its window.
+    // Starts the setup program's window for a new folder beside the default one; its window,
+    // once it has the keyboard.
     std::string open_window(std::vector<std::string> extra = {}) {
         std::vector<std::string> arguments = {"--directory", folder().string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         setup_ = home_.start(SmallProgramsHome::setup_program("0.3.3"), arguments);
         EXPECT_GT(setup_, 0);
-        return test_support::window_of_process(setup_, std::chrono::seconds(30));
+        const std::string window = test_support::window_of_process(setup_, std::chrono::seconds(30));
+        if (!window.empty()) give_keyboard(window, 1);
+        return window;
+    }
+    // Gives the window the keyboard and waits until the program says, for the `times`th time in
+    // this run, that it has it: keys typed before would go to whatever had the keyboard.
+    void give_keyboard(const std::string& window, int times) {
+        test_support::focus_window(window);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (focus_records() < times && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GE(focus_records(), times) << "the setup window did not say it has the keyboard";
+    }
+    int focus_records() const {
+        const std::string output = test_support::file_text(home_.home() / "last-run-output.txt");
+        const std::string record = "SETUP_WINDOW_FOCUSED: ";
+        int count = 0;
+        for (std::size_t at = output.find(record); at != std::string::npos; at = output.find(record, at + 1)) ++count;
+        return count;
     }
     // The setup program's exit code once it has ended (-1 when it is still running after 30 s).
     int exit_code() {
@@ -65,6 +86,9 @@ unsigned long owner_of(const std::string& box) {
 
 // Each row walks the focus to Cancel by Tab or Shift+Tab (Install is disabled until a ROM is
 // chosen, so the walk passes over it) and presses it: the window closes and nothing is installed.
+// A row's keys are typed in one go, as a quick typist types them, so that several may reach the
+// window between two of its frames (the folder field takes the keyboard a frame after the focus
+// reaches it, when the focus may have gone on already).
 TEST_F(SetupWindowKeys, TabWalksEveryEnabledControlInOrderAndTheFocusedButtonTakesTheKey) {
     struct Case {
         const char* name;
@@ -81,7 +105,7 @@ TEST_F(SetupWindowKeys, TabWalksEveryEnabledControlInOrderAndTheFocusedButtonTak
         SCOPED_TRACE(c.name);
         const std::string window = open_window(c.arguments);
         ASSERT_FALSE(window.empty());
-        test_support::press_keys(window, c.keys);
+        test_support::press_keys_in_focus(c.keys);
         EXPECT_TRUE(test_support::window_gone(window, std::chrono::seconds(30)));
         EXPECT_EQ(exit_code(), 0);
         EXPECT_FALSE(std::filesystem::exists(folder()));
@@ -95,9 +119,11 @@ TEST_F(SetupWindowKeys, TabWalksEveryEnabledControlInOrderAndTheFocusedButtonTak
 TEST_F(SetupWindowKeys, EnterInTheFolderFieldInstallsAndTheSuccessBoxBelongsToTheWindow) {
     const std::string window = open_window();
     ASSERT_FALSE(window.empty());
-    test_support::press_keys(window, "Tab Return");
+    test_support::press_keys_in_focus("Tab Return");
     test_support::type_path_in(test_support::window_named("^Select your original US Velkor Zenvar ROM$"), home_.rom());
-    test_support::press_keys(window, "Tab Return");
+    // The dialog had the keyboard; the window takes it back.
+    give_keyboard(window, 2);
+    test_support::press_keys_in_focus("Tab Return");
     const std::string box = test_support::window_named("^Velkor Zenvar$");
     ASSERT_FALSE(box.empty()) << "no box after Install";
     EXPECT_EQ(owner_of(box), std::stoul(window));
