@@ -36,6 +36,9 @@ using F = SoundFaderSlot;
 constexpr std::uint32_t kEngineWordValue = 0x2800;
 constexpr std::uint32_t kMasterTempo = 120;
 constexpr std::uint8_t kFaderGroupNone = 4;
+// Every sound category at full volume: nothing else writes the table, which lies in the BSS
+// the boot clears, and a song's notes (whose category is their slot) would stay silent.
+constexpr std::uint8_t kFullCategoryVolume = 127;
 
 struct FieldValue {
     std::uint32_t offset;
@@ -112,6 +115,8 @@ void reset_engine(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rate)
     write_u8(rdram, g_sound_engine_option_byte.address, 0);
     reset_instances(rdram);
     reset_fader_slots(rdram);
+    for (std::uint32_t c = 0; c < g_sound_category_volumes.width; ++c)
+        write_u8(rdram, g_sound_category_volumes.address + c, kFullCategoryVolume);
     GuestCall(rdram, ctx).call(routine::sound_handle_pool_init);
     GuestCall(rdram, ctx).call(routine::sound_voice_lists_init);
     for (std::uint32_t i = 0; i < g_sound_script_vars.width; i += 2)

@@ -30,6 +30,7 @@
 #include "tests/support/idle_renderer_context.h"
 #include "tests/support/sound_command_list.h"
 #include "tests/support/synthetic_audio_program.h"
+#include "tests/support/synthetic_sounds.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ constexpr std::uint32_t kSpMessage = 0x5301;
 
 // --- Scenarios ---
 
-enum class Voice { pcm, adpcm, adpcm_split };
+// Besides whole blocks: pieces that end before the block does (16-bit samples and ADPCM), and
+// a voice whose entry names no piece at all.
+enum class Voice { pcm, adpcm, adpcm_split, pcm_short, adpcm_short, no_pieces };
 
 struct Frame {
     std::vector<Voice> voices;  // the last one carries the output
@@ -77,6 +80,7 @@ struct Scenario {
     std::vector<Frame> frames;
     std::uint32_t line_length = 960;  // samples
     std::uint32_t distance = 100;
+    bool cleared_state = false;  // the persistent areas as the game leaves them: zeros
 };
 
 // Samples, frames and tables from a fixed seed: PCM over most of the range; ADPCM frames of
@@ -102,12 +106,16 @@ SoundVoiceEntry voice_entry(Voice kind, std::uint32_t index) {
                                       static_cast<std::int32_t>(0x30000000u + index * 0x01000000u),
                                       static_cast<std::int32_t>(0x20000000u - index * 0x00800000u), 0};
     SoundVoiceEntry e;
-    if (kind == Voice::pcm) {
+    if (kind == Voice::pcm || kind == Voice::no_pieces) {
         e = test_support::pcm_entry_in_ram(kPcm, 37 * index + 5, 192);
+        if (kind == Voice::no_pieces) e.main.first_bytes = 0;
+    } else if (kind == Voice::pcm_short) {
+        e = test_support::pcm_entry_in_ram(kPcm, 37 * index + 5, 101);
     } else {
         std::uint32_t table = kTables + 256 * (index % kTablesCount);
         std::uint32_t frames = kAdpcm + kAdpcmVoiceBytes * (index % kAdpcmVoices);
         e = test_support::adpcm_entry_in_ram(table, frames, kind == Voice::adpcm_split ? 72 : 0);
+        if (kind == Voice::adpcm_short) e.main.first_bytes = 8 * test_support::kAdpcmFrameBytes;  // 72: whole transfers
     }
     e.gain_start = gains;
     return e;
@@ -123,7 +131,11 @@ void write_delay(std::uint8_t* rdram, const Scenario& scenario) {
     }
 }
 
-void write_state(std::uint8_t* rdram, std::uint32_t persistent) {
+void write_state(std::uint8_t* rdram, std::uint32_t persistent, bool cleared) {
+    if (cleared) {
+        for (std::uint32_t i = 0; i < 664; i += 4) write_u32(rdram, persistent + i, 0);
+        return;
+    }
     for (std::uint32_t i = 0; i < 664; i += 4) write_u32(rdram, persistent + i, 0xA5A5A5A5u);
     write_u32(rdram, persistent + 256, 0x7FFF);       // volume of bus 0
     write_u32(rdram, persistent + 260, 0x00012345u);  // bus 1: clamped to 0x7FFF
@@ -133,8 +145,8 @@ void write_state(std::uint8_t* rdram, std::uint32_t persistent) {
 void write_scenario(std::uint8_t* rdram, const Scenario& scenario) {
     write_sources(rdram);
     write_delay(rdram, scenario);
-    write_state(rdram, kPersistent);
-    write_state(rdram, kOtherPersistent);
+    write_state(rdram, kPersistent, scenario.cleared_state);
+    write_state(rdram, kOtherPersistent, scenario.cleared_state);
     std::uint32_t voice_index = 0;
     for (std::uint32_t f = 0; f < scenario.frames.size(); ++f) {
         const Frame& frame = scenario.frames[f];
@@ -261,6 +273,13 @@ std::vector<Scenario> scenarios() {
          576,
          380},
         {"a line shorter than a block is not used", {with_delay(frame_of(voices(2)), 1)}, 100, 8},
+        {"pieces that end before the block, and none",
+         {frame_of({Voice::pcm_short, Voice::no_pieces, Voice::adpcm_short}), frame_of({Voice::no_pieces})}},
+        {"a cleared state block takes the program's volumes",
+         {frame_of(voices(2)), frame_of(voices(3))},
+         960,
+         100,
+         true},
     };
 }
 
@@ -309,6 +328,91 @@ TEST(SyntheticAudioProgram, ALoneAdpcmVoiceSoundsAsTheTestsDecoderDecodesIt) {
     EXPECT_EQ(mem_u32(program.rdram(), kPersistent + 256 + 8), 41u) << "the program counted the frame";
     EXPECT_EQ(mem_u32(program.rdram(), kPersistent + 4), kList) << "the result entry names its frame";
     EXPECT_EQ(mem_u16(program.rdram(), kPersistent), 0x260u) << "and its record buffer";
+}
+
+// The state block as the game allocates it, cleared: the program gives it the volumes of its own
+// data once, and a lone 16-bit voice is heard through them at the gain of its record.
+TEST(SyntheticAudioProgram, AClearedStateBlockIsHeardThroughTheVolumesOfTheProgramsData) {
+    Scenario scenario{"cleared", {frame_of({Voice::pcm}), frame_of({Voice::pcm})}, 960, 100, true};
+    ProgramOnGuestThreads program;
+    write_scenario(program.rdram(), scenario);
+    ASSERT_TRUE(program.run_task());
+    auto vmulf = [](std::int64_t a, std::int64_t b) {
+        return static_cast<std::int16_t>(std::clamp<std::int64_t>((a * b * 2 + 0x8000) >> 16, -32768, 32767));
+    };
+    // The first voice (index 0) reads from sample 5 on at left gain 0x7FFF, right 0x3000.
+    for (std::uint32_t k = 0; k < 192; ++k) {
+        const auto input = static_cast<std::int16_t>(mem_u16(program.rdram(), kPcm + 2 * (5 + k)));
+        ASSERT_EQ(static_cast<std::int16_t>(mem_u16(program.rdram(), kOutputs + 4 * k)),
+                  vmulf(vmulf(input, 0x7FFF), 0x7FFF))
+            << k;
+        ASSERT_EQ(static_cast<std::int16_t>(mem_u16(program.rdram(), kOutputs + 4 * k + 2)),
+                  vmulf(vmulf(input, 0x3000), 0x7FFF))
+            << k;
+    }
+    EXPECT_EQ(mem_u32(program.rdram(), kPersistent + 256), 0x7FFFu);
+    EXPECT_EQ(mem_u32(program.rdram(), kPersistent + 260), 0x7FFFu);
+    EXPECT_EQ(mem_u32(program.rdram(), kPersistent + 264), 2u) << "two frames counted from 0";
+    EXPECT_EQ(mem_u32(program.rdram(), kPersistent + 268), 1u) << "the block is marked as the program's";
+}
+
+// The synthetic game's own sounds mixed as a play run mixes them: the start press's chime and a
+// note of the title's music, one voice each at gains like the engine's, over consecutive blocks
+// read at pitch 1.0 from the samples' start, on the state block as the game leaves it (cleared).
+// The program leaves what the reference flow leaves, and each frame is the saturating sum of the
+// two voices through their gains, then the volume of the program's data.
+TEST(SyntheticAudioProgram, TheSyntheticGamesSoundsMixAsTheReferenceFlowMixesThem) {
+    namespace sounds = test_support::synthetic_sounds;
+    constexpr std::uint32_t kBlocks = 6;
+    constexpr std::uint32_t kChimeAt = kPcm;
+    constexpr std::uint32_t kNoteAt = kPcm + 0x10000;
+    constexpr std::int16_t kChimeGains[2] = {8802, 8617};
+    constexpr std::int16_t kNoteGain = 6821;
+    const std::vector<std::int16_t> chime = sounds::sample_values(sounds::kChime);
+    const std::vector<std::int16_t> note = sounds::sample_values(sounds::kMusicNotes[0]);
+    auto write_mix = [&](std::uint8_t* rdram) {
+        for (std::size_t i = 0; i < chime.size(); ++i)
+            write_u16(rdram, kChimeAt + 2 * static_cast<std::uint32_t>(i), static_cast<std::uint16_t>(chime[i]));
+        for (std::size_t i = 0; i < note.size(); ++i)
+            write_u16(rdram, kNoteAt + 2 * static_cast<std::uint32_t>(i), static_cast<std::uint16_t>(note[i]));
+        write_state(rdram, kPersistent, true);
+        for (std::uint32_t b = 0; b < kBlocks; ++b) {
+            SoundVoiceEntry first = test_support::pcm_entry_in_ram(kChimeAt, 192 * b, 192);
+            first.gain_start = {kChimeGains[0] << 16, kChimeGains[1] << 16, 0, 0};
+            SoundVoiceEntry second = test_support::pcm_entry_in_ram(kNoteAt, 192 * b, 192);
+            second.gain_start = {kNoteGain << 16, kNoteGain << 16, 0, 0};
+            second.output = kOutputs + 768 * b;
+            test_support::write_sound_block(rdram, kList + test_support::kSoundBlockRecordBytes * b,
+                                            {0, 0, kPersistent, 0}, {first, second});
+        }
+        test_support::write_sound_task(rdram, kTask, kList, kBlocks);
+        test_support::write_audio_program(rdram, test_support::synthetic_audio_program());
+    };
+    test_support::GuestMachine reference;
+    write_mix(reference.rdram());
+    run_reference(reference.rdram());
+    ProgramOnGuestThreads program;
+    write_mix(program.rdram());
+    ASSERT_TRUE(program.run_task());
+    const Region output{"output", kOutputs, 768 * kBlocks};
+    EXPECT_EQ(bytes_of(program.rdram(), output), bytes_of(reference.rdram(), output));
+    EXPECT_EQ(bytes_of(program.rdram(), {"state", kPersistent + 256, 408}),
+              bytes_of(reference.rdram(), {"state", kPersistent + 256, 408}));
+
+    auto vmulf = [](std::int64_t a, std::int64_t b) {
+        return static_cast<std::int16_t>(std::clamp<std::int64_t>((a * b * 2 + 0x8000) >> 16, -32768, 32767));
+    };
+    auto sum = [](std::int16_t a, std::int16_t b) {
+        return static_cast<std::int16_t>(std::clamp<std::int32_t>(a + b, -32768, 32767));
+    };
+    for (std::uint32_t k = 0; k < 192 * kBlocks; ++k) {
+        for (std::uint32_t side = 0; side < 2; ++side) {
+            const std::int16_t bus = sum(vmulf(chime[k], kChimeGains[side]), vmulf(note[k], kNoteGain));
+            ASSERT_EQ(static_cast<std::int16_t>(mem_u16(program.rdram(), kOutputs + 4 * k + 2 * side)),
+                      vmulf(bus, test_support::kSyntheticOutputVolume))
+                << "frame " << k << (side == 0 ? " left" : " right");
+        }
+    }
 }
 
 }  // namespace

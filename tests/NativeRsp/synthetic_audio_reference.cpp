@@ -21,6 +21,7 @@ using namespace audio_dmem;
 
 constexpr std::uint32_t kSend = kCircularWrite;
 constexpr std::uint32_t kStateCounter = kStateBlock + 8;
+constexpr std::uint32_t kStateWritten = kStateBlock + 12;
 constexpr std::uint32_t kSamples = kFrameSamples;
 
 std::int16_t clamp16(std::int64_t value) {
@@ -79,6 +80,12 @@ void delay_effect(AudioRecordStep& step) {
 
 void synthetic_program_record(AudioRecordStep& step) {
     rsp::Dmem& dmem = step.dmem;
+    if (step.index == 0 && dmem.u32(kStateWritten) == 0) {
+        // A state block the program has never written: the volumes of its data.
+        dmem.write_u32(kStateBlock, static_cast<std::uint32_t>(test_support::kSyntheticOutputVolume));
+        dmem.write_u32(kStateBlock + 4, static_cast<std::uint32_t>(test_support::kSyntheticOutputVolume));
+        dmem.write_u32(kStateWritten, 1);
+    }
     if (step.index == 0) {
         dmem.fill_zero(kMixBus0, 2 * 2 * kSamples);
         dmem.fill_zero(kSend, 2 * kSamples);

@@ -63,9 +63,10 @@ protected:
 };
 
 // The engine's tasks run through the program without a fault and their buffers reach the
-// device. No screen asks for a sound yet and the game's output volumes in the program's state
-// block are 0, so what the program computes, and the device plays, is silence. Once the stream
-// has started and the device's capture holds a second of it, the test closes the window.
+// device. Nothing asks for a sound before the title's start press, which this run never makes,
+// so what the program computes, and the device plays, is silence (audio_play_run_test.cpp hears
+// the press). Once the stream has started and the device's capture holds a second of it, the
+// test closes the window.
 TEST_F(AudioProgramRunTest, APlayRunPlaysWhatTheProgramInTheRomComputes) {
     if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     const std::filesystem::path capture = scratch_ / "audio-device.raw";

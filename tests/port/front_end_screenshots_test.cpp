@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
+#include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 
@@ -15,25 +16,21 @@ namespace {
 using namespace test_support::front_end_walk;
 namespace pak_format = test_support::pak_format;
 
-// The main menu's heading, "MAIN MENU" (message 39) in font 13 (the synthetic font: code c is
-// 3 + c % 5 pixels wide and eight rows high, one pixel apart; a space moves on by four), centred
-// on the projection of the title sign's place, the menu's fixed part 11 at (0, 115, 200). The
-// view's camera is at the origin with the identity orientation; the one view of 320 x 220 has a
-// horizontal angle of 90 degrees, so its x factor is 0.5 / tan(45 degrees) = 0.5, and a vertical
-// angle whose half has the tangent 220 / 320, so its y factor is 0.5 * 320 / 220. The sign
-// projects to x = 160 + 320 * 0.5 * 0 / 200 = 160 and y = 110 - 220 * (0.5 * 320 / 220) * 115 /
-// 200 = 18. Centred on 160 the 52 pixels start at 134; centred vertically on 18 with the font's
-// line height 11 the rows are 13 to 20. White (colour 1) on black: the menu's other texts stand
-// lower, by the signs from line 60 on.
+// The main menu's heading, "MAIN MENU" (message 39) in font 13, centred on the projection of the
+// title sign's place, the menu's fixed part 11 at (0, 115, 200). The view's camera is at the
+// origin with the identity orientation; the one view of 320 x 220 has a horizontal angle of 90
+// degrees, so its x factor is 0.5 / tan(45 degrees) = 0.5, and a vertical angle whose half has
+// the tangent 220 / 320, so its y factor is 0.5 * 320 / 220. The sign projects to x = 160 + 320 *
+// 0.5 * 0 / 200 = 160 and y = 110 - 220 * (0.5 * 320 / 220) * 115 / 200 = 18. Centred on 160;
+// centred vertically on 18 with the font's line height 11 the rows are 13 to 20. White (colour 1)
+// on black: the menu's other texts stand lower, by the signs from line 60 on.
 test_support::TextLine main_menu_heading() {
-    test_support::TextLine line;
-    line.glyphs = {{'M', 134, 138}, {'A', 140, 142}, {'I', 144, 149}, {'N', 151, 156},
-                   {'M', 162, 166}, {'E', 168, 174}, {'N', 176, 181}, {'U', 183, 185}};
-    line.top = 13;
-    line.bottom = 20;
-    line.band = 4;
-    line.text = [](const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; };
-    line.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; };
+    namespace font = test_support::synthetic_font_text;
+    const std::string heading = "MAIN MENU";
+    test_support::TextLine line =
+        font::line_of(font::glyphs_from(heading, font::centred(heading, 160)), 18 - font::kHalfLine, 4);
+    line.text = font::white;
+    line.background = font::black;
     return line;
 }
 

@@ -24,6 +24,7 @@
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
 #include "tests/port/paused_view.h"
+#include "tests/port/synthetic_font_text.h"
 #include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
@@ -71,11 +72,11 @@ namespace pak_format = test_support::pak_format;
 // synthetic layout puts the only player's box at top 40 around x 160; one player's keyboard has
 // its 54 characters (the letters, then "01") in six rows of nine from line top + 46, ten lines
 // apart, each centred on a cell 12 wide from x centre - 48, in font 12 (the synthetic font for
-// every number: code c is 3 + c % 5 pixels wide and eight rows high, and starts at the cell's x
-// less half its width). The translucent box is drawn over it, so the characters show dimmed and
-// the space between them is the box's fill: lit pixels (red 0x30 and more: the white characters
-// and the pulsing cursor) inside the characters, none (no red or green) around them. The cursor's
-// cell (pulsing, which may be dark when the window is read) is not checked.
+// every number: a glyph starts at the cell's x less half its width). The translucent box is
+// drawn over it, so the characters show dimmed and the space between them is the box's fill: lit
+// pixels (red 0x30 and more: the white characters and the pulsing cursor) where the glyphs ink,
+// none (no red or green) around them. The cursor's cell (pulsing, which may be dark when the
+// window is read) is not checked.
 std::vector<test_support::TextLine> keyboard_rows(int cursor) {
     std::string characters;
     for (char c = 'A'; c <= 'Z'; ++c) characters += c;
@@ -87,13 +88,14 @@ std::vector<test_support::TextLine> keyboard_rows(int cursor) {
         test_support::TextLine row;
         for (int c = 0; c < 9; ++c) {
             const char glyph = characters[std::size_t(9 * r + c)];
-            const int width = 3 + static_cast<unsigned char>(glyph) % 5;
+            const int width = test_support::synthetic_font_text::width_of(std::string(1, glyph));
             const int x0 = kCentre - 48 + 12 * c - width / 2;
             (9 * r + c == cursor ? row.unchecked : row.glyphs).push_back({glyph, x0, x0 + width - 1});
         }
         row.top = kTop + 46 + 10 * r;
         row.bottom = row.top + 7;
         row.band = 1;  // the two lines between rows
+        row.ink = test_support::synthetic_font_text::inked;
         row.text = [](const std::uint8_t* p) { return p[0] >= 0x30; };
         row.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; };
         rows.push_back(std::move(row));

@@ -15,6 +15,7 @@
 #include "tests/port/scripted_player.h"
 #include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
+#include "tests/support/synthetic_race_pause_page.h"
 
 namespace test_support::paused_view {
 
@@ -39,8 +40,9 @@ std::optional<Paused> standing(const std::string& output);
 ScriptedStep waiting_for_the_paused_view(std::function<bool(const std::string&, const Paused&)> keep);
 
 // The part of the paused view a look reads: clear of the instruments along its top and bottom
-// lines and of the pause menu's box over its left.
-inline constexpr double kReadLeft = 64, kReadRight = 296, kReadTop = 40, kReadBottom = 190;
+// lines and of the pause page over its left, its boxes' frames and a margin.
+inline constexpr double kReadLeft = race_pause_page::kCentreX + race_pause_page::kPageHalfWidth + 8;
+inline constexpr double kReadRight = 296, kReadTop = 40, kReadBottom = 190;
 bool readable(const view_camera::ScreenPoint& p);
 
 // A colour of the window, 8 bits a channel.

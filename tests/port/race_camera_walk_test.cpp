@@ -9,10 +9,11 @@
 // them; it resumes, changes camera round to the near chase camera, pauses again, reads the window
 // and quits the race. The paused race stands, so each paused look compares the window with the
 // records of the frames it shows, however far a busy machine's window trails the records. The
-// looks in the top gear and at the stand find the race's speed readout where the synthetic
-// game's places put it, and no gear: the automatic gearbox hides it. The game keeps the camera
-// chosen in the note on the pak: a second run on that pak goes into a race until the fly-in hands
-// over, to that camera. The "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the
+// paused frames show the pause page but not the race's instruments: the racing frame held before
+// the pause in the top gear and the one before the pause at the stand, each shot, show the race's
+// speed readout where the synthetic game's places put it, and no gear: the automatic gearbox hides
+// it. The game keeps the camera chosen in the note on the pak: a second run on that pak goes into
+// a race until the fly-in hands over, to that camera. The "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the
 // race display's speed readout after every frame; the "GUEST_VIEW_CAMERA" records what view 0 is
 // drawn from: the vehicle it follows, its camera mode, the camera's position and its orientation;
 // the "GUEST_WHEEL_MARK" records the marks the wheels are laying.
@@ -24,7 +25,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -767,10 +770,33 @@ bool marks_shown(const Screenshot& shot, const PausedRace& race) {
     return !marks.empty();
 }
 
-// The instruments of the paused frames as the window shows them.
-std::optional<test_support::race_instruments::Match> paused_instruments(const Screenshot& shot,
-                                                                        const PausedRace& race) {
-    return test_support::race_instruments::best_match(shot, race.drive, 0, race.drive.size(), false);
+// The last racing frame before a pause, held and shot (a lockstep run's frame), and the driving
+// records of the frames up to it. The frame shown is the last of them or one just before it: the
+// instruments are matched with the last few.
+struct HeldRacingFrame {
+    bool shot = false;
+    std::vector<DriveRecord> drive;
+};
+constexpr std::size_t kShownAmongTheLast = 3;
+
+// Before the press of `step`, with the run held, the frame is shot to `file` and the output read.
+ScriptedStep shooting_the_held_frame_first(ScriptedStep step, const std::filesystem::path& output,
+                                           const std::filesystem::path& file,
+                                           const std::shared_ptr<HeldRacingFrame>& frame) {
+    step.action = [output, file, frame] {
+        frame->shot = test_support::shoot_the_held_frame(file);
+        std::ifstream in(output, std::ios::binary);
+        frame->drive = test_support::circuit_driving::drive_records(
+            {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    };
+    return step;
+}
+
+// The instruments of a held racing frame as its shot shows them.
+std::optional<test_support::race_instruments::Match> held_instruments(const Screenshot& shot,
+                                                                      const HeldRacingFrame& frame) {
+    const std::size_t n = frame.drive.size();
+    return test_support::race_instruments::best_match(shot, frame.drive, n - std::min(n, kShownAmongTheLast), n, false);
 }
 constexpr int kLeastTextPixels = 60;
 
@@ -836,11 +862,6 @@ std::function<std::optional<HeldControls>(const std::string&)> reverse_and_brake
         }
         return HeldControls{raw::kB};
     };
-}
-
-bool instruments_shown(const Screenshot& shot, const PausedRace& race) {
-    const auto shown = paused_instruments(shot, race);
-    return shown && shown->check.wrong == 0 && shown->check.painted >= kLeastTextPixels;
 }
 
 // The road's edges in the standing view where the camera and the view's projection put them: road
@@ -929,13 +950,14 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         steps.push_back(held_press(press(raw::kRight)));
     steps.push_back(held_press(press(raw::kA)));
     steps.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
-    // On the grid, the camera handed over, the window is read. In the top gear start pauses the
-    // race: once the paused view stands the window is read again, and A on the pause menu's entry 0
+    // On the grid, the camera handed over, the window is read. In the top gear the racing frame
+    // is held and shot, and start pauses the race: A on the pause menu's entry 0
     // resumes the race, in which the braking starts. Standing, the player changes camera to the
     // near chase camera and on to the cockpit's, reverses and brakes hard, and the race pauses
     // while the marks the braking lays still grow (see reverse_and_brake): the window is read once
     // the paused view stands, and A resumes the race. The player changes camera round to the near
-    // chase camera, start pauses the race, the window is read once the paused view stands, and the
+    // chase camera, the racing frame is held and shot, start pauses the race, the window is read
+    // once the paused view stands, and the
     // pause menu quits the race: the other vehicles stand at the racing's end where the look found
     // them. A paused look is read again until it shows what it must (a busy machine's window may
     // trail the records by some frames, the paused race's only by the frames before the pause).
@@ -947,10 +969,12 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     ScriptedStep accelerating{"", 0, 300, 0, {}};
     accelerating.drive = up_the_gears(driving);
     steps.push_back(accelerating);
+    const std::filesystem::path output = scratch_ / "stdout.txt";
     const auto in_gear = std::make_shared<PausedRace>();
-    steps.push_back({"", raw::kStart, kRaceHoldMs, 0, {}});
+    const auto cruising = std::make_shared<HeldRacingFrame>();
+    steps.push_back(shooting_the_held_frame_first({"", raw::kStart, kRaceHoldMs, 0, {}}, output,
+                                                  scratch_ / "cruising.png", cruising));
     steps.push_back(waiting_for_the_paused_race(in_gear));
-    const std::size_t cruising = steps.size();
     steps.push_back({"", raw::kA, kRaceHoldMs, kGapMs, {}});
     ScriptedStep braking{race_page_on("racing"), 0, 300, 0, {}};
     braking.drive = brake_to_a_stand(driving);
@@ -973,7 +997,9 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     steps.push_back(changing_to(kStandardChase, ""));
     steps.push_back(changing_to(kNearChase, ""));
     const auto at_the_stand = std::make_shared<PausedRace>();
-    steps.push_back({"", raw::kStart, kRaceHoldMs, 0, {}});
+    const auto before_the_stand_pause = std::make_shared<HeldRacingFrame>();
+    steps.push_back(shooting_the_held_frame_first({"", raw::kStart, kRaceHoldMs, 0, {}}, output, scratch_ / "stood.png",
+                                                  before_the_stand_pause));
     steps.push_back(waiting_for_the_paused_race(at_the_stand));
     const std::size_t standing = steps.size();
     steps.push_back({"", raw::kUp, kRaceHoldMs, kGapMs, {}});
@@ -982,18 +1008,16 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     run_seconds_ = "150";
     const auto shows = [&](const std::filesystem::path& path) {
         const Screenshot shot = test_support::read_screenshot(path);
-        if (path.filename() == "cruising.ppm") return instruments_shown(shot, *in_gear);
         if (path.filename() == "marks.ppm") return marks_shown(shot, *marked);
         if (path.filename() != "standing.ppm") return true;
         // The other vehicles' places are not known before the race ends: the look is read again
         // for a while when a shadow lies on an edge.
-        return at_the_stand->camera && !at_the_stand->drive.empty() && instruments_shown(shot, *at_the_stand) &&
+        return at_the_stand->camera && !at_the_stand->drive.empty() &&
                look_at_the_edges(shot, *at_the_stand->camera, at_the_stand->drive.back(), {}).misses.empty();
     };
     const test_support::ProgramRun run = walk(
         steps, [](const pak_format::Bytes& bytes) { return saved_camera(bytes) == kNearChase; },
-        {{on_grid, "grid.ppm"}, {cruising, "cruising.ppm"}, {marking, "marks.ppm"}, {standing, "standing.ppm"}},
-        kToResults, shows);
+        {{on_grid, "grid.ppm"}, {marking, "marks.ppm"}, {standing, "standing.ppm"}}, kToResults, shows);
     const std::string trail = view_trail(run.standard_output);
 
     // On the grid: the fly-in has handed over to the standard chase camera (the note holds the
@@ -1175,22 +1199,27 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
 
     // The instruments in the view's top lines: the speed, but not the gear, which the automatic
     // gearbox hides. The note's settings choose the first speed unit (setting 9 is 0 for the
-    // synthetic game's television standard). Paused in the top gear the window shows the speed of
-    // the paused frames: past 100, all three digits lit. Paused at the stand, that of those frames.
+    // synthetic game's television standard). The frame held before the pause in the top gear
+    // shows the speed of its record: past 100, all three digits lit; the paused race keeps that
+    // gear and readout. The frame held before the pause at the stand shows that of its record.
     namespace instruments = test_support::race_instruments;
     ASSERT_EQ(saved_setting(read_pak(), 9), std::optional<int>(0));
     ASSERT_FALSE(in_gear->drive.empty()) << "the paused view in the top gear was not found\n" << trail;
     EXPECT_EQ(in_gear->drive.back().gear, 4) << trail;
     for (const DriveRecord& r : in_gear->drive)
         EXPECT_EQ(r.readout, in_gear->drive.back().readout) << "the paused race moves";
-    const Screenshot moving = test_support::read_screenshot(scratch_ / "cruising.ppm");
+    ASSERT_TRUE(cruising->shot) << "the racing frame in the top gear was not shot";
+    const Screenshot moving = test_support::read_screenshot(scratch_ / "cruising.png");
     ASSERT_GT(moving.width, 0) << "no screenshot in the top gear";
-    const auto in_top_gear = paused_instruments(moving, *in_gear);
+    const auto in_top_gear = held_instruments(moving, *cruising);
     ASSERT_TRUE(in_top_gear) << trail;
     EXPECT_EQ(in_top_gear->check.wrong, 0) << instruments::described(*in_top_gear) << "\n" << trail;
     EXPECT_GE(in_top_gear->check.painted, kLeastTextPixels) << instruments::described(*in_top_gear);
     EXPECT_GE(instruments::shown_speed(in_top_gear->record.readout), 100.0f) << instruments::described(*in_top_gear);
-    const auto stood_shown = paused_instruments(shot, *at_the_stand);
+    ASSERT_TRUE(before_the_stand_pause->shot) << "the racing frame at the stand was not shot";
+    const Screenshot standing_still = test_support::read_screenshot(scratch_ / "stood.png");
+    ASSERT_GT(standing_still.width, 0) << "no screenshot at the stand";
+    const auto stood_shown = held_instruments(standing_still, *before_the_stand_pause);
     ASSERT_TRUE(stood_shown) << trail;
     EXPECT_EQ(stood_shown->check.wrong, 0) << instruments::described(*stood_shown) << "\n" << trail;
     EXPECT_GE(stood_shown->check.painted, kLeastTextPixels) << instruments::described(*stood_shown);

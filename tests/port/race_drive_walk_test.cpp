@@ -230,10 +230,12 @@ std::vector<TextLine> unlock_panel_lines() {
 
 // Page 1 of the results, the best averages (a lap's own average is its time, so the player's
 // lap is first there too), which right turns to from page 0. Its title, centred on x 160 from
-// line 10, is wider than page 0's (74 against 51), and the page's build refits the title box to
-// it: from 152 - 37 to 168 + 37, past page 0's box (from 152 - 25) on either side, so that the
-// box shows between its left edge and the title's first glyph (from x 123).
-constexpr int kPage1TitleBoxLeft = 152 - 74 / 2;
+// line 10, is wider than page 0's, and the page's build refits the title box to it: from 152 less
+// half the title's width to 168 plus that half, past page 0's box on either side, so that the box
+// shows between its left edge and the title's first glyph.
+int page_1_title_box_left() {
+    return 152 - test_support::synthetic_font_text::measured_width(results::kPageTitles[1]) / 2;
+}
 TextLine average_title_line() {
     const std::string title = results::kPageTitles[1];
     TextLine line = line_of(glyphs_from(title, centred(title, 160)), 10, 3);
@@ -484,9 +486,10 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     EXPECT_TRUE(test_support::check_text_line(page_1_shot, average_title_line()).shows(average_title_line()))
         << "page 1's title: " << test_support::check_text_line(page_1_shot, average_title_line()).describe();
     EXPECT_TRUE(
-        rows_are(page_1_shot, kPage1TitleBoxLeft + 2, 8, centred(results::kPageTitles[1], 160) - 2, 22, the_box))
+        rows_are(page_1_shot, page_1_title_box_left() + 2, 8, centred(results::kPageTitles[1], 160) - 2, 22, the_box))
         << "the title box left of its title, where page 0's box did not reach";
-    EXPECT_TRUE(rows_are(page_1_shot, kPage1TitleBoxLeft - 20, 8, kPage1TitleBoxLeft - 2, 22, the_screens_black))
+    EXPECT_TRUE(
+        rows_are(page_1_shot, page_1_title_box_left() - 20, 8, page_1_title_box_left() - 2, 22, the_screens_black))
         << "left of the title box";
     const Screenshot menu_shot = test_support::read_screenshot(scratch_ / "menu.ppm");
     const std::vector<std::string> place_names = results::place_texts();

@@ -36,17 +36,17 @@ bool looks_painted(Paint p, const std::uint8_t* c) {
 float shown_speed(int readout) { return std::fabs(static_cast<float>(readout >> 2) * race_readouts::kSpeedFactor); }
 
 // The speed for the vehicle record's speed value `readout`: a quarter of it (rounded down) times
-// the unit's factor, its hundreds, tens and units in three cells the width of '8' (4) and one
-// more apart, the middle one centred on the place; in each the digit 8 in colour 0 and over it
+// the unit's factor, its hundreds, tens and units in three cells the width of '8' and one more
+// apart, the middle one centred on the place; in each the digit 8 in colour 0 and over it
 // the digit in colour 14, both centred, tops on the place's line. The unit's name below: the
 // digits' font's height (8) and line gap (2) less 4, six lines lower, centred on the place, white
 // with a black shadow one right and one down.
 void Picture::speed(int readout, race_readouts::Place at) {
     const float shown = shown_speed(readout);
     const std::string digits = {digit(shown / 100.0f), digit(shown / 10.0f), digit(shown)};
-    constexpr int kCell = 4 + 1;
+    const int cell = font::width_of("8") + 1;
     for (int k = 0; k < 3; ++k) {
-        const int x = at.x - kCell + kCell * k;
+        const int x = at.x - cell + cell * k;
         const std::string figure(1, digits[static_cast<std::size_t>(k)]);
         text("8", font::centred("8", x), at.y, Paint::black);
         text(figure, font::centred(figure, x), at.y, Paint::orange);

@@ -251,7 +251,7 @@ void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player
                     {{'|', 0, kLegendRight}});
     }
     expect_the_legend(shot, "the cursor on item " + std::to_string(cursor));
-    // The next vehicle's name, whose glyphs are as many but of other widths, is not what shows.
+    // The next vehicle's name, whose glyphs are as many but other letters, is not what shows.
     TextLine other = line_of(item_glyphs(0, kChosenVehicle + 1), rows[0].y - kHalfLine, 1);
     other.text = [](const std::uint8_t* p) { return !black(p); };
     other.background = black;

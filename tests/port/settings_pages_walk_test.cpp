@@ -324,20 +324,15 @@ void expect_the_code_icons(const test_support::Screenshot& shot, const std::stri
 // The front end's decorations include a band down the screen's left side, from column 64 to 76
 // (at depth z its corners stand at x -0.6 z and -0.52 z), which the synthetic game's colours
 // leave fully transparent; drawn before the page's texts, it may hide what of them lies behind it.
-// Those columns are left out of a front-end line: the glyphs' parts beside them are looked at (but
-// for parts one column wide), a glyph wholly behind them is not.
+// Those columns are left out of a front-end line: the glyphs beside them are read, a glyph any
+// of whose columns lies behind them is not (its shape can only be read whole).
 constexpr int kSideBandLeft = 64;
 constexpr int kSideBandRight = 76;
 void leave_out_the_side_band(test_support::TextLine& line) {
     std::vector<test_support::GlyphColumns> beside;
     for (const test_support::GlyphColumns& glyph : line.glyphs) {
-        const test_support::GlyphColumns left{glyph.glyph, glyph.x0, std::min(glyph.x1, kSideBandLeft - 1)};
-        const test_support::GlyphColumns right{glyph.glyph, std::max(glyph.x0, kSideBandRight + 1), glyph.x1};
-        for (const test_support::GlyphColumns& part : {left, right}) {
-            // A part one column wide is too narrow to look into: its pixels may be either.
-            if (part.x1 > part.x0) beside.push_back(part);
-            if (part.x1 == part.x0) line.unchecked.push_back(part);
-        }
+        const bool behind = glyph.x1 >= kSideBandLeft && glyph.x0 <= kSideBandRight;
+        (behind ? line.unchecked : beside).push_back(glyph);
     }
     line.glyphs = beside;
     line.unchecked.push_back({'|', kSideBandLeft, kSideBandRight});
@@ -633,16 +628,21 @@ std::string read_text(const std::filesystem::path& file) {
 // line 95; the answers 3 and 2 lines above the foot, the upper (the first of group 25) chosen as
 // the page opens: in the pulsing colour (font 10) from line 190 - 33 - 1 = 156, the lower
 // (message 236) in white from line 168. The modal page blacks out the views behind it: black
-// all around its texts.
+// all around its texts. The modal loop's frames start as every frame does, with the texture
+// filter the options choose (bilinear in a new profile), but draw no sprites, whose stage alone
+// sets point sampling: the page's glyphs are filtered.
 PageLook damaged_pak_page() {
     const std::string title = "Controller 1";
     const std::string question = "THE PAK FAILED. TRY AGAIN?";
     const std::string upper = "TRY AGAIN";
     const std::string lower = "Continue without saving";
-    return {text_line("the title", title, sfont::centred(title, 160), 10, 8, white, black),
-            text_line("the question", question, sfont::centred(question, 160), 95, 8, white, black),
-            text_line("the chosen answer", upper, sfont::centred(upper, 160), 156, 3, pulsing, black),
-            text_line("the other answer", lower, sfont::centred(lower, 160), 168, 3, white, black)};
+    PageLook look = {
+        text_line("the title", title, sfont::centred(title, 160), 10, 8, sfont::filtered_white, black),
+        text_line("the question", question, sfont::centred(question, 160), 95, 8, sfont::filtered_white, black),
+        text_line("the chosen answer", upper, sfont::centred(upper, 160), 156, 3, sfont::filtered_pulsing, black),
+        text_line("the other answer", lower, sfont::centred(lower, 160), 168, 3, sfont::filtered_white, black)};
+    for (PageLine& line : look) line.line.filtered = true;
+    return look;
 }
 
 // The player names a new note, and the pak stops taking writes just before the keyboard's finish:

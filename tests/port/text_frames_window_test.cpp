@@ -4,9 +4,10 @@
 // gfx_frame_render and frame_gfx_submit); each frame travels through the real scheduler and the
 // runtime's "Gfx Thread" to the port's renderer on the software GPU with the validation layer
 // on, and the scheduler's swap puts it on the video interface. The window, read back from the X
-// server, shows every glyph of both strings in its text colour where a layout worked in the test
-// from the font's description places them, the box's frame and inside and the group's
-// rectangles in their colours, and nothing else on the black fill.
+// server, shows every inked pixel of both strings' glyphs (the synthetic game's font, shaped as
+// letters) in its text colour where a layout worked in the test from the font's description
+// places them, the box's frame and inside and the group's rectangles in their colours, and
+// nothing else on the black fill.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -50,6 +51,7 @@
 #include "tests/game/system/system_library_fixture.h"
 #include "tests/game/ui/element_machine.h"
 #include "tests/game/ui/text_machine.h"
+#include "tests/support/bitmap_font.h"
 #include "tests/support/font_writer.h"
 #include "tests/support/guest_thread_runner.h"
 #include "tests/support/lantern_fakes.h"
@@ -109,16 +111,22 @@ constexpr std::array<std::uint8_t, 3> kSpriteRgb{255, 128, 0};
 // little more.
 constexpr int kChannelTolerance = 12;
 
-// A glyph's rectangle on the screen, inclusive.
+// A rectangle on the screen, inclusive.
 struct Rect {
     std::int32_t x0, y0, x1, y1;
+};
+
+// A glyph's rectangle, and which glyph of the font it shows.
+struct PlacedGlyph {
+    Rect rect;
+    std::size_t index;
 };
 
 // The layout a player would measure: glyphs left to right from x, each its own width plus the
 // font's character spacing, a space the space width alone, a glyph moved left by its kerning
 // after the glyph before it, every glyph's rows from y.
-std::vector<Rect> layout(const FontDescription& font, const std::string& text, std::int32_t x, std::int32_t y) {
-    std::vector<Rect> rects;
+std::vector<PlacedGlyph> layout(const FontDescription& font, const std::string& text, std::int32_t x, std::int32_t y) {
+    std::vector<PlacedGlyph> rects;
     int previous = -1;
     for (char c : text) {
         if (c == ' ') {
@@ -132,7 +140,7 @@ std::vector<Rect> layout(const FontDescription& font, const std::string& text, s
             if (pair.glyph == index && pair.after == previous) x -= pair.pixels;
         }
         const std::int32_t width = glyph.right - glyph.left + 1;
-        rects.push_back({x, y, x + width - 1, y + (glyph.bottom - glyph.top)});
+        rects.push_back({{x, y, x + width - 1, y + (glyph.bottom - glyph.top)}, static_cast<std::size_t>(index)});
         x += width + font.char_spacing;
         previous = index;
     }
@@ -267,7 +275,7 @@ protected:
     // around the edges is left out.
     std::uint32_t wrong_pixels(const std::vector<std::uint8_t>& pixels) {
         if (pixels.size() != std::size_t(kWidth) * kWindowHeight * 3) return kWidth * kWindowHeight;
-        const FontDescription& font = test_support::synthetic_font();
+        const FontDescription& font = test_support::synthetic_game_font();
         // What each rectangle shows, later ones over earlier ones.
         struct Painted {
             Rect rect;
@@ -282,8 +290,15 @@ protected:
                 {{kGroupX + t.x, kGroupY + t.y, kGroupX + t.x + t.w - 1, kGroupY + t.y + t.h - 1}, kSpriteRgb});
         }
         for (const Drawn* drawn : {&kAtOnce, &kDeferred}) {
-            for (const Rect& rect : layout(font, drawn->text, drawn->x, drawn->y))
-                painted.push_back({rect, drawn->rgb});
+            // Only a glyph's inked pixels take the text colour.
+            for (const PlacedGlyph& glyph : layout(font, drawn->text, drawn->x, drawn->y)) {
+                for (std::int32_t y = glyph.rect.y0; y <= glyph.rect.y1; ++y) {
+                    for (std::int32_t x = glyph.rect.x0; x <= glyph.rect.x1; ++x) {
+                        if (font.inked(glyph.index, x - glyph.rect.x0, y - glyph.rect.y0))
+                            painted.push_back({{x, y, x, y}, drawn->rgb});
+                    }
+                }
+            }
         }
         std::uint32_t wrong = 0;
         for (std::int32_t y = 0; y < std::int32_t(kWindowHeight); ++y) {
@@ -341,7 +356,8 @@ TEST_F(TextFramesWindowTest, StringsAtOnceAndDeferredABoxAndASpriteGroupShowInTh
         game::reset_text_style(rdram, game::kCurrentTextStyle);
         game::reset_text_style(rdram, game::kQueuedTextStyle);
         runtime::write_u8(rdram, game::g_text_font_number.address, 0xFF);
-        ui_test::install_font_in_slots(rdram, ctx, kFontNumber, test_support::synthetic_font(), font_area_, kFontSlot);
+        ui_test::install_font_in_slots(rdram, ctx, kFontNumber, test_support::synthetic_game_font(), font_area_,
+                                       kFontSlot);
         box_ = GuestCall(rdram, ctx)
                    .s32(kBox.x0)
                    .s32(kBox.y0)

@@ -87,6 +87,7 @@ void row_faults(Faults& faults, const Screenshot& shot, const std::vector<Centre
     line.top = y - kHalfLine;
     line.bottom = line.top + synthetic_font_text::kGlyphRows - 1;
     line.band = 1;
+    line.ink = synthetic_font_text::inked;
     line.text = white_or_under_the_box;
     line.background = dark;
     add_fault(faults, shot, line, what);
@@ -221,6 +222,7 @@ void item_list_faults(Faults& faults, const Screenshot& shot, const StoredRun& r
         line.top = row.line - kHalfLine;
         line.bottom = line.top + synthetic_font_text::kGlyphRows - 1;
         line.band = 1;
+        line.ink = synthetic_font_text::inked;
         const int alpha = row.alpha;
         if (row.under_cursor)
             line.text = [alpha](const std::uint8_t* p) { return p[0] >= alpha - 5 && p[2] <= 5; };

@@ -191,27 +191,27 @@ bool looks(Paint p, const std::uint8_t* c, const std::function<bool(const std::u
 class Picture : public test_support::PaintedScreen<Paint> {
 public:
     // The clock's MM:SS.hh for `seconds` (as the game truncates it, in single precision; the
-    // start count shows zeros) in the font's cells: a digit cell is '8' and a pixel (5), a
-    // separator cell ':' and a pixel (7). From x less half of five digit cells and two separator
-    // cells (19), each character centred on its x, every digit over an unlit '8'; the x advances
-    // by a half cell of each kind (6) after the minutes' units, the colon, the seconds' units and
-    // the point, by a digit cell after the others.
+    // start count shows zeros) in the font's cells: a digit cell is '8' and a pixel, a separator
+    // cell ':' and a pixel. From x less half of five digit cells and two separator cells, each
+    // character centred on its x, every digit over an unlit '8'; the x advances by a half cell of
+    // each kind after the minutes' units, the colon, the seconds' units and the point, by a digit
+    // cell after the others.
     void clock(float seconds) {
         const display::Place at = display::clock_place(1);
-        constexpr int kDigitCell = 4 + 1;
-        constexpr int kSeparatorCell = 6 + 1;
+        const int digit_cell = font::width_of("8") + 1;
+        const int separator_cell = font::width_of(":") + 1;
         int ms = static_cast<int>(seconds * 1000.0f);
         if (ms < 0) ms = 0;
         const std::string shown = {
             static_cast<char>('0' + ms / 600000 % 6), static_cast<char>('0' + ms / 60000 % 10), ':',
             static_cast<char>('0' + ms / 10000 % 6),  static_cast<char>('0' + ms / 1000 % 10),  '.',
             static_cast<char>('0' + ms / 100 % 10),   static_cast<char>('0' + ms / 10 % 10)};
-        int x = at.x - (5 * kDigitCell + 2 * kSeparatorCell) / 2;
+        int x = at.x - (5 * digit_cell + 2 * separator_cell) / 2;
         for (std::size_t k = 0; k < shown.size(); ++k) {
             const std::string c(1, shown[k]);
             if (c != ":" && c != ".") text("8", font::centred("8", x), at.y, Paint::black);
             text(c, font::centred(c, x), at.y, Paint::white);
-            x += (k == 1 || k == 2 || k == 4 || k == 5) ? (kDigitCell + kSeparatorCell) / 2 : kDigitCell;
+            x += (k == 1 || k == 2 || k == 4 || k == 5) ? (digit_cell + separator_cell) / 2 : digit_cell;
         }
     }
 
@@ -504,12 +504,18 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     const int top = std::min(clock.y, place.y) - 4;
     const int bottom = std::max(clock.y, place.y) + test_support::synthetic_font_text::kGlyphRows + 3;
     const int clock_half = display::kClockPanelWidth / 2 + 4;
+    // A record gives the clock rounded to hundredths and the display truncates it, so the shown
+    // hundredths are the record's or the one before: each is looked for at seconds inside it (a
+    // quarter of a hundredth above the record's, half a hundredth below), clear of the float's
+    // rounding at a whole hundredth.
     std::optional<std::pair<test_support::PaintCheck, double>> best_clock;
     for (const test_support::circuit_driving::DriveRecord& record : drive) {
-        const test_support::PaintCheck check =
-            picture_of::differences(shot, display_of(static_cast<float>(record.clock), 1), road, top, bottom,
-                                    clock.x - clock_half, clock.x + clock_half);
-        if (!best_clock || check.wrong < best_clock->first.wrong) best_clock = {check, record.clock};
+        for (const double seconds : {record.clock + 0.0025, record.clock - 0.005}) {
+            const test_support::PaintCheck check =
+                picture_of::differences(shot, display_of(static_cast<float>(seconds), 1), road, top, bottom,
+                                        clock.x - clock_half, clock.x + clock_half);
+            if (!best_clock || check.wrong < best_clock->first.wrong) best_clock = {check, seconds};
+        }
     }
     ASSERT_TRUE(best_clock);
     EXPECT_EQ(best_clock->first.wrong, 0)

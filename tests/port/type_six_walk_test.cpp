@@ -26,6 +26,7 @@
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
+#include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
@@ -55,18 +56,18 @@ std::vector<std::string> modes_through_a_race_and_back() {
     return modes;
 }
 
-// A one-digit score centred on x in the synthetic font: the digit c is a solid block 3 + c % 5
-// pixels wide ("0" 6, "1" 7), starting half its width (truncated) left of x.
+// A one-digit score centred on x in the synthetic font: the digit starts half its width
+// (truncated) left of x.
 test_support::GlyphColumns score_digit(char digit, int x) {
-    const int width = 3 + digit % 5;
+    const int width = test_support::synthetic_font_text::width_of(std::string(1, digit));
     return {digit, x - width / 2, x - width / 2 + width - 1};
 }
 
 // The score of the only player as the second overlay's HUD draws it while racing: the score's
 // callback, one of the HUD group's descriptors, writes the player's score, 0, centred on the
 // player's score place of one view (the synthetic data puts it 48 to the right of the player's
-// hit-point bar), in the synthetic font (the glyph "0" is 3 + 48 % 5 = 6 pixels wide and eight
-// rows high, from five rows above the place), white on the black of a track without a world.
+// hit-point bar), in the synthetic font (the glyph "0" eight rows high, from five rows above
+// the place), white on the black of a track without a world.
 test_support::TextLine player_one_score(char digit = '0') {
     const test_support::TypeSixBarPlace bar = test_support::type_six_bar_place(1, 0);
     const int x = bar.x + 48;
@@ -80,6 +81,7 @@ test_support::TextLine player_one_score(char digit = '0') {
     line.top = y - 5;
     line.bottom = y + 2;
     line.band = 2;
+    line.ink = test_support::synthetic_font_text::inked;
     line.text = [](const std::uint8_t* p) { return p[0] >= 0x30; };
     line.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; };
     return line;
@@ -500,7 +502,7 @@ test_support::TextLine second_player_bar_on_screen(const BarRecord& bar) {
 test_support::TextLine second_player_score() {
     const test_support::TypeSixBarPlace bar = test_support::type_six_bar_place(2, 1);
     test_support::TextLine line = player_one_score();
-    line.glyphs = {{'0', bar.x + 48 - 3, bar.x + 48 + 2}};
+    line.glyphs = {score_digit('0', bar.x + 48)};
     line.unchecked = {
         {'=', bar.x - test_support::kTypeSixBarWidth / 2, bar.x + test_support::kTypeSixBarWidth / 2 - 1}};
     line.top = bar.y - 5;

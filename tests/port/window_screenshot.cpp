@@ -1,22 +1,27 @@
 // The end-to-end tests look at the program's window the way a player does, from the X server:
 // this reads the screenshots and compares a line of text with where the game's screen places
-// it, allowing for the scaled edges the output filter rounds either way.
+// it, allowing for the scaled edges the output filter rounds either way, or, given the glyphs'
+// shapes, reads the glyphs pixel by pixel of the screen.
 #include "tests/port/window_screenshot.h"
 
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 
+#include "tests/port/synthetic_font_text.h"
+
 namespace test_support {
 
 namespace {
 
 constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 220;
 constexpr int kPictureLines = 224;
 // Window pixels this close to a glyph's edge are left out.
 constexpr double kEdgeBand = 2.0;
@@ -125,6 +130,57 @@ std::string TextLineCheck::describe() const {
     return text.str();
 }
 
+namespace {
+
+void note_wrong_glyph_pixel(TextLineCheck& check, char glyph, bool inked, int x, int y, const std::uint8_t* p) {
+    ++check.wrong_glyph_pixels;
+    if (!check.first.empty()) return;
+    std::ostringstream where;
+    where << "'" << glyph << "' " << (inked ? "ink not in the text colour" : "blank inked") << " at window " << x << ","
+          << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    check.first = where.str();
+}
+
+// The window pixel a glyph's texel is read at along one axis, from the window coordinate `at` of
+// the screen point read: the pixel whose middle is nearest it, and for a filtered glyph, whose
+// point is the texel's corner, never one whose middle lies before the glyph's first edge `start`.
+int texel_pixel(double at, double start) {
+    const int pixel = int(std::floor(at));
+    return pixel + 0.5 < start ? pixel + 1 : pixel;
+}
+
+// Each glyph's box, moved by (dx, dy), compared with its shape one screen pixel at a time; a glyph
+// is seen when its whole box is on the screen and every pixel of it right.
+void check_glyph_shapes(const Screenshot& shot, const PictureMapping& picture, const TextLine& line,
+                        TextLineCheck& check, int dx = 0, int dy = 0) {
+    const double shift = line.filtered ? 0.0 : 0.5;  // where in a texel's box its colour shows whole
+    const auto window_x = [&](double screen_x) { return screen_x * picture.scale; };
+    const auto window_y = [&](double screen_y) { return picture.top + screen_y * picture.scale; };
+    for (const GlyphColumns& g : line.glyphs) {
+        bool matches = true;
+        const double left = window_x(g.x0 + dx);
+        const double top = window_y(line.top + dy);
+        for (int row = 0; row <= line.bottom - line.top; ++row) {
+            const int y = texel_pixel(window_y(line.top + dy + row + shift), top);
+            for (int column = 0; column <= g.x1 - g.x0; ++column) {
+                const int x = texel_pixel(window_x(g.x0 + dx + column + shift), left);
+                if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) {
+                    matches = false;
+                    continue;
+                }
+                const std::uint8_t* p = shot.at(x, y);
+                const bool inked = line.ink(g.glyph, column, row);
+                if (inked == line.text(p)) continue;
+                matches = false;
+                note_wrong_glyph_pixel(check, g.glyph, inked, x, y, p);
+            }
+        }
+        if (matches) ++check.glyphs_seen;
+    }
+}
+
+}  // namespace
+
 TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line) {
     TextLineCheck check;
     if (shot.width == 0) {
@@ -133,6 +189,7 @@ TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line) {
         return check;
     }
     const PictureMapping picture(shot);
+    if (line.ink) check_glyph_shapes(shot, picture, line, check);
     const double band = kEdgeBand / picture.scale;
     const double upper = line.top, lower = line.bottom + 1.0;
     for (int y = 0; y < shot.height; ++y) {
@@ -158,6 +215,7 @@ TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line) {
                 where << "window " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
                 check.first = where.str();
             };
+            if (inside && line.ink) continue;  // read against the glyph's shape
             if (inside && !line.text(p)) {
                 ++check.wrong_glyph_pixels;
                 note();
@@ -167,6 +225,7 @@ TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line) {
             }
         }
     }
+    if (line.ink) return check;
     for (const GlyphColumns& g : line.glyphs) {
         const int x = picture.window_x((g.x0 + g.x1 + 1) / 2.0);
         const int y = picture.window_y((line.top + line.bottom + 1) / 2.0);
@@ -175,19 +234,30 @@ TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line) {
     return check;
 }
 
-// "VELKOR ZENVAR" in the synthetic font (glyph width 3 + code % 5, one pixel of spacing, a space
-// of 4, 'A' one pixel left after 'V'): 72 pixels wide, centred on x 160 from 124; one line of
-// the block centred on y 185 with line height 11, from 180, eight rows. Inside the glyphs the
-// pulse colour (full red, no blue); the band of eight lines around the name black away from them.
+std::vector<ScreenPlace> find_text_line(const Screenshot& shot, const TextLine& line) {
+    std::vector<ScreenPlace> places;
+    if (shot.width == 0 || line.glyphs.empty() || !line.ink) return places;
+    const PictureMapping picture(shot);
+    const int left = line.glyphs.front().x0;
+    const int right = line.glyphs.back().x1;
+    for (int y = 0; y + (line.bottom - line.top) < kScreenHeight; ++y) {
+        for (int x = 0; x + (right - left) < kScreenWidth; ++x) {
+            TextLineCheck check;
+            check_glyph_shapes(shot, picture, line, check, x - left, y - line.top);
+            if (check.glyphs_seen == static_cast<int>(line.glyphs.size())) places.push_back({x, y});
+        }
+    }
+    return places;
+}
+
+// "VELKOR ZENVAR" centred on x 160; one line of the block centred on y 185 with line height 11,
+// from 180. Its glyphs in the pulse colour (full red, no blue); the band of eight lines around the
+// name black away from them.
 TextLine title_name_line() {
-    TextLine line;
-    line.glyphs = {{'V', 124, 127}, {'E', 129, 135}, {'L', 137, 140}, {'K', 142, 144},
-                   {'O', 146, 152}, {'R', 154, 158}, {'Z', 164, 166}, {'E', 168, 174},
-                   {'N', 176, 181}, {'V', 183, 186}, {'A', 187, 189}, {'R', 191, 195}};
-    line.top = 180;
-    line.bottom = 187;
-    line.band = 8;
-    line.text = [](const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; };
+    namespace font = synthetic_font_text;
+    const std::string name = "VELKOR ZENVAR";
+    TextLine line = font::line_of(font::glyphs_from(name, font::centred(name, 160)), 180, 8);
+    line.text = font::pulsing;
     line.background = [](const std::uint8_t* p) { return (p[0] | p[1] | p[2]) == 0; };
     return line;
 }

@@ -64,12 +64,26 @@ struct TextLine {
     int band = 8;
     std::function<bool(const std::uint8_t*)> text;
     std::function<bool(const std::uint8_t*)> background;
+    // When given, the glyphs' shapes: whether glyph `glyph` inks the pixel at (column, row) of
+    // its box, counted from its first column and the line's top. The box's pixels are then
+    // compared one by one: inked ones must show the text colour, the others must not.
+    std::function<bool(char glyph, int column, int row)> ink;
+    // Glyphs drawn with the bilinear texture filter in place of point sampling: the filter moves
+    // each texel's colour up and left, towards its box's top left corner, and spreads it over its
+    // neighbours, while the glyph's rectangle still clips it. The shape is then read at those
+    // corners, where `text` must take what an inked texel keeps of its colour and refuse what a
+    // blank one takes of its neighbours'.
+    bool filtered = false;
 };
 
 // How a screenshot differs from a line of text: pixels of a glyph's inside not in the text
 // colour, pixels of the band clear of every glyph that are not the background, and the glyphs
 // whose centre pixel shows the text colour. Window pixels near a glyph's edge are left out: the
-// scaled edges depend on the output filter's rounding.
+// scaled edges depend on the output filter's rounding. A line with the glyphs' shapes is read
+// instead pixel by pixel of the screen, each at the window pixel under the screen pixel's centre:
+// a glyph pixel is wrong when it shows the text colour and the glyph does not ink it or the
+// other way round, and a glyph is seen when none of its pixels is wrong (a filtered line is read
+// at each pixel's top left corner instead, at the window pixel nearest it inside the glyph).
 struct TextLineCheck {
     int wrong_glyph_pixels = 0;
     int wrong_background_pixels = 0;
@@ -83,7 +97,20 @@ struct TextLineCheck {
 
 TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line);
 
-// The synthetic game's title screen: the title's name in the pulsing colour on black.
+// A place on the game's screen: a column and a line.
+struct ScreenPlace {
+    int x = 0;
+    int y = 0;
+    bool operator==(const ScreenPlace&) const = default;
+};
+
+// Every place of the screen where a line of glyphs with shapes (`ink` given) reads, as the
+// place of its first glyph's left column and the line's top: the line moved over the whole
+// screen, each glyph's pixels compared with its shape (the band is not looked at).
+std::vector<ScreenPlace> find_text_line(const Screenshot& shot, const TextLine& line);
+
+// The synthetic game's title screen: the title's name in the pulsing colour on black, with the
+// synthetic font's glyph shapes.
 TextLine title_name_line();
 
 }  // namespace test_support

@@ -38,11 +38,13 @@ std::uint32_t page_bytes(const FontDescription& font, const FontPageSize& page) 
 
 std::uint32_t aligned(std::uint32_t value) { return (value + 7u) & ~7u; }
 
-// A glyph's texels set in its page.
+// A glyph's inked texels set in its page.
 void fill_glyph(const FontDescription& font, std::vector<std::uint8_t>& bytes, std::uint32_t page_start,
-                const FontPageSize& page, const FontGlyph& glyph) {
+                const FontPageSize& page, std::size_t index) {
+    const FontGlyph& glyph = font.glyphs[index];
     for (std::uint32_t row = glyph.top; row <= glyph.bottom; ++row) {
         for (std::uint32_t column = glyph.left; column <= glyph.right; ++column) {
+            if (!font.inked(index, static_cast<int>(column - glyph.left), static_cast<int>(row - glyph.top))) continue;
             const std::uint32_t texel = row * page.width + column;
             if (font.four_bit) {
                 bytes.at(page_start + texel / 2) |= (texel % 2 == 0) ? 0xF0 : 0x0F;
@@ -93,6 +95,14 @@ int FontDescription::glyph_of(std::uint8_t code) const {
         if (glyphs[i].code == code) found = static_cast<int>(i);
     }
     return found;
+}
+
+bool FontDescription::inked(std::size_t index, int column, int row) const {
+    if (index >= shapes.size() || shapes[index].empty()) return true;
+    const auto& rows = shapes[index];
+    if (row < 0 || row >= static_cast<int>(rows.size())) return false;
+    const auto& columns = rows[static_cast<std::size_t>(row)];
+    return column >= 0 && column < static_cast<int>(columns.size()) && columns[static_cast<std::size_t>(column)] != 0;
 }
 
 std::uint32_t FontBitmapsLayout::image_data(const FontDescription& font) {
@@ -164,9 +174,10 @@ std::vector<std::uint8_t> font_bitmaps_resource(const FontDescription& font) {
         put_be16(bytes, entry + 0x16, 0xFFFF);
         put_be32(bytes, entry + 0x1C, 0x08000000u);
     }
-    for (const FontGlyph& glyph : font.glyphs) {
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        const FontGlyph& glyph = font.glyphs[i];
         if (glyph.page >= font.pages.size()) continue;
-        fill_glyph(font, bytes, image_data + L::page_texels(font, glyph.page), font.pages[glyph.page], glyph);
+        fill_glyph(font, bytes, image_data + L::page_texels(font, glyph.page), font.pages[glyph.page], i);
     }
     return bytes;
 }

@@ -2,8 +2,9 @@
 // Fonts in the game's format, for the text tests and the synthetic game: the metrics resource
 // (a FontHeader, its glyph records and the kerning matrix, big-endian) and the glyph bitmaps
 // resource (a chunk directory whose image entries are the glyph pages, then their texels),
-// made from a description of the glyphs. Each glyph is a solid block of its size on its page
-// (full intensity, opaque), everything else of a page is empty.
+// made from a description of the glyphs. A glyph with a shape has its inked texels at full
+// intensity (opaque); one without is a solid block of its size; everything else of a page is empty.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,9 +44,14 @@ struct FontDescription {
     std::vector<FontPageSize> pages;
     std::vector<FontGlyph> glyphs;
     std::vector<FontKerning> kerning_pairs;
+    // Per glyph (by index), the rows of its rectangle from the top, each its columns from the
+    // left (1 = ink); a glyph past the end or with no rows is a solid block.
+    std::vector<std::vector<std::vector<std::uint8_t>>> shapes;
 
     // The index of the (last) glyph of a code, -1 without one.
     int glyph_of(std::uint8_t code) const;
+    // Whether the texel at (column, row) of glyph `index`'s rectangle is inked.
+    bool inked(std::size_t index, int column, int row) const;
 };
 
 // Where the bitmaps resource keeps its parts (offsets from its start).
@@ -61,9 +67,11 @@ struct FontBitmapsLayout {
 std::vector<std::uint8_t> font_metrics_resource(const FontDescription& font);
 std::vector<std::uint8_t> font_bitmaps_resource(const FontDescription& font);
 
-// The font of the synthetic game: 4-bit pages of 128 x 16, glyphs for '!' to '~' (widths 3 to 7,
-// 8 rows, on three pages, two rows of glyphs a page), kerning of 'A' after 'V' (1 pixel), 'o'
-// after 'T' (2) and 'B' after '!' (3, which is never applied: '!' is the font's first glyph).
+// The text library's tests' font, solid blocks whose widths a test can work out by hand (the
+// synthetic game's own font is shaped as letters: tests/support/bitmap_font.h): 4-bit pages of
+// 128 x 16, glyphs for '!' to '~' (code c 3 + c % 5 wide, 8 rows, on three pages, two rows of
+// glyphs a page), kerning of 'A' after 'V' (1 pixel), 'o' after 'T' (2) and 'B' after '!' (3,
+// which is never applied: '!' is the font's first glyph).
 const FontDescription& synthetic_font();
 // The same glyphs in a font of 8-bit intensity-alpha pages.
 FontDescription synthetic_font_eight_bit();

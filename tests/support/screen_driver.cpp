@@ -111,6 +111,10 @@ void press_keys(const std::string& window, const std::string& keys) {
     shell(xdotool() + " windowfocus --sync " + window + " sleep 0.2 key --clearmodifiers " + keys);
 }
 
+void focus_window(const std::string& window) { shell(xdotool() + " windowfocus --sync " + window); }
+
+void press_keys_in_focus(const std::string& keys) { shell(xdotool() + " key --clearmodifiers " + keys); }
+
 void press_keys_in(const std::string& window, const std::string& keys) {
     if (window.empty()) {
         ADD_FAILURE() << "no window to press " << keys << " in";

@@ -34,6 +34,12 @@ bool window_gone(const std::string& window, std::chrono::milliseconds limit);
 // Focuses the window and presses `keys` (xdotool key names, separated by spaces) in it.
 void press_keys(const std::string& window, const std::string& keys);
 
+// Gives the window the keyboard and waits until the window system has.
+void focus_window(const std::string& window);
+
+// Presses `keys` (xdotool key names, separated by spaces) in the window that has the keyboard.
+void press_keys_in_focus(const std::string& keys);
+
 // Presses `keys` in the window, which close it; again while it stays on the screen.
 void press_keys_in(const std::string& window, const std::string& keys);
 

@@ -34,6 +34,21 @@ struct SoundGameValues {
     static constexpr std::uint32_t kStartResourceBytes = 64;
 };
 
+// The mix curves these tables make, as the tests work a voice's gains out from them: the volume
+// curve of a level (its top 16 bits the whole step out of 128, the low 16 the fraction to the next)
+// and the balance curve of a pan (0, the centre's gain and 1 at 0, 0x400000 and 0x800000, straight
+// between).
+inline float sound_volume_curve(std::uint32_t v) {
+    const float f = static_cast<float>(v & 0xFFFFu) / 65536.0f;
+    return static_cast<float>(v >> 16) / 128.0f * (1.0f - f) + static_cast<float>((v >> 16) + 1) / 128.0f * f;
+}
+inline float sound_balance_curve(std::uint32_t v) {
+    const float points[3] = {0.0f, SoundGameValues::kPanCentreGain, 1.0f};
+    const std::uint32_t i = v >> 22;
+    const float f = static_cast<float>(v & 0x3FFFFFu) / 4194304.0f;
+    return points[i] * (1.0f - f) + points[i + 1] * f;
+}
+
 // Section 0's sound tables and constants.
 std::vector<GuestImage> sound_section0_data();
 // The main section's: configuration record, resident groups, cleared flags, listener factor.

@@ -25,6 +25,7 @@ constexpr const char* kProgramSource = R"(
 .equ TASK_DATA_POINTER, 0xFF0
 .equ TASK_DATA_SIZE, 0xFF4
 .equ CONSTANTS, 0x000
+.equ VOLUMES, 0x010                   # the output volumes a fresh state block starts with
 .equ HEADER, 0x250
 .equ RECORD_A, 0x260
 .equ OTHER_RECORD_BUFFER, 0xD0        # RECORD_A xor RECORD_B (0x2B0)
@@ -77,6 +78,14 @@ frame:
     jal   dma_read
     li    $a2, STATE_BYTES-1
     move  $s7, $zero
+    lw    $t0, STATE+12($zero)        # a state block never written by the program: its volumes
+    bnez  $t0, state_ready
+    lw    $t0, VOLUMES($zero)
+    sw    $t0, STATE($zero)
+    lw    $t0, VOLUMES+4($zero)
+    sw    $t0, STATE+4($zero)
+    li    $t0, 1
+    sw    $t0, STATE+12($zero)
 state_ready:
     sw    $s0, FRAME_ADDRESS($zero)
     beqz  $s6, walk
@@ -174,13 +183,41 @@ gains:
     sll   $t2, $t2, 1
     jal   read_pieces
     addu  $t7, $a0, $t2               # the input: offset samples into the pieces
+    subu  $t3, $t7, $t2               # where the pieces end: a first of length 0 ends them
+    lhu   $t0, 44($s4)
+    beqz  $t0, copy_input
+    addu  $t3, $t3, $t0
+    lhu   $t0, 46($s4)
+    addu  $t3, $t3, $t0
+copy_input:                           # 192 samples to DMEM 0x650, 0 past the pieces' end
+    li    $t0, DECODED
+    li    $t1, BLOCK_SAMPLES
+copy_sample:
+    addiu $t2, $t7, 2
+    sltu  $at, $t3, $t2
+    bnez  $at, copy_store
+    move  $t4, $zero
+    lh    $t4, 0($t7)
+copy_store:
+    sh    $t4, 0($t0)
+    addiu $t7, $t7, 2
+    addiu $t1, $t1, -1
+    bnez  $t1, copy_sample
+    addiu $t0, $t0, 2
     j     mix
-    nop
+    li    $t7, DECODED
 compressed:
     li    $a0, PREDICTORS
     lw    $a1, 64($s4)
     jal   dma_read
     li    $a2, 255
+    li    $t0, PIECES                 # twelve frames of zeros where the pieces do not reach
+    li    $t1, 7
+clear_frames:
+    sqv   $v0[0], 0($t0)
+    addiu $t1, $t1, -1
+    bnez  $t1, clear_frames
+    addiu $t0, $t0, 16
     li    $a0, PIECES
     jal   read_pieces
     nop
@@ -644,7 +681,7 @@ loop:
     nop
 )";
 
-constexpr std::size_t kDataBytes = 16;
+constexpr std::size_t kDataBytes = 24;
 
 }  // namespace
 
@@ -661,6 +698,11 @@ std::vector<std::uint8_t> synthetic_audio_program_data() {
     data[1] = 1;
     data[2] = 0xF0;
     data[5] = 0x10;
+    // The output volumes at DMEM 0x010, a word for each bus.
+    for (std::size_t bus = 0; bus < 2; ++bus) {
+        data[16 + 4 * bus + 2] = static_cast<std::uint8_t>(kSyntheticOutputVolume >> 8);
+        data[16 + 4 * bus + 3] = static_cast<std::uint8_t>(kSyntheticOutputVolume);
+    }
     return data;
 }
 

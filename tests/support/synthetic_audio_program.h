@@ -11,13 +11,21 @@
 // written back to the last frame's P + 256. A frame whose 32 records hold no last one ends the
 // task there, with nothing more written.
 //
+// A state block whose word at +12 is 0 has never been written by the program (the game clears
+// the block it allocates): once it is read, its two volume words are set to the ones in the
+// program's data (DMEM 0x010 and 0x014) and the word at +12 to 1, so that a game which never
+// touches the block still hears its mix.
+//
 // What it does with a record (its own choice, as the game's program has its own):
 // - The frame's first record clears both mix buses (DMEM 0x300, 0x480) and the send (0xD60).
 // - Input: 192 samples. Encoding byte +60 = 0: 16-bit samples; the pieces (+36/+44 and
 //   +40/+46, a piece of length 0 and all after it skipped) are read to DMEM 0xA00 minus
 //   ((count + offset) * 2 + 6, rounded down to 8) with count the u16 at +64 and offset the byte
-//   at +62, and the input starts `offset` samples into them. Otherwise ADPCM: the 256-byte
-//   predictor table named by +64 is read to DMEM 0xEE0, the pieces to 0xA00, and twelve frames
+//   at +62, and the input, copied to DMEM 0x650, is the 192 samples from `offset` samples into
+//   them, 0 where the pieces end before (a voice that reads nothing is silent rather than the
+//   stale bytes of DMEM). Otherwise ADPCM: the 256-byte
+//   predictor table named by +64 is read to DMEM 0xEE0, the pieces to 0xA00 over twelve frames
+//   of zeros (so frames the pieces do not reach decode from zeros), and twelve frames
 //   of kAdpcmFrameBytes are decoded in groups of eight samples: sample k of a group is the
 //   clamp of r[k] + A[k] h2 + B[k] h1 + the sum over j < k of B[k-1-j] r[j], the sum kept to
 //   32 bits as the accumulator keeps it; A and B are the predictor's two rows of eight s16
@@ -46,6 +54,8 @@ inline constexpr std::uint32_t kAdpcmFrameBytes = 9;
 inline constexpr std::uint32_t kAdpcmFrameSamples = 16;
 inline constexpr std::uint32_t kAdpcmFrames = 12;
 inline constexpr std::uint32_t kAdpcmPredictorBytes = 32;
+// The output volume of both buses in the program's data (VMULF: just below unity).
+inline constexpr std::int32_t kSyntheticOutputVolume = 0x7FFF;
 
 // The assembled program; its symbols name its routines.
 const RspAssembly& synthetic_audio_program();

@@ -13,7 +13,7 @@
 // messages the front-end screens' notices show, the first overlay's descriptor templates of those
 // screens (naming the notices' call-backs), the notices' formats and the screens' state words as
 // a freshly loaded overlay has them, and the text
-// library's data: one font (the tests' synthetic font) under the resources of every font number
+// library's data: one font (glyphs shaped as a packaged bitmap font's) under the resources of every font number
 // the screens select, the colour table, the pulse colours and the marker of shortened lines. The text
 // bank is bank 0, the one the start-up asks for once it has loaded the default bank, so that it
 // is read and bound once. The menus' and the game type screen's templates name their call-backs;
@@ -54,6 +54,7 @@
 #include "game/ui/screen_decorations.h"
 #include "game/ui/sprite_descriptors.h"
 #include "game/world/frame_start.h"
+#include "tests/support/bitmap_font.h"
 #include "tests/support/control_code_icons.h"
 #include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
@@ -67,11 +68,13 @@
 #include "tests/support/synthetic_menu_pointer.h"
 #include "tests/support/synthetic_race_display.h"
 #include "tests/support/synthetic_race_maps.h"
+#include "tests/support/synthetic_race_pause_page.h"
 #include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_recordings.h"
 #include "tests/support/synthetic_results_screens.h"
 #include "tests/support/synthetic_set_up_screens.h"
+#include "tests/support/synthetic_sounds.h"
 #include "tests/support/synthetic_type_six.h"
 #include "tests/support/synthetic_vehicle_models.h"
 #include "tests/support/synthetic_vehicle_parts.h"
@@ -355,6 +358,20 @@ TextBankSections text_bank_sections() {
         sections.group_firsts.at(group.number) = static_cast<std::uint16_t>(sections.group_strings.size());
         for (const std::string& text : group.texts) sections.group_strings.push_back(sections.text(text));
         sections.group_firsts.at(group.number + 1) = static_cast<std::uint16_t>(sections.group_strings.size());
+    }
+    // The race's pause page: its question, its title's name and its entries, each group ended by
+    // the next one's first index.
+    for (const auto& [number, text] : race_pause_page::messages()) {
+        if (sections.messages.at(number) != empty)
+            throw std::logic_error("message " + std::to_string(number) + " is named twice");
+        sections.messages[number] = sections.text(text);
+    }
+    for (const race_pause_page::Group& group : race_pause_page::groups()) {
+        const auto first = static_cast<std::uint16_t>(sections.group_strings.size());
+        if (sections.group_firsts.size() < group.number + 2) sections.group_firsts.resize(group.number + 2, first);
+        sections.group_firsts[group.number] = first;
+        for (const std::string& text : group.texts) sections.group_strings.push_back(sections.text(text));
+        sections.group_firsts[group.number + 1] = static_cast<std::uint16_t>(sections.group_strings.size());
     }
     sections.list_base = {0};
     for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
@@ -999,8 +1016,8 @@ GuestImage pak_port_names_main_section_data() {
 }
 
 void place_fonts(SyntheticRom& rom) {
-    const std::vector<std::uint8_t> metrics = font_metrics_resource(synthetic_font());
-    const std::vector<std::uint8_t> bitmaps = font_bitmaps_resource(synthetic_font());
+    const std::vector<std::uint8_t> metrics = font_metrics_resource(synthetic_game_font());
+    const std::vector<std::uint8_t> bitmaps = font_bitmaps_resource(synthetic_game_font());
     rom.place(kFontMetricsRom, metrics);
     rom.place(kFontBitmapsRom, bitmaps);
     for (std::uint32_t n = 0; n < kFontNumbers; ++n) {
@@ -1053,6 +1070,10 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> blows = impact_sounds::main_section_data();
     refuse_overlaps(blows, "impact sounds", all);
     for (GuestImage& data : blows) all.push_back(std::move(data));
+    // The sounds' samples and the music's bank.
+    std::vector<GuestImage> sounds = synthetic_sounds::main_section_data();
+    refuse_overlaps(sounds, "sounds", all);
+    for (GuestImage& data : sounds) all.push_back(std::move(data));
     // The race HUD's templates with the instruments, their places and the speed's units.
     std::vector<GuestImage> readouts = race_readouts::main_section_data();
     refuse_overlaps(readouts, "race readouts", all);
@@ -1681,8 +1702,13 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     for (const GuestImage& data : sound_section0_data()) game.rom.place_section0(data.base(), data.bytes());
     for (std::uint32_t id : kSoundResourceIds) {
         game.rom.place_section0_word(game::kResourceSizes + 4 * id, kSoundResourceSize);
-        game.rom.place(sound_resource_rom(id), empty_start_resource(id));
+        game.rom.place(sound_resource_rom(id),
+                       id >= 6 && id <= 8 ? synthetic_sounds::start_resource(id) : empty_start_resource(id));
     }
+    const std::vector<std::uint8_t> music = synthetic_sounds::music_resource();
+    game.rom.place(synthetic_sounds::kMusicRom, music);
+    game.rom.place_section0_word(game::kResourceSizes + 4 * synthetic_sounds::kMusicResource,
+                                 static_cast<std::uint32_t>(music.size()));
     const std::vector<std::uint8_t> bank = text_bank(variant);
     game.rom.place(kTextBankRom, bank);
     game.rom.place_section0_word(game::kResourceSizes + 4 * kTextBankId, static_cast<std::uint32_t>(bank.size()));
@@ -1691,7 +1717,9 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     place_fonts(game.rom);
     for (const GuestImage& data : results_screens::section0_data()) game.rom.place_section0(data.base(), data.bytes());
     place_race_track(game.rom);
-    place_vehicle_models(game.rom, variant == SyntheticVariant::shaped_player_body);
+    place_vehicle_models(game.rom, variant == SyntheticVariant::shaped_player_body ? VehicleBodies::shaped_player
+                                   : variant == SyntheticVariant::seen_vehicles    ? VehicleBodies::textured
+                                                                                   : VehicleBodies::none);
     const std::vector<std::uint8_t> models = front_end_models_resource();
     game.rom.place(kFrontEndModelsRom, models);
     for (std::uint32_t id : kVehicleSetupModelIds)
@@ -1748,6 +1776,10 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant) {
             static const SyntheticGame game = build_synthetic_game(variant);
             return game;
         }
+        case SyntheticVariant::seen_vehicles: {
+            static const SyntheticGame game = build_synthetic_game(variant);
+            return game;
+        }
         case SyntheticVariant::standard:
             break;
     }
@@ -1765,6 +1797,7 @@ bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant) {
         {"stray-text-pointers", SyntheticVariant::stray_text_pointers},
         {"endless-audio-program", SyntheticVariant::endless_audio_program},
         {"shaped-player-body", SyntheticVariant::shaped_player_body},
+        {"seen-vehicles", SyntheticVariant::seen_vehicles},
     };
     for (const auto& [known, value] : kNames) {
         if (known == name) {

@@ -24,9 +24,9 @@ Place place_place(std::uint32_t view_count, std::uint32_t view);
 Place lap_place(std::uint32_t view_count, std::uint32_t view);
 
 // The size the templates give the clock's panel: seven digit cells and two separator cells of the
-// synthetic font wide ('8' and ':' with a pixel each), and the digits' eight rows with a line
-// above and below them tall (the panel's top is the clock's top less one).
-inline constexpr std::int32_t kClockPanelWidth = 7 * (4 + 1) + 2 * (6 + 1);
+// synthetic font wide ('8', 4 pixels, and ':', 2, with a pixel each), and the digits' eight rows
+// with a line above and below them tall (the panel's top is the clock's top less one).
+inline constexpr std::int32_t kClockPanelWidth = 7 * (4 + 1) + 2 * (2 + 1);
 inline constexpr std::int32_t kClockPanelHeight = 10;
 // Byte 3 of the clock's colour word: the panel's alpha.
 inline constexpr std::uint8_t kClockPanelAlpha = 255;

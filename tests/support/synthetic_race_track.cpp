@@ -22,6 +22,7 @@
 #include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_course_parts.h"
 #include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_race_pause_page.h"
 #include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_graphics.h"
 #include "tests/support/synthetic_track_placements.h"
@@ -474,6 +475,7 @@ std::vector<GuestImage> race_track_main_section_data() {
     for (GuestImage& image : track_placement_data()) data.push_back(std::move(image));
     for (GuestImage& image : course_part_data()) data.push_back(std::move(image));
     add_vehicle_models_main_section_data(data);
+    for (GuestImage& image : race_pause_page::main_section_data()) data.push_back(std::move(image));
     return data;
 }
 

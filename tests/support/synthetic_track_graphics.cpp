@@ -35,23 +35,30 @@ namespace test_support {
 namespace {
 
 // The plain road, the textured road and the fogged road, 32 KiB and 16 KiB apart.
+// The scenic world 8 KiB on from the plain road.
 constexpr std::uint32_t kPlainGraphicsRom = 0x00630000u;
+constexpr std::uint32_t kScenicGraphicsRom = 0x00632000u;
 constexpr std::uint32_t kTexturedGraphicsRom = 0x00638000u;
 constexpr std::uint32_t kFoggedGraphicsRom = 0x0063C000u;
 constexpr std::uint32_t kLargestGraphics = 0x4000u;
+constexpr std::uint32_t kLargestScenicGraphics = kTexturedGraphicsRom - kScenicGraphicsRom;
 
 RoadKind road_kind(std::uint32_t t) {
     if (t == kSyntheticTexturedTrack) return RoadKind::textured;
     if (t == kSyntheticFoggedTrack) return RoadKind::fogged;
+    if (synthetic_scenic_track(t)) return RoadKind::scenic;
     return RoadKind::plain;
 }
-bool textured_track(std::uint32_t t) { return road_kind(t) != RoadKind::plain; }
+// The tracks whose road takes the palette's animated colours.
+bool textured_track(std::uint32_t t) { return road_kind(t) == RoadKind::textured || road_kind(t) == RoadKind::fogged; }
 std::uint32_t graphics_rom(RoadKind kind) {
     switch (kind) {
         case RoadKind::textured:
             return kTexturedGraphicsRom;
         case RoadKind::fogged:
             return kFoggedGraphicsRom;
+        case RoadKind::scenic:
+            return kScenicGraphicsRom;
         case RoadKind::plain:
             break;
     }
@@ -72,6 +79,12 @@ constexpr int kGridSegments = 4;
 bool grid_segment(int i) { return i >= kSegments - kGridSegments; }
 constexpr std::uint32_t kRingVertices = 2 * (kSegments + 1);
 constexpr std::uint32_t kBannerVertices = 4;
+constexpr std::uint32_t kGrassVertices = 4;
+constexpr std::uint32_t kTreeBoards = 2;
+constexpr std::uint32_t kTreeVertices = 4 * kTreeBoards;
+constexpr std::uint32_t kTrees = 2 * kSyntheticTreesPerRing;
+// Texture coordinates are in 32nds of a texel.
+constexpr std::int32_t kTexelUnits = 32;
 // Models are drawn in sixteenths of a world unit.
 constexpr double kModelUnits = 16.0;
 constexpr std::uint32_t kVertexBytes = 16;
@@ -149,7 +162,14 @@ std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, s
     constexpr std::uint32_t kFogOverOpaqueSurface = 0xCB024000u;
     constexpr std::uint32_t kGeometryFog = 0x00010000u;
     if (kind == RoadKind::plain) return {0xDF000000u, 0};
-    std::vector<std::uint32_t> words = {
+    const bool scenic = kind == RoadKind::scenic;
+    // The scenic world's grass: its four vertices after the ring's and the banner's.
+    std::vector<std::uint32_t> words;
+    if (scenic) {
+        words = solid_shade_modes();
+        add_quad(words, vertices + kVertexBytes * (kRingVertices + kBannerVertices));
+    }
+    const std::vector<std::uint32_t> road_modes = {
         kPipeSync,
         0,
         0xD9000000u | (~kCleared & 0x00FFFFFFu),
@@ -163,6 +183,8 @@ std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, s
         other_mode(0xE2, 3, 29),
         kOpaqueSurface,
     };
+    words.insert(words.end(), road_modes.begin(), road_modes.end());
+    if (scenic) words.insert(words.end(), {other_mode(0xE3, 19, 1), 0x00080000u});  // perspective correction
     {
         words.insert(words.end(), {
                                       kCombineHigh,
@@ -220,7 +242,13 @@ std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, s
     }
     // The banner: shaded, the texture not sampled.
     words.insert(words.end(), {kPipeSync, 0, kCombineHigh, kShadeOnlyLow, 0xD7000000u, 0});
-    four_vertices_two_triangles(vertices + kVertexBytes * kRingVertices);
+    if (!scenic) four_vertices_two_triangles(vertices + kVertexBytes * kRingVertices);
+    // The trees, shaded as the banner is.
+    if (scenic) {
+        const std::uint32_t trees = vertices + kVertexBytes * (kRingVertices + kBannerVertices + kGrassVertices);
+        for (std::uint32_t board = 0; board < kTrees * kTreeBoards; ++board)
+            four_vertices_two_triangles(trees + 4 * kVertexBytes * board);
+    }
     words.push_back(kPipeSync);
     words.push_back(0);
     words.push_back(0xDF000000u);
@@ -228,15 +256,73 @@ std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, s
     return words;
 }
 
+// A vertex at (x, y, z) world units in `colour`, untextured.
+void store_shaded_vertex(std::vector<std::uint8_t>& bytes, std::uint32_t v, double x, double y, double z,
+                         const std::uint8_t (&colour)[3]) {
+    const double at[3] = {x, y, z};
+    for (std::uint32_t i = 0; i < 3; ++i)
+        store_half(bytes, v + 2 * i,
+                   static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(kModelUnits * at[i]))));
+    store_word(bytes, v + 12,
+               static_cast<std::uint32_t>(colour[0]) << 24 | static_cast<std::uint32_t>(colour[1]) << 16 |
+                   static_cast<std::uint32_t>(colour[2]) << 8 | 0xFFu);
+}
+
+// The grass's corners (0 and 1 one edge, 2 and 3 the other) from `at`, then each tree's two boards,
+// the bottom (0, 1) and top (2, 3) of each from one side of the tree's place to the other.
+void store_scenery(std::vector<std::uint8_t>& bytes, std::uint32_t at) {
+    const double h = kSyntheticGrassHalfSide;
+    const double grass[4][2] = {{-h, -h}, {h, -h}, {-h, h}, {h, h}};
+    for (std::uint32_t k = 0; k < kGrassVertices; ++k)
+        store_shaded_vertex(bytes, at + kVertexBytes * k, grass[k][0], 0.0, grass[k][1], kSyntheticGrassColour);
+    std::uint32_t v = at + kVertexBytes * kGrassVertices;
+    for (const SyntheticTree& tree : synthetic_trees()) {
+        for (std::uint32_t board = 0; board < kTreeBoards; ++board) {
+            const double dx = board == 0 ? kSyntheticTreeHalfWidth : 0.0;
+            const double dz = board == 0 ? 0.0 : kSyntheticTreeHalfWidth;
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                const double sign = k % 2 == 0 ? -1.0 : 1.0;
+                const bool top = k >= 2;
+                store_shaded_vertex(bytes, v, tree.x + sign * dx, top ? kSyntheticTreeHeight : 0.0, tree.z + sign * dz,
+                                    top ? kSyntheticCrownColour : kSyntheticTrunkColour);
+                v += kVertexBytes;
+            }
+        }
+    }
+}
+
 }  // namespace
+
+bool synthetic_scenic_track(std::uint32_t track) {
+    return std::find(std::begin(kSyntheticScenicTracks), std::end(kSyntheticScenicTracks), track) !=
+           std::end(kSyntheticScenicTracks);
+}
+
+std::uint32_t synthetic_scenic_road_texel(std::uint32_t s, std::uint32_t t) {
+    if (t == 0 || t == kSyntheticScenicTextureSide - 1) return kSyntheticEdgeLineEntry;
+    return s < kSyntheticScenicTextureSide / 2 ? kSyntheticDarkRoadEntry : kSyntheticLightRoadEntry;
+}
+
+std::vector<SyntheticTree> synthetic_trees() {
+    std::vector<SyntheticTree> trees;
+    for (int ring = 0; ring < 2; ++ring) {
+        const double r = ring == 0 ? kSyntheticOuterTreeRadius : kSyntheticInnerTreeRadius;
+        for (int k = 0; k < kSyntheticTreesPerRing; ++k) {
+            const double a = 2 * std::numbers::pi * (k + 0.5 * ring) / kSyntheticTreesPerRing;
+            trees.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+    }
+    return trees;
+}
 
 std::vector<std::uint8_t> track_graphics_resource(RoadKind kind) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
     const bool textured = kind != RoadKind::plain;
     const bool board = kind == RoadKind::fogged;
-    const std::uint32_t vertices_count =
-        kRingVertices + (textured ? kBannerVertices : 0) + (board ? kBoardVertices : 0);
+    const std::uint32_t vertices_count = kRingVertices + (textured ? kBannerVertices : 0) +
+                                         (board ? kBoardVertices : 0) +
+                                         (kind == RoadKind::scenic ? kGrassVertices + kTrees * kTreeVertices : 0);
     // The lists' lengths do not depend on their addresses.
     const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(kind, 0, 0, 0).size());
     const std::uint32_t board_list = kDisplayList + list_bytes;
@@ -311,9 +397,15 @@ std::vector<std::uint8_t> track_graphics_resource(RoadKind kind) {
             store_half(bytes, v + 2, 0);
             store_half(bytes, v + 4,
                        static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(r * std::sin(a)))));
+            if (kind == RoadKind::scenic) {
+                constexpr auto kSide = static_cast<std::int32_t>(kSyntheticScenicTextureSide);
+                store_half(bytes, v + 8, static_cast<std::uint16_t>(i * kSide * kTexelUnits));
+                store_half(bytes, v + 10, static_cast<std::uint16_t>(side * kSide * kTexelUnits));
+            }
             store_word(bytes, v + 12, 0xFFFFFFFFu);
         }
     }
+    if (kind == RoadKind::scenic) store_scenery(bytes, vertices + kVertexBytes * (kRingVertices + kBannerVertices));
 
     // The banner: its bottom (0, 1) and top (2, 3) at the road's inner and outer edge, on the
     // line of the first gate from the circuit's centre.
@@ -340,6 +432,14 @@ std::vector<std::uint8_t> track_graphics_resource(RoadKind kind) {
     for (std::uint32_t k = 0; k < std::size(kSyntheticRoadColours); ++k)
         store_half(bytes, image_data + 2 * (1 + k), kSyntheticRoadColours[k]);
     std::fill(bytes.begin() + texels, bytes.end(), static_cast<std::uint8_t>(kSyntheticRoadTexel));
+    if (kind == RoadKind::scenic) {
+        for (std::uint32_t k = 0; k < std::size(kSyntheticScenicRoadColours); ++k)
+            store_half(bytes, image_data + 2 * (kSyntheticDarkRoadEntry + k), kSyntheticScenicRoadColours[k]);
+        for (std::uint32_t t = 0; t < kSyntheticScenicTextureSide; ++t)
+            for (std::uint32_t u = 0; u < kSyntheticScenicTextureSide; ++u)
+                bytes[texels + kSyntheticScenicTextureSide * t + u] =
+                    static_cast<std::uint8_t>(synthetic_scenic_road_texel(u, t));
+    }
     return bytes;
 }
 
@@ -370,14 +470,20 @@ void add_track_graphics_main_section_data(std::vector<GuestImage>& data) {
     GuestImage start(game::kTextureAnimStartTime);
     start.f32(kSyntheticRoadCycleDelay);
     data.push_back(start);
+    for (const std::uint32_t t : kSyntheticScenicTracks) {
+        GuestImage sky(game::kTrackColours + 3 * t);
+        for (const std::uint8_t channel : kSyntheticSkyColour) sky.u8(channel);
+        data.push_back(sky);
+    }
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
         add_plain_resource(data, t + game::kTrackGraphicsResource, graphics_rom(road_kind(t)), true);
 }
 
 void place_track_graphics(SyntheticRom& rom) {
-    for (const RoadKind kind : {RoadKind::plain, RoadKind::textured, RoadKind::fogged}) {
+    for (const RoadKind kind : {RoadKind::plain, RoadKind::scenic, RoadKind::textured, RoadKind::fogged}) {
         const std::vector<std::uint8_t> bytes = track_graphics_resource(kind);
-        if (bytes.size() > kLargestGraphics) throw std::length_error("a track graphics resource outgrew its room");
+        if (bytes.size() > (kind == RoadKind::scenic ? kLargestScenicGraphics : kLargestGraphics))
+            throw std::length_error("a track graphics resource outgrew its room");
         rom.place(graphics_rom(kind), bytes);
         for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) {
             if (road_kind(t) == kind)

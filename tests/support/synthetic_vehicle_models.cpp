@@ -1,13 +1,14 @@
 // Each model's resource: a chunk directory (object definitions, palette entries, image data),
 // the three object definitions in name order, each with one level of detail (the three of the
 // model, then the wheels' object every model names), the palette entry, the lists and the
-// palette: a grey ramp from black to white. Every list only ends but the shaped body's, which
-// draws a solid box. Addresses in the lists and the object definitions are offsets in the
+// palette: a grey ramp from black to white. A list that draws nothing only ends; the body's
+// draws its textured box or the shaped body's solid one, the wheels' a solid box. Addresses in the lists and the object definitions are offsets in the
 // resource, which linking makes absolute.
 #include "tests/support/synthetic_vehicle_models.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
@@ -48,6 +49,25 @@ void model_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
 }
 
+// The body colours, 5551, one a model: none of them grey, white, black or magenta, none the
+// colour of the synthetic circuit's road, grass, trees or sky, and none with much red and little
+// blue, the colours of the pulsing texts and the banners. A new profile's vehicle (model 2) is
+// purple, a colour no other model has.
+constexpr std::uint16_t kBodyColours[kSyntheticVehicleModels] = {0x07C1, 0x003F, 0x801F, 0x07FF, 0x041F, 0x87FF, 0x4421,
+                                                                 0x83C1, 0x2115, 0x403F, 0x07D5, 0x4011, 0x0455};
+
+TexturedBox body_box(std::uint32_t model) {
+    TexturedBox box{{-kSyntheticBodyHalfWidth, kSyntheticBodyBottom, -kSyntheticBodyHalfLength},
+                    {kSyntheticBodyHalfWidth, kSyntheticBodyTop, kSyntheticBodyHalfLength},
+                    {}};
+    for (std::uint32_t t = 0; t < kBoxTextureSide; ++t) {
+        const bool band = t >= kSyntheticBodyBandFirstRow && t < kSyntheticBodyBandFirstRow + kSyntheticBodyBandRows;
+        for (std::uint32_t s = 0; s < kBoxTextureSide; ++s)
+            box.texels[kBoxTextureSide * t + s] = band ? kSyntheticBodyBandColour : kBodyColours[model];
+    }
+    return box;
+}
+
 std::string model_entry_name(std::uint32_t model) {
     char text[kEntryNameBytes];
     std::snprintf(text, sizeof text, "VEHICLE%02u", model + 1);
@@ -73,14 +93,27 @@ std::string vehicle_palette_name(std::uint32_t model) {
     return text;
 }
 
-std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, bool shaped) {
+std::uint16_t vehicle_body_colour(std::uint32_t model) { return kBodyColours[model % kSyntheticVehicleModels]; }
+
+std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, VehicleBodies bodies) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
+    const bool shaped = bodies == VehicleBodies::shaped_player && model == kSyntheticShapedVehicleModel;
+    const bool textured = bodies == VehicleBodies::textured;
     const SolidBox box{{-kSyntheticShapedBodyHalfWidth, kSyntheticShapedBodyBottom, -kSyntheticShapedBodyHalfLength},
                        {kSyntheticShapedBodyHalfWidth, kSyntheticShapedBodyTop, kSyntheticShapedBodyHalfLength},
                        {kSyntheticShapedBodyColour[0], kSyntheticShapedBodyColour[1], kSyntheticShapedBodyColour[2]}};
-    const std::vector<std::uint8_t> body = shaped ? solid_box_list(box, kModelBodyList) : std::vector<std::uint8_t>{};
-    const auto image_data = static_cast<std::uint32_t>(kModelBodyList + body.size());
+    const std::vector<std::uint8_t> body = shaped     ? solid_box_list(box, kModelBodyList)
+                                           : textured ? textured_box_list(body_box(model), kModelBodyList)
+                                                      : std::vector<std::uint8_t>{};
+    const auto wheel_list = static_cast<std::uint32_t>(kModelBodyList + body.size());
+    const SolidBox wheel_box{{-kSyntheticWheelHalfWidth, -kSyntheticWheelHalfSize, -kSyntheticWheelHalfSize},
+                             {kSyntheticWheelHalfWidth, kSyntheticWheelHalfSize, kSyntheticWheelHalfSize},
+                             {kSyntheticWheelColour[0], kSyntheticWheelColour[1], kSyntheticWheelColour[2]},
+                             true};
+    const std::vector<std::uint8_t> wheel =
+        textured ? solid_box_list(wheel_box, wheel_list) : std::vector<std::uint8_t>{};
+    const auto image_data = static_cast<std::uint32_t>(wheel_list + wheel.size());
     std::vector<std::uint8_t> bytes(image_data + kModelPaletteBytes, 0);
     const std::uint32_t chunks[][3] = {{game::kChunkObjects, kModelObjects, kModelObjectCount},
                                        {game::kChunkPalettes, kModelPalettes, 1},
@@ -98,7 +131,8 @@ std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, bool shape
         const std::string name = part < kModelParts ? vehicle_object_name(model, part) : kWheelName;
         std::copy(name.begin(), name.end(), bytes.begin() + def);
         bytes[def + od::kLodCount + 1] = 1;
-        const std::uint32_t list = shaped && part == 0 ? kModelBodyList : kModelEndList;
+        const bool drawn = part == 0 ? !body.empty() : part == kModelParts && !wheel.empty();
+        const std::uint32_t list = !drawn ? kModelEndList : part == 0 ? kModelBodyList : wheel_list;
         model_word(bytes, def + od::kLods + od::kLodList, list);
         model_word(bytes, def + od::kLods + od::kLodList + 4, list);
     }
@@ -107,6 +141,7 @@ std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, bool shape
     model_word(bytes, kModelPalettes + game::kPaletteEntryAddress, 0);
     model_word(bytes, kModelEndList, kModelEndCommand);
     std::copy(body.begin(), body.end(), bytes.begin() + kModelBodyList);
+    std::copy(wheel.begin(), wheel.end(), bytes.begin() + wheel_list);
     for (std::uint32_t c = 0; c < kModelPaletteBytes / 2; ++c) {
         const std::uint32_t level = c >> 3;  // 0 .. 31
         const std::uint32_t colour = level << 11 | level << 6 | level << 1 | 1;
@@ -139,10 +174,10 @@ void add_vehicle_models_main_section_data(std::vector<GuestImage>& data) {
         add_plain_resource(data, kFirstVehicleModelResource + m, kModelsRom + kModelRomStride * m, true);
 }
 
-void place_vehicle_models(SyntheticRom& rom, bool shaped_body) {
+void place_vehicle_models(SyntheticRom& rom, VehicleBodies bodies) {
     for (std::uint32_t m = 0; m < kSyntheticVehicleModels; ++m) {
-        const std::vector<std::uint8_t> bytes =
-            vehicle_model_resource(m, shaped_body && m == kSyntheticShapedVehicleModel);
+        const std::vector<std::uint8_t> bytes = vehicle_model_resource(m, bodies);
+        if (bytes.size() > kModelRomStride) throw std::length_error("a vehicle model outgrew its room");
         rom.place(kModelsRom + kModelRomStride * m, bytes);
         rom.place_section0_word(game::kResourceSizes + 4 * (kFirstVehicleModelResource + m),
                                 static_cast<std::uint32_t>(bytes.size()));

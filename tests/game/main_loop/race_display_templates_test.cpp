@@ -82,8 +82,9 @@ protected:
 };
 
 // One view, 754.321 s into the race, vehicle 0 in second place of six on its first of three laps:
-// the panel of one view lies 49 pixels wide where the clock's seven cells of 9 and two of 4 (71)
-// centre on the clock's x, a line above the digits (at 160, 205); the panel of several views hides and stops.
+// the panel of one view lies as wide as the templates make it (kClockPanelWidth) where the clock's
+// seven cells of 9 and two of 4 (71) centre on the clock's x, a line above the digits (at 160, 205);
+// the panel of several views hides and stops.
 // The clock's digits start 26 left of its x (half of five cells and two separators), each over an
 // unlit '8'; the place is 2/6 from one '8' left of its anchor, with shadows, the place digit in
 // view 0's colour; the lap counter LAP 1/3 with its shadow.
@@ -93,7 +94,9 @@ TEST_F(RaceDisplayTemplates, OneViewShowsTheClockOnItsPanelThePlaceAndTheLapCoun
     EXPECT_EQ(left, (std::vector<std::uint32_t>{game::routine::race_clock_panel_update, 0,
                                                 game::routine::race_clock_digits_draw, game::routine::view_places_draw,
                                                 game::routine::view_lap_counters_draw}));
-    EXPECT_EQ(m_.published(), (std::vector<std::string>{"set 125,204 49x10 a255 h0", "set 0,0 49x10 a255 h1"}));
+    const std::string size = std::to_string(display::kClockPanelWidth) + "x10";
+    EXPECT_EQ(m_.published(),
+              (std::vector<std::string>{"set 125,204 " + size + " a255 h0", "set 0,0 " + size + " a255 h1"}));
     const std::string yellow = std::to_string(rgb(display::kPlaceColours[0]));
     EXPECT_EQ(m_.texts(),
               (std::vector<std::string>{

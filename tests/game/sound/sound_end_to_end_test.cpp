@@ -530,16 +530,8 @@ ExpectedVoice expected_voice() {
     const float up3 = static_cast<float>(std::pow(2.0, 3.0 / 12.0));
     e.pitch = static_cast<std::uint16_t>(4096.0f * (11025.0f * up3) / 22050.0f);
     const std::uint32_t g = 6351143;
-    auto volume_curve = [](std::uint32_t v) {
-        const float f = static_cast<float>(v & 0xFFFFu) / 65536.0f;
-        return static_cast<float>(v >> 16) / 128.0f * (1.0f - f) + static_cast<float>((v >> 16) + 1) / 128.0f * f;
-    };
-    auto balance_curve = [](std::uint32_t v) {
-        const float points[3] = {0.0f, 0.70710677f, 1.0f};
-        const std::uint32_t i = v >> 22;
-        const float f = static_cast<float>(v & 0x3FFFFFu) / 4194304.0f;
-        return points[i] * (1.0f - f) + points[i + 1] * f;
-    };
+    const auto volume_curve = test_support::sound_volume_curve;
+    const auto balance_curve = test_support::sound_balance_curve;
     const float overall = test_support::SoundGameValues::kOverallGain;
     const float level = volume_curve(g) * balance_curve(0x7F0000);
     const std::uint32_t pan = 0x3F0000;

@@ -4,6 +4,9 @@
 // pages; the colour table and the marker of shortened lines come with the game's data.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
@@ -21,6 +24,7 @@
 #include "tests/game/core_services/resource_world.h"
 #include "tests/game/ui/text_machine.h"
 #include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_race_display.h"
 
 namespace ui_test::synthetic {
 namespace {
@@ -69,20 +73,21 @@ TEST_F(SyntheticGameFont, FontElevenIsLoadedFromTheRomAndDrawn) {
               11u + 38u);
     EXPECT_EQ(mem_u32(rdram(), game::g_texture_tables.address +
                                    8 * static_cast<std::uint32_t>(slot_of(game::g_text_glyph_slot)) + 4),
-              3u)
-        << "three glyph pages";
+              2u)
+        << "two glyph pages";
     EXPECT_EQ(static_cast<std::int32_t>(call().call(game::text_line_height)), 8 + 2 + 1);
 
-    // H (page 0, columns 107..111 of rows 8..15), i (page 1, 51..53, rows 8..15), V (page 1,
-    // 64..67, rows 0..7), A (page 0, 68..70, rows 8..15) one pixel left after V.
+    // The glyphs keep the packaged font's inked columns: H (page 0, columns 49..52 of rows 8..15),
+    // i (page 1, 80..82, rows 0..7), V (page 0, 117..120, rows 8..15), A (page 0, 14..17, rows
+    // 8..15) one pixel left after V.
     const std::uint32_t text = put_text("HiVA");
     EXPECT_EQ(static_cast<std::int32_t>(call().u32(text).s32(-1).call(game::text_width)),
-              5 + 1 + 3 + 1 + 4 + 1 + 3 + 1 - 1 - 1);
+              4 + 1 + 3 + 1 + 4 + 1 + 4 + 1 - 1 - 1);
     const Drawn drawn = draw(50, 40, text);
     EXPECT_EQ(
         drawn.glyphs,
         (std::vector<GlyphRect>{
-            {50, 40, 54, 47, 107, 8}, {56, 40, 58, 47, 51, 8}, {60, 40, 63, 47, 64, 0}, {64, 40, 66, 47, 68, 8}}));
+            {50, 40, 53, 47, 49, 8}, {55, 40, 57, 47, 80, 0}, {59, 40, 62, 47, 117, 8}, {63, 40, 66, 47, 14, 8}}));
     const std::uint32_t page0 = mem_u32(rdram(), page_entry(0) + 0x18);
     const std::uint32_t page1 = mem_u32(rdram(), page_entry(1) + 0x18);
     EXPECT_EQ(drawn.images, (std::vector<std::uint32_t>{page0, page1, page0}));
@@ -90,8 +95,38 @@ TEST_F(SyntheticGameFont, FontElevenIsLoadedFromTheRomAndDrawn) {
     EXPECT_EQ(runtime::mem_u16(rdram(), page_entry(1) + 0x10), 128u);
     const std::uint32_t bitmaps = mem_u32(
         rdram(), game::resource_slot_address(static_cast<std::uint32_t>(slot_of(game::g_text_glyph_slot))) + rs::kData);
-    EXPECT_EQ(mem_u8(rdram(), page0 + (8 * 128 + 107) / 2), 0xFu) << "H's first texel, the odd one of its byte";
+    EXPECT_EQ(mem_u8(rdram(), page0 + (8 * 128 + 49) / 2) & 0xFu, 0u) << "the row over H's ink, an odd texel";
+    EXPECT_EQ(mem_u8(rdram(), page0 + (9 * 128 + 49) / 2) & 0xFu, 0xFu) << "the top of H's left stroke";
     EXPECT_GT(page0, bitmaps);
+}
+
+// Every glyph of a word as the ROM's pages hold it, texel by texel, against the packaged font's
+// 5 x 8 letters drawn here by hand, cut to their inked columns.
+TEST_F(SyntheticGameFont, ItsGlyphsAreThePackagedFontsLetters) {
+    select_font(11);
+    struct Letter {
+        char code;
+        std::uint32_t page, left, top;
+        std::vector<std::string> rows;
+    };
+    const Letter letters[] = {
+        {'A', 0, 14, 8, {"....", ".##.", "#..#", "#..#", "####", "#..#", "#..#", "...."}},
+        {'i', 1, 80, 0, {"...", ".#.", "...", "##.", ".#.", ".#.", "###", "..."}},
+        {'8', 0, 102, 0, {"....", ".##.", "#..#", ".##.", "#..#", "#..#", ".##.", "...."}},
+    };
+    for (const Letter& letter : letters) {
+        SCOPED_TRACE(letter.code);
+        const std::uint32_t page = mem_u32(rdram(), page_entry(letter.page) + 0x18);
+        for (std::uint32_t row = 0; row < letter.rows.size(); ++row) {
+            std::string shown;
+            for (std::uint32_t column = 0; column < letter.rows[row].size(); ++column) {
+                const std::uint32_t texel = (letter.top + row) * 128 + letter.left + column;
+                const std::uint8_t byte = mem_u8(rdram(), page + texel / 2);
+                shown += ((texel % 2 == 0 ? byte >> 4 : byte) & 0xF) == 0xF ? '#' : '.';
+            }
+            EXPECT_EQ(shown, letter.rows[row]) << "row " << row;
+        }
+    }
 }
 
 TEST_F(SyntheticGameFont, EveryFontTheScreensSelectIsThere) {
@@ -100,9 +135,17 @@ TEST_F(SyntheticGameFont, EveryFontTheScreensSelectIsThere) {
         select_font(font);
         EXPECT_EQ(runtime::mem_s8(rdram(), game::g_text_font_number.address), font);
         EXPECT_EQ(static_cast<std::int32_t>(call().u32(put_text("AB")).s32(-1).call(game::text_width)),
-                  font == 0 ? 2 * (8 + 1) - 1 : 3 + 1 + 4 + 1 - 1)
+                  font == 0 ? 2 * (5 + 1) - 1 : 4 + 1 + 4 + 1 - 1)
             << "font 0 is fixed-width";
     }
+}
+
+// The race clock's panel is as wide as the clock the race display lays out in the font: seven
+// digit cells and two separator cells, each its glyph's width and a pixel.
+TEST_F(SyntheticGameFont, TheRaceClocksPanelIsAsWideAsTheClock) {
+    select_font(1);
+    const auto width = [&](char c) { return static_cast<std::int32_t>(call().u32(c).call(game::text_char_width)); };
+    EXPECT_EQ(test_support::race_display::kClockPanelWidth, 7 * (width('8') + 1) + 2 * (width(':') + 1));
 }
 
 TEST_F(SyntheticGameFont, TheGameDataHoldsTheColoursAndTheMarker) {
