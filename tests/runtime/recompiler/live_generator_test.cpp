@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -232,6 +234,65 @@ TEST(LiveCode, WordOnlyFunctionsHandOnSignExtendedRegistersAndLentScratchRegiste
     EXPECT_EQ(ctx.r[a1], runtime::sign_extend(0xCAFEF00Du));
 }
 
+// In a word-only function the context keeps whole registers whichever way a value gets there:
+// a move or a bitwise operation copies a sign extension only from registers that hold one, a
+// mask by a constant and a logical shift right give one from a loose register too. The same
+// instructions run once with their results written once (so kept in the context) and once with
+// them used often enough to be kept in host registers; a callee and the caller's return read
+// every register whole.
+std::array<std::uint64_t, 32> g_seen_registers{};
+void record_registers(std::uint8_t*, runtime::GuestCpuContext* ctx) {
+    std::copy(std::begin(ctx->r), std::end(ctx->r), g_seen_registers.begin());
+}
+
+TEST(LiveCode, WordOnlyFunctionsKeepEveryRegisterWholeInTheContext) {
+    const std::vector<std::uint32_t> core = {addu(t0, a0, a1),         // 0x80000010: past bit 31, loose where kept
+                                             addu(t1, t0, a1),         // 0x80000030
+                                             or_(t2, t0, zero),        // a move
+                                             andi(t3, t1, 0xFFF0),     // 0x0030
+                                             srl(t4, t0, 4),           // 0x08000001
+                                             special(38, t2, t3, t5),  // xor: 0x80000020
+                                             special(39, t3, t4, t6),  // nor: 0xF7FFFFCE
+                                             or_(t7, t5, t6),          // 0xF7FFFFEE
+                                             addu(s0, t0, t1),         // 0x00000040 (the word wraps)
+                                             or_(v1, t6, zero),        // a move of a negative word
+                                             jal(0),
+                                             nop};
+    const std::uint32_t written[] = {t2, t3, t4, t5, t6, t7, s0, v1};
+    std::vector<std::uint32_t> busy = core;
+    for (int round = 0; round < 3; ++round) {
+        for (std::uint32_t reg : written) busy.push_back(or_(reg, reg, zero));
+    }
+    std::vector<std::uint32_t> once = core;
+    for (std::vector<std::uint32_t>* words : {&once, &busy}) words->insert(words->end(), {jr(ra), nop});
+    recompiler::RecompilerContext context = module_of(kCodeVram, {once, busy});
+    const std::uint32_t second = kCodeVram + 4 * static_cast<std::uint32_t>(once.size());
+    context.sections[0].relocations = {{kCodeVram + 40, 0, 0, recompiler::IMPORT_SECTION, 4, true},
+                                       {second + 40, 0, 0, recompiler::IMPORT_SECTION, 4, true}};
+    LiveModule module(std::move(context));
+    ASSERT_TRUE(module.generated);
+    module.code->patch_import_calls(0, record_registers);
+
+    std::uint32_t expected[32] = {};
+    expected[a0] = 0x7FFFFFF0u, expected[a1] = 0x20u;
+    expected[t0] = 0x80000010u, expected[t1] = 0x80000030u, expected[t2] = 0x80000010u;
+    expected[t3] = 0x0030u, expected[t4] = 0x08000001u, expected[t5] = 0x80000020u;
+    expected[t6] = 0xF7FFFFCEu, expected[t7] = 0xF7FFFFEEu, expected[s0] = 0x40u, expected[v1] = 0xF7FFFFCEu;
+    for (std::size_t function : {0u, 1u}) {
+        SCOPED_TRACE(function == 0 ? "written once" : "used often");
+        test_support::GuestMachine machine;
+        runtime::GuestCpuContext& ctx = machine.ctx();
+        ctx.r[a0] = expected[a0];
+        ctx.r[a1] = expected[a1];
+        g_seen_registers.fill(0);
+        module.run(machine, function);
+        for (std::uint32_t reg : {a0, a1, t0, t1, t2, t3, t4, t5, t6, t7, s0, v1}) {
+            EXPECT_EQ(g_seen_registers[reg], runtime::sign_extend(expected[reg])) << "the callee's register " << reg;
+            EXPECT_EQ(ctx.r[reg], runtime::sign_extend(expected[reg])) << "register " << reg << " after the return";
+        }
+    }
+}
+
 // A function that never reads hi computes only lo, and the register it would keep hi in keeps a
 // guest register instead: mthi must not write over it.
 TEST(LiveCode, AFunctionThatNeverReadsHiKeepsAGuestRegisterWhereHiWouldBe) {
@@ -275,6 +336,108 @@ TEST(LiveCode, OnlyMultipliesWhoseHiCanBeReadComputeIt) {
     EXPECT_EQ(ctx.r[v1], high(a * b)) << "the delay slot's multiply";
     EXPECT_EQ(ctx.r[t0], runtime::sign_extend(static_cast<std::uint32_t>(a * c)));
     EXPECT_EQ(ctx.r[t1], high(b * c));
+}
+
+// A loop whose registers are not the function's busiest keeps its own: the function's are
+// written back where the loop is entered and read again where it is left, by running on out of
+// it and by a branch out of its middle. A call inside the loop reads the loop's registers from
+// the context and changes two of them there, which the loop must then go on with.
+struct LoopCall {
+    std::uint32_t a0, a1, v0;
+    bool operator==(const LoopCall&) const = default;
+};
+std::vector<LoopCall>* g_loop_calls = nullptr;
+void loop_callee(std::uint8_t*, runtime::GuestCpuContext* ctx) {
+    g_loop_calls->push_back({static_cast<std::uint32_t>(ctx->r[a0]), static_cast<std::uint32_t>(ctx->r[a1]),
+                             static_cast<std::uint32_t>(ctx->r[v0])});
+    ctx->r[a1] = runtime::sign_extend(static_cast<std::uint32_t>(ctx->r[a1]) + 1);
+    ctx->r[v0] = runtime::sign_extend(static_cast<std::uint32_t>(ctx->r[v0]) + 1000);
+}
+
+TEST(LiveCode, ALoopKeepsRegistersOfItsOwnAcrossItsCallsAndHandsThemBackOnEveryWayOut) {
+    // Nine registers (t0 to t7, s0, with a2) busy before and after the loop; the loop (9 to
+    // 16) counts a0 down and adds into v0 and a1, around a call; it leaves early (to 18) when
+    // a1 reaches a3.
+    const std::uint32_t chain[] = {addu(t0, t0, t1), addu(t1, t1, t2), addu(t2, t2, t3),
+                                   addu(t3, t3, t4), addu(t4, t4, t5), addu(t5, t5, t6),
+                                   addu(t6, t6, t7), addu(t7, t7, s0), addu(s0, s0, v0)};
+    std::vector<std::uint32_t> words = {addu(t0, a2, a3),
+                                        addu(t1, t0, a2),
+                                        addu(t2, t1, a2),
+                                        addu(t3, t2, a2),
+                                        addu(t4, t3, a2),
+                                        addu(t5, t4, a2),
+                                        addu(t6, t5, a2),
+                                        addu(t7, t6, a2),
+                                        addu(s0, t7, a2),
+                                        addu(v0, v0, a0),
+                                        jal(0),
+                                        addu(a1, a1, a0),
+                                        beq(a1, a3, 5),
+                                        addu(v0, v0, a1),
+                                        addiu(a0, a0, -1),
+                                        bne(a0, zero, -7),
+                                        nop};
+    words.insert(words.end(), std::begin(chain), std::end(chain));
+    words.insert(words.end(), std::begin(chain), std::end(chain));
+    words.insert(words.end(), {addu(v1, t0, s0), jr(ra), addu(v1, v1, a2)});
+    recompiler::RecompilerContext context = module_of(kCodeVram, {words});
+    context.sections[0].relocations = {{kCodeVram + 40, 0, 0, recompiler::IMPORT_SECTION, 4, true}};
+    LiveModule module(std::move(context));
+    ASSERT_TRUE(module.generated);
+    module.code->patch_import_calls(0, loop_callee);
+
+    struct Case {
+        const char* name;
+        std::uint32_t a3;
+    };
+    // a1 goes 0, 5 + 1, 6 + 4 + 1, 11 + 3 + 1, ...: it is 15 after the third call.
+    for (const Case& c : {Case{"the loop runs out", 0x7000}, Case{"the branch leaves the loop", 15}}) {
+        SCOPED_TRACE(c.name);
+        test_support::GuestMachine machine;
+        runtime::GuestCpuContext& ctx = machine.ctx();
+        std::vector<LoopCall> calls;
+        g_loop_calls = &calls;
+        ctx.r[a0] = 5;
+        ctx.r[a1] = 0;
+        ctx.r[a2] = 3;
+        ctx.r[a3] = c.a3;
+        ctx.r[v0] = 7;
+        module.run(machine);
+        g_loop_calls = nullptr;
+
+        // The same program, step by step.
+        std::uint32_t r[32] = {};
+        r[a0] = 5, r[a1] = 0, r[a2] = 3, r[a3] = c.a3, r[v0] = 7;
+        r[t0] = r[a2] + r[a3];
+        for (std::uint32_t t = t1; t <= s0; ++t) r[t] = r[t - 1] + r[a2];
+        std::vector<LoopCall> expected_calls;
+        bool left = false;
+        do {
+            r[v0] += r[a0];
+            r[a1] += r[a0];
+            expected_calls.push_back({r[a0], r[a1], r[v0]});
+            r[a1] += 1;
+            r[v0] += 1000;
+            left = r[a1] == r[a3];
+            r[v0] += r[a1];
+            if (left) break;
+            r[a0] -= 1;
+        } while (r[a0] != 0);
+        const auto run_chain = [&r](bool from_second) {
+            if (!from_second) r[t0] += r[t1];
+            for (std::uint32_t t = t1; t <= t7; ++t) r[t] += r[t == t7 ? s0 : t + 1];
+            r[s0] += r[v0];
+        };
+        run_chain(left);
+        run_chain(false);
+        r[v1] = r[t0] + r[s0] + r[a2];
+
+        EXPECT_EQ(calls, expected_calls);
+        for (std::uint32_t reg : {v0, v1, a0, a1, t0, t1, t2, t3, t4, t5, t6, t7, s0}) {
+            EXPECT_EQ(ctx.r[reg], runtime::sign_extend(r[reg])) << "register " << reg;
+        }
+    }
 }
 
 // mov.s copies the whole register slot, also between two registers the function keeps as

@@ -4,8 +4,10 @@
 // functions are rewritable calls whose targets the loader fills in later. Hi, lo and the float
 // condition flag live in host registers for the length of one function call (hi only where the
 // function reads it), and so do the function's busiest general and float registers, which are
-// written back to the context around calls; a function without doubleword instructions keeps
-// only the low words of its general registers there.
+// written back to the context around calls; a loop that would keep other general registers than
+// the function's busiest keeps its own, changed over wherever code runs or jumps into or out of
+// it. A function without doubleword instructions keeps only the low words of its general
+// registers there.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -188,13 +190,108 @@ std::set<std::uint32_t> unread_hi_writers(const FunctionInfo& function) {
     return unread;
 }
 
+// The general registers an instruction names, each counted `weight` times.
+void count_general_uses(std::uint32_t instruction, std::size_t weight, std::array<std::size_t, 32>& uses) {
+    const std::uint32_t opcode = instruction >> 26;
+    const std::uint32_t rs = (instruction >> 21) & 31, rt = (instruction >> 16) & 31;
+    switch (opcode) {
+        case 0:
+            uses[rs] += weight;
+            uses[rt] += weight;
+            uses[(instruction >> 11) & 31] += weight;
+            break;
+        case 2:  // j and jal name no register
+        case 3:
+        case 0x13:
+            break;
+        case 0x11:  // the float unit: only its moves to and from general registers name one
+            if (rs < 8) uses[rt] += weight;
+            break;
+        case 0x31:  // lwc1, ldc1, swc1, sdc1: the base is the one general register
+        case 0x35:
+        case 0x39:
+        case 0x3D:
+            uses[rs] += weight;
+            break;
+        default:
+            uses[rs] += weight;
+            uses[rt] += weight;
+            break;
+    }
+    uses[0] = 0;
+}
+
+// Whether an instruction may write general register `reg` (a store, a branch without link or a
+// jump writes none; for the others the register in the destination's place counts).
+bool may_write(std::uint32_t instruction, std::uint32_t reg) {
+    const std::uint32_t opcode = instruction >> 26;
+    const std::uint32_t rt = (instruction >> 16) & 31, rd = (instruction >> 11) & 31;
+    if (opcode == 0) return rd == reg;
+    if (opcode == 1 || opcode == 3) return reg == 31;  // the links of bltzal and bgezal, of jal
+    if (opcode == 2 || (opcode >= 4 && opcode <= 7) || (opcode >= 0x14 && opcode <= 0x17)) return false;
+    if ((opcode >= 0x28 && opcode <= 0x2F) || (opcode >= 0x38 && opcode <= 0x3F)) return false;
+    return rt == reg;
+}
+
+// Instructions first to last, both included.
+struct Stretch {
+    std::size_t first;
+    std::size_t last;
+};
+
+// The loops that may keep registers of their own: the span from a conditional backward
+// branch's target through its delay slot that holds no other such span and partly overlaps
+// none. The registers change over where code runs into or out of the loop and on every jump
+// into or out of it: the loop's first instruction is no delay slot (a branch and its slot stay
+// on one side), and a function with a register jump other than a return (a switch, which jumps
+// from one place to targets anywhere) has none.
+std::vector<Stretch> innermost_loops(const std::vector<std::uint32_t>& words) {
+    std::vector<Stretch> spans;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t instruction = __builtin_bswap32(words[i]);
+        const std::uint32_t opcode = instruction >> 26;
+        const std::uint32_t rs = (instruction >> 21) & 31, rt = (instruction >> 16) & 31;
+        if (opcode == 0 && (instruction & 63) == 8 && rs != 31) return {};
+        const bool branch = (opcode >= 4 && opcode <= 7) || (opcode >= 0x14 && opcode <= 0x17) ||
+                            (opcode == 1 && (rt & 0x0C) == 0) || (opcode == 0x11 && rs == 8);
+        const bool always = (opcode == 4 && ((instruction >> 16) & 0x3FF) == 0) || (opcode == 1 && rt == 1 && rs == 0);
+        const auto offset = static_cast<std::int16_t>(instruction & 0xFFFF);
+        if (!branch || always || offset >= 0 || i + 1 >= words.size()) continue;
+        const auto back = static_cast<std::size_t>(-static_cast<std::ptrdiff_t>(offset));
+        if (back >= i + 1) continue;  // the target is the function's first instruction or before it
+        const std::size_t target = i + 1 - back;
+        if (transfers_control(__builtin_bswap32(words[target - 1]))) continue;
+        spans.push_back({target, i + 1});
+    }
+    std::vector<Stretch> loops;
+    for (std::size_t a = 0; a < spans.size(); ++a) {
+        const Stretch& loop = spans[a];
+        bool innermost = true;
+        for (std::size_t b = 0; b < spans.size() && innermost; ++b) {
+            const Stretch& other = spans[b];
+            const bool same = other.first == loop.first && other.last == loop.last;
+            const bool disjoint = other.last < loop.first || other.first > loop.last;
+            const bool around = other.first <= loop.first && other.last >= loop.last;
+            innermost = (same && b >= a) || (!same && (disjoint || around));
+        }
+        if (innermost) loops.push_back(loop);
+    }
+    return loops;
+}
+
 }  // namespace
 
 // The general registers the function's instructions use most, as many as there are host
-// registers to keep them in, and likewise its float registers.
+// registers to keep them in, and likewise its float registers. Loops that would keep others
+// get registers of their own.
 void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     kept_.clear();
     kept_floats_.clear();
+    stretch_kept_.assign(1, {});
+    stretch_written_.clear();
+    stretch_clean_.assign(1, {});
+    stretch_of_.clear();
+    stretch_ = 0;
     hi_read_ = true;
     unread_hi_.clear();
     uses_hi_lo_ = true;
@@ -202,53 +299,31 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     word_only_ = false;
     if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
     hi_read_ = false;
-    word_only_ = only_word_instructions(setup_.module->functions[index].words);
-    unread_hi_ = unread_hi_writers(setup_.module->functions[index]);
-    const std::vector<std::uint32_t>& words = setup_.module->functions[index].words;
+    const FunctionInfo& function = setup_.module->functions[index];
+    function_vram_ = function.vram;
+    word_only_ = only_word_instructions(function.words);
+    unread_hi_ = unread_hi_writers(function);
+    const std::vector<std::uint32_t>& words = function.words;
     const std::vector<std::size_t> weights = use_weights(words);
-    std::array<std::size_t, 32> uses{};
     bool uses_hi_lo = false;
     bool uses_float_unit = false;
     bool uses_condition = false;  // c.cond.fmt or bc1f/bc1t
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::uint32_t instruction = __builtin_bswap32(words[i]);
+    for (const std::uint32_t word : words) {
+        const std::uint32_t instruction = __builtin_bswap32(word);
         const std::uint32_t opcode = instruction >> 26;
-        const std::uint32_t rs = (instruction >> 21) & 31, rt = (instruction >> 16) & 31;
-        const std::size_t weight = weights[i];
-        switch (opcode) {
-            case 0:
-                uses[rs] += weight;
-                uses[rt] += weight;
-                uses[(instruction >> 11) & 31] += weight;
-                // mfhi to ddivu (a few shifts of that range counted too)
-                uses_hi_lo = uses_hi_lo || (instruction & 0x30) == 0x10;
-                hi_read_ = hi_read_ || (instruction & 0x3F) == 0x10;  // mfhi
-                break;
-            case 2:  // j and jal name no register
-            case 3:
-                break;
-            case 0x11:  // the float unit: only its moves to and from general registers name one
-                if (rs < 8) uses[rt] += weight;
-                uses_float_unit = true;
-                uses_condition = uses_condition || rs == 8 || (rs >= 16 && (instruction & 0x30) == 0x30);
-                break;
-            case 0x13:
-                uses_float_unit = true;
-                uses_condition = true;
-                break;
-            case 0x31:  // lwc1, ldc1, swc1, sdc1: the base is the one general register
-            case 0x35:
-            case 0x39:
-            case 0x3D:
-                uses[rs] += weight;
-                break;
-            default:
-                uses[rs] += weight;
-                uses[rt] += weight;
-                break;
+        const std::uint32_t rs = (instruction >> 21) & 31;
+        if (opcode == 0) {
+            // mfhi to ddivu (a few shifts of that range counted too)
+            uses_hi_lo = uses_hi_lo || (instruction & 0x30) == 0x10;
+            hi_read_ = hi_read_ || (instruction & 0x3F) == 0x10;  // mfhi
+        } else if (opcode == 0x11) {
+            uses_float_unit = true;
+            uses_condition = uses_condition || rs == 8 || (rs >= 16 && (instruction & 0x30) == 0x30);
+        } else if (opcode == 0x13) {
+            uses_float_unit = true;
+            uses_condition = true;
         }
     }
-    uses[0] = 0;
     uses_hi_lo_ = uses_hi_lo;
     uses_condition_ = uses_condition;
     std::vector<sljit_s32> hosts(std::begin(kKeptRegisters), std::end(kKeptRegisters));
@@ -258,11 +333,100 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
         hosts.push_back(kHi);
     }
     if (!uses_condition) hosts.push_back(kCondition);
-    std::array<std::uint32_t, 32> order{};
-    for (std::uint32_t r = 0; r < 32; ++r) order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
-    for (std::size_t i = 0; i < hosts.size() && uses[order[i]] >= 2; ++i) kept_.push_back({order[i], hosts[i]});
+    choose_loop_registers(words, weights, hosts);
     if (uses_float_unit) choose_kept_floats(words, weights);
+}
+
+// The function's own registers are its busiest outside the loops that would keep others (a use
+// inside one counts as one in the loop around it); each such loop then keeps its busiest, those
+// the function keeps in the same host registers. A loop whose own registers would save fewer
+// context accesses per turn than there are host registers to change over keeps the function's.
+void LiveGeneratorState::choose_loop_registers(const std::vector<std::uint32_t>& words,
+                                               const std::vector<std::size_t>& weights,
+                                               const std::vector<sljit_s32>& hosts) {
+    const auto busiest = [&hosts](const std::array<std::size_t, 32>& uses, std::size_t least) {
+        std::array<std::uint32_t, 32> order{};
+        for (std::uint32_t r = 0; r < 32; ++r) order[r] = r;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+        std::vector<std::uint32_t> chosen;
+        for (std::size_t i = 0; i < hosts.size() && uses[order[i]] >= least; ++i) chosen.push_back(order[i]);
+        return chosen;
+    };
+    const std::vector<Stretch> loops = innermost_loops(words);
+    std::vector<std::size_t> outer_weights = weights;
+    for (const Stretch& loop : loops) {
+        for (std::size_t i = loop.first; i <= loop.last; ++i)
+            outer_weights[i] = std::max<std::size_t>(1, weights[i] / 8);
+    }
+    std::array<std::size_t, 32> uses{};
+    for (std::size_t i = 0; i < words.size(); ++i)
+        count_general_uses(__builtin_bswap32(words[i]), outer_weights[i], uses);
+    const std::vector<std::uint32_t> own = busiest(uses, 2);
+    for (std::size_t i = 0; i < own.size(); ++i) kept_.push_back({own[i], hosts[i]});
+    stretch_kept_.assign(1, kept_);
+    stretch_written_.assign(1, {});
+    stretch_written_[0].fill(true);
+    for (const Stretch& loop : loops) {
+        if (stretch_kept_.size() > 0xFF) break;
+        std::array<std::size_t, 32> loop_uses{};
+        for (std::size_t i = loop.first; i <= loop.last; ++i)
+            count_general_uses(__builtin_bswap32(words[i]), 1, loop_uses);
+        const std::vector<std::uint32_t> chosen = busiest(loop_uses, 1);
+        std::vector<KeptRegister> kept;
+        std::vector<bool> taken(hosts.size(), false);
+        for (std::uint32_t guest : chosen) {
+            for (std::size_t h = 0; h < own.size(); ++h) {
+                if (own[h] == guest) {
+                    kept.push_back({guest, hosts[h]});
+                    taken[h] = true;
+                }
+            }
+        }
+        std::ptrdiff_t saved = 0;
+        std::size_t changed = 0;
+        for (std::uint32_t guest : chosen) {
+            if (std::find(own.begin(), own.end(), guest) != own.end()) continue;
+            const auto free = std::find(taken.begin(), taken.end(), false);
+            const auto h = static_cast<std::size_t>(free - taken.begin());
+            *free = true;
+            kept.push_back({guest, hosts[h]});
+            saved += static_cast<std::ptrdiff_t>(loop_uses[guest]);
+            ++changed;
+        }
+        for (std::uint32_t guest : own) {
+            if (std::find(chosen.begin(), chosen.end(), guest) == chosen.end()) {
+                saved -= static_cast<std::ptrdiff_t>(loop_uses[guest]);
+            }
+        }
+        if (changed == 0 || saved < static_cast<std::ptrdiff_t>(changed)) continue;
+        if (stretch_of_.empty()) stretch_of_.assign(words.size(), 0);
+        std::array<bool, 32> written{};
+        for (std::size_t i = loop.first; i <= loop.last; ++i) {
+            stretch_of_[i] = static_cast<std::uint8_t>(stretch_kept_.size());
+            for (std::uint32_t reg = 1; reg < 32; ++reg) {
+                written[reg] = written[reg] || may_write(__builtin_bswap32(words[i]), reg);
+            }
+        }
+        stretch_kept_.push_back(std::move(kept));
+        stretch_written_.push_back(written);
+    }
+    // A register a loop keeps in a host register no other stretch keeps it in is read on every
+    // way in: where the loop never writes it, the context's copy stays current and no way out
+    // writes it back.
+    stretch_clean_.assign(stretch_kept_.size(), {});
+    for (std::size_t k = 1; k < stretch_kept_.size(); ++k) {
+        for (const KeptRegister& kept : stretch_kept_[k]) {
+            bool own_host = true;
+            for (std::size_t j = 0; j < stretch_kept_.size(); ++j) {
+                const auto same = [&kept](const KeptRegister& other) {
+                    return other.guest == kept.guest && other.host == kept.host;
+                };
+                own_host = own_host && (j == k || std::none_of(stretch_kept_[j].begin(), stretch_kept_[j].end(), same));
+            }
+            stretch_clean_[k][kept.guest] = own_host && !stretch_written_[k][kept.guest];
+        }
+    }
 }
 
 // A float register is kept as a single or as a double by the uses of that width its
@@ -438,8 +602,10 @@ void LiveGeneratorState::function_start(const std::string& name, std::size_t ind
 // so the function names R0 to the highest scratch host it keeps a register in.
 sljit_s32 LiveGeneratorState::scratch_registers_needed() const {
     sljit_s32 count = kInstructionScratches;
-    for (const KeptRegister& kept : kept_) {
-        if (kept.host < SLJIT_R0 + kMostScratches) count = std::max(count, kept.host - SLJIT_R0 + 1);
+    for (const std::vector<KeptRegister>& stretch : stretch_kept_) {
+        for (const KeptRegister& kept : stretch) {
+            if (kept.host < SLJIT_R0 + kMostScratches) count = std::max(count, kept.host - SLJIT_R0 + 1);
+        }
     }
     return count;
 }
@@ -452,7 +618,9 @@ sljit_s32 LiveGeneratorState::saved_registers_needed(sljit_s32 scratches) const 
     const auto need = [&count, first_saved](sljit_s32 reg) {
         if (reg <= SLJIT_S0 && reg >= first_saved) count = std::max(count, SLJIT_S0 - reg + 1);
     };
-    for (const KeptRegister& kept : kept_) need(kept.host);
+    for (const std::vector<KeptRegister>& stretch : stretch_kept_) {
+        for (const KeptRegister& kept : stretch) need(kept.host);
+    }
     if (uses_condition_) need(kCondition);
     if (uses_hi_lo_) need(kLo);
     if (uses_hi_lo_ && hi_read_) need(kHi);
@@ -477,6 +645,10 @@ void LiveGeneratorState::function_end() {
     sljit_emit_return_void(compiler_);
     kept_.clear();
     kept_floats_.clear();
+    stretch_kept_.assign(1, {});
+    stretch_clean_.assign(1, {});
+    stretch_of_.clear();
+    stretch_ = 0;
     forget_small_registers();
     for (PendingTable& table : pending_tables_) {
         ResolvedTable resolved{{}, std::move(table.addresses)};
@@ -496,7 +668,59 @@ void LiveGeneratorState::function_end() {
     pending_branch_ = nullptr;
 }
 
+// The stretch of the instruction a label names by its guest address ("L_" and the address);
+// none for other labels, or where the function keeps the same registers throughout.
+std::optional<std::size_t> LiveGeneratorState::stretch_of_label(const std::string& name) const {
+    unsigned vram = 0;
+    if (stretch_of_.empty() || std::sscanf(name.c_str(), "L_%8X", &vram) != 1 || vram < function_vram_) {
+        return std::nullopt;
+    }
+    const std::size_t index = (vram - function_vram_) / 4;
+    if (index >= stretch_of_.size()) return std::nullopt;
+    return stretch_of_[index];
+}
+
+// Every register `from` keeps that `to` does not keep in the same host goes back to the context
+// (whole), then every one `to` keeps anew is read.
+void LiveGeneratorState::change_registers(std::size_t from_stretch, const std::vector<KeptRegister>& to) {
+    const std::vector<KeptRegister>& from = kept_;
+    const auto same = [](const std::vector<KeptRegister>& set, const KeptRegister& kept) {
+        return std::any_of(set.begin(), set.end(), [&kept](const KeptRegister& other) {
+            return other.guest == kept.guest && other.host == kept.host;
+        });
+    };
+    for (const KeptRegister& kept : from) {
+        if (same(to, kept) || stretch_clean_[from_stretch][kept.guest]) continue;
+        canonicalize(kept);
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * kept.guest), kept.host, 0);
+    }
+    for (const KeptRegister& kept : to) {
+        if (same(from, kept)) continue;
+        sljit_emit_op1(compiler_, SLJIT_MOV, kept.host, 0, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * kept.guest));
+        loose_[kept.guest] = false;
+    }
+}
+
+void LiveGeneratorState::enter_stretch(std::size_t stretch) {
+    if (pending_condition_ || pending_branch_ != nullptr || branch_done_) return fail();
+    forget_flags();
+    change_registers(stretch_, stretch_kept_[stretch]);
+    kept_ = stretch_kept_[stretch];
+    stretch_ = stretch;
+}
+
+void LiveGeneratorState::note_instruction(std::optional<std::uint32_t> vram) {
+    instruction_ = vram;
+    if (!vram || stretch_of_.empty() || *vram < function_vram_) return;
+    const std::size_t index = (*vram - function_vram_) / 4;
+    if (index < stretch_of_.size() && stretch_of_[index] != stretch_) enter_stretch(stretch_of_[index]);
+}
+
 void LiveGeneratorState::define_label(const std::string& name) {
+    // The path that runs into the label changes over to the label's registers.
+    if (const std::optional<std::size_t> stretch = stretch_of_label(name); stretch && *stretch != stretch_) {
+        enter_stretch(*stretch);
+    }
     forget_small_registers();
     sljit_label* label = sljit_emit_label(compiler_);
     auto pending = pending_label_jumps_.find(name);
@@ -517,6 +741,22 @@ void LiveGeneratorState::bind_jump(sljit_jump* jump, const std::string& name) {
 }
 
 void LiveGeneratorState::jump_to_label(const std::string& name) {
+    if (const std::optional<std::size_t> stretch = stretch_of_label(name); stretch && *stretch != stretch_) {
+        // A jump into or out of a loop with registers of its own changes them over on its way:
+        // a branch's condition skips that code when it does not hold. The path that goes on
+        // keeps its registers as they were (a write-back leaves a register whole, but the
+        // path on did not run it).
+        if (pending_condition_) {
+            pending_branch_ = emit_condition(false);
+            if (pending_branch_ == nullptr) return;
+        }
+        forget_flags();
+        const std::array<bool, 32> loose = loose_;
+        change_registers(stretch_, stretch_kept_[*stretch]);
+        loose_ = loose;
+        bind_jump(sljit_emit_jump(compiler_, SLJIT_JUMP), name);
+        return;
+    }
     if (pending_condition_) {
         // A branch whose block holds nothing but this jump: the condition jumps to the label.
         sljit_jump* jump = emit_condition(true);

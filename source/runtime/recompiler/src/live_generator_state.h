@@ -81,7 +81,10 @@ public:
     // waits, and forgets the flags.
     void before_operation();
 
-    void note_instruction(std::optional<std::uint32_t> vram) { instruction_ = vram; }
+    // The instruction about to be translated: where it begins a stretch of code that keeps other
+    // registers (a loop's first instruction not reached through a label, or the one after a
+    // loop), the registers change over.
+    void note_instruction(std::optional<std::uint32_t> vram);
     // Records that an operation could not be produced; finish then fails.
     void fail() { error_ = true; }
     bool failed() const {
@@ -178,6 +181,8 @@ private:
     void emit_binary(const BinaryOpEntry& entry, const InstructionFields& fields);
     void emit_integer_binary(const BinaryOpEntry& entry, Operand a, Operand b, Operand output);
     void emit_float_binary(const BinaryOpEntry& entry, const InstructionFields& fields);
+    // Clears a float register about to be written in part, which breaks its chain of dependences.
+    void start_float_chain(sljit_s32 reg);
     void emit_float_unary(const UnaryOpEntry& entry, const InstructionFields& fields);
     void emit_division(InstructionId id);
     void emit_unary(const UnaryOpEntry& entry, const InstructionFields& fields);
@@ -207,6 +212,9 @@ private:
     // dst = general register `reg` (as `base`) + offset, as the sign-extended address.
     void add_address(sljit_s32 dst, Operand base, std::uint32_t reg, Operand offset);
     void canonicalize(const KeptRegister& kept);
+    // Whether an integer operand holds a whole register (a word's sign extension in a word-only
+    // function).
+    bool is_whole(Operand operand) const;
 
     // Calls out of generated code.
     void load_call_arguments();  // R0 = guest memory, R1 = context
@@ -231,6 +239,15 @@ private:
     void store_kept_float(const KeptFloat& kept);
     void load_kept_float(const KeptFloat& kept);
 
+    // Loops with registers of their own (live_generator.cpp). A loop that needs other registers
+    // than the function's busiest keeps its own: the code that enters or leaves it writes back
+    // what the other side does not keep and reads what it keeps.
+    void choose_loop_registers(const std::vector<std::uint32_t>& words, const std::vector<std::size_t>& weights,
+                               const std::vector<sljit_s32>& hosts);
+    std::optional<std::size_t> stretch_of_label(const std::string& name) const;
+    void change_registers(std::size_t from_stretch, const std::vector<KeptRegister>& to);
+    void enter_stretch(std::size_t stretch);
+
     LiveGeneratorSetup setup_;
     sljit_compiler* compiler_ = nullptr;
     bool error_ = false;
@@ -248,6 +265,17 @@ private:
     sljit_jump* pending_branch_ = nullptr;
     std::vector<KeptRegister> kept_;
     std::vector<KeptFloat> kept_floats_;
+    // The kept registers of each stretch of the function: the first is the function's own, the
+    // others those of loops; which stretch each instruction is in, and the stretch the code
+    // being emitted is in.
+    std::vector<std::vector<KeptRegister>> stretch_kept_;
+    std::vector<std::uint8_t> stretch_of_;
+    // The registers each stretch's instructions may write, and those it keeps whose context copy
+    // stays current all along it.
+    std::vector<std::array<bool, 32>> stretch_written_;
+    std::vector<std::array<bool, 32>> stretch_clean_;
+    std::size_t stretch_ = 0;
+    std::uint32_t function_vram_ = 0;
     std::array<bool, 32> small_{};
     // Whether the function reads hi (mfhi): when it does not, nothing computes hi and its host
     // register may keep a guest register.
@@ -267,7 +295,8 @@ private:
     // write-back to the context). Loose is assumed wherever paths join.
     bool word_only_ = false;
     std::array<bool, 32> loose_{};
-    bool narrow_ = false;  // the operation being emitted may work on whole registers
+    bool narrow_ = false;        // the operation being emitted may work on whole registers
+    bool result_whole_ = false;  // the integer operation just emitted left a whole register
     // The comparison whose result the last operation wrote to a general register, while the
     // flags still hold it: a branch on that register against zero jumps on the flags.
     struct HeldComparison {

@@ -369,7 +369,24 @@ void LiveGeneratorState::add_address(sljit_s32 dst, Operand base, std::uint32_t 
         sljit_emit_op1(compiler_, SLJIT_MOV_S32, dst, 0, dst, 0);
         return;
     }
+    if (offset.is_imm() && offset.argw == 0) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, dst, 0, base.arg, base.argw);
+        return;
+    }
     sljit_emit_op2(compiler_, SLJIT_ADD, dst, 0, base.arg, base.argw, offset.arg, offset.argw);
+}
+
+// A constant, a general register's context slot (the context holds whole registers) or a kept
+// register that is not loose.
+bool LiveGeneratorState::is_whole(Operand operand) const {
+    if (operand.is_imm()) return true;
+    if ((operand.arg & SLJIT_MEM) != 0) {
+        return operand.arg == SLJIT_MEM1(kContext) && operand.argw >= 0 && operand.argw < 8 * 32;
+    }
+    for (const KeptRegister& kept : kept_) {
+        if (kept.host == operand.arg && !kept.set_aside) return !is_loose(kept.guest);
+    }
+    return false;
 }
 
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
@@ -437,13 +454,16 @@ void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const Inst
                 break;
         }
     }
+    result_whole_ = false;
     emit_binary(entry, fields);
     narrow_ = false;
     if (is_general_register(entry.output)) {
         small_[general_register_of(entry.output, fields)] = small;
-        // Word operations leave a kept register loose; comparisons, loads and constants do not.
+        // Word operations leave a kept register loose; comparisons, loads, constants and
+        // operations whose result is whole whatever their operands were do not.
         const bool whole = (entry.kind >= B::Equal && entry.kind <= B::GreaterEq) || entry.kind == B::False ||
-                           (is_load(entry.kind) && !is_unaligned_load(entry.kind)) || (a_constant && b_constant);
+                           (is_load(entry.kind) && !is_unaligned_load(entry.kind)) || (a_constant && b_constant) ||
+                           result_whole_;
         loose_[general_register_of(entry.output, fields)] = !whole;
     }
     take_back_floats(set_aside);
@@ -540,9 +560,16 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
         sljit_emit_op1(c, SLJIT_MOV_S32, target, 0, target, 0);
         if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
     };
+    // Bitwise operations on whole registers give whole registers, and so does a mask by a
+    // non-negative constant (andi), whatever it masks.
+    const bool bitwise =
+        entry.kind == B::And64 || entry.kind == B::Or64 || entry.kind == B::Xor64 || entry.kind == B::Nor64;
+    const auto mask = [](Operand operand) { return operand.is_imm() && operand.argw >= 0; };
+    const bool whole = (bitwise && is_whole(a) && is_whole(b)) || (entry.kind == B::And64 && (mask(a) || mask(b)));
+    result_whole_ = whole;
     auto finish_64 = [&] {
         if (in_place) return;
-        if (word_only_) sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
+        if (word_only_ && !whole) sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
         sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
     };
     // Words compare as their sign extensions do.
@@ -608,7 +635,10 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
             sljit_emit_op2(c, SLJIT_MLSHR32, target, 0, a.arg, a.argw, b.arg, b.argw);
             // A shift by a constant of at least one clears bit 31, and where a 32-bit operation
             // clears the upper half the value is already its own sign extension.
-            if (kWordOperationsClearUpperHalf && b.is_imm() && (b.argw & 31) != 0) return finish_64();
+            if (kWordOperationsClearUpperHalf && b.is_imm() && (b.argw & 31) != 0) {
+                result_whole_ = true;
+                return finish_64();
+            }
             return finish_32();
         case B::Sra32:
             // The whole 64-bit value shifts, then its low word is sign-extended (in a word-only
@@ -771,14 +801,25 @@ void LiveGeneratorState::emit_float_binary(const BinaryOpEntry& entry, const Ins
         }
     }
     const Operand output = float_slot(entry.output, fields);
-    if ((output.arg & SLJIT_MEM) == 0) {
-        // Straight into the host register that keeps the result.
+    const bool commutes = op == SLJIT_ADD_F64 || op == SLJIT_MUL_F64;
+    if ((output.arg & SLJIT_MEM) == 0 && (output.arg == a.arg || (output.arg == b.arg && commutes))) {
+        // In place in the host register that keeps the result.
         sljit_emit_fop2(c, op | width, output.arg, 0, a.arg, a.argw, b.arg, b.argw);
         return;
     }
-    sljit_emit_fop2(c, op | width, SLJIT_FR0, 0, a.arg, a.argw, b.arg, b.argw);
-    sljit_emit_fop1(c, SLJIT_MOV_F64 | width, output.arg, output.argw, SLJIT_FR0, 0);
+    // Elsewhere the first operand is copied to the result's register first, and a copy between
+    // float registers keeps the upper half of its destination: that register is cleared before,
+    // so that the operation does not wait for whatever wrote it last (a division of the previous
+    // turn of a loop, say). Where the result's register is the second operand, the result is
+    // computed apart and copied over.
+    const bool apart = (output.arg & SLJIT_MEM) != 0 || output.arg == b.arg;
+    const sljit_s32 result = apart ? SLJIT_FR0 : output.arg;
+    if ((a.arg & SLJIT_MEM) == 0) start_float_chain(result);
+    sljit_emit_fop2(c, op | width, result, 0, a.arg, a.argw, b.arg, b.argw);
+    if (apart) sljit_emit_fop1(c, SLJIT_MOV_F64 | width, output.arg, output.argw, SLJIT_FR0, 0);
 }
+
+void LiveGeneratorState::start_float_chain(sljit_s32 reg) { sljit_emit_fset64(compiler_, reg, 0.0); }
 
 // mov.s and mov.d between registers kept at the move's width: the kept value moves in the host,
 // and for a single the slot's upper half (which the move copies too) moves in the context.
@@ -790,7 +831,10 @@ bool LiveGeneratorState::move_between_kept_floats(const UnaryOpEntry& entry, con
     const Operand input = float_slot(entry.input, fields), output = float_slot(entry.output, fields);
     if ((input.arg & SLJIT_MEM) != 0 || (output.arg & SLJIT_MEM) != 0) return false;
     const bool single = !is_double_operand(entry.input);
-    sljit_emit_fop1(compiler_, single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, output.arg, 0, input.arg, 0);
+    if (output.arg != input.arg) {
+        start_float_chain(output.arg);
+        sljit_emit_fop1(compiler_, single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, output.arg, 0, input.arg, 0);
+    }
     if (single) {
         const auto upper = [&](O kind) {
             return kFloatRegisters + 8 * static_cast<sljit_sw>(float_register_of(kind, fields)) + 4;
@@ -868,7 +912,7 @@ void LiveGeneratorState::emit_unary(const UnaryOpEntry& entry, const Instruction
                     return;
                 }
                 // What may be a loose value goes to the context sign-extended.
-                if (word_only_) load = SLJIT_MOV_S32;
+                if (word_only_ && !is_whole(*input)) load = SLJIT_MOV_S32;
             }
             sljit_emit_op1(c, load, SLJIT_R0, 0, input->arg, input->argw);
             std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
@@ -896,9 +940,13 @@ void LiveGeneratorState::emit_unary(const UnaryOpEntry& entry, const Instruction
 void LiveGeneratorState::emit_float_unary(const UnaryOpEntry& entry, const InstructionFields& fields) {
     sljit_compiler* c = compiler_;
     const Operand input = float_slot(entry.input, fields);
+    // The operations below write FR0 in part (a conversion, a negation from a register): it is
+    // cleared first, as is a result's register that is not the input's.
+    start_float_chain(SLJIT_FR0);
     // Stores the float result in FR0 to the output slot.
     auto store_float = [&](bool single) {
         const Operand output = float_slot(entry.output, fields);
+        if ((output.arg & SLJIT_MEM) == 0 && output.arg != input.arg) start_float_chain(output.arg);
         sljit_emit_fop1(c, single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, output.arg, output.argw, SLJIT_FR0, 0);
     };
     // Converts the input with an integer of the given width into FR0.
