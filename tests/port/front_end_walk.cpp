@@ -21,7 +21,9 @@ namespace test_support::front_end_walk {
 
 namespace {
 
-constexpr unsigned kPakWriteLimitMs = 20000;
+// How long of the run's time a walk waits for the pak to hold what it writes: the wait ends when
+// it does, and a paced run's time is the host's, which an overloaded machine gives it slowly.
+constexpr unsigned kPakWriteLimitMs = 120000;
 
 // Whether `check` reports no failure, its reports kept from the test's.
 bool passes_quietly(const std::function<void()>& check) {
@@ -273,13 +275,18 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
     const std::filesystem::path output = scratch_ / "stdout.txt";  // where the run's output goes
     std::filesystem::remove(output);                               // not the run before's
     ScriptedPlayer player(output, input, std::move(steps));
+    // A paced run's own time is the host's, which an overloaded machine gives it slowly: its own
+    // bound is then the backstop's (it ends at its last screen anyway).
+    const int bound = paced_ ? kWalkTimeLimitSeconds : std::stoi(run_seconds_);
+    const int backstop =
+        paced_ ? kWalkTimeLimitSeconds + 60 : std::max(kWalkTimeLimitSeconds, bound * kBoundsPerBackstop);
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, session.prefix(display_wrapper()),
-                            {{"VELKOR_RUN_SECONDS", run_seconds_},
+                            {{"VELKOR_RUN_SECONDS", std::to_string(bound)},
                              {"VELKOR_VERBOSE_TRACE", "1"},
                              {"VELKOR_CONTROLLER_PAK", pak().string()},
                              {"VELKOR_NATIVE_INPUT", input.string()},
                              {"VELKOR_LOCKSTEP", paced_ ? "0" : "1"}},
-                            std::max(kWalkTimeLimitSeconds, std::stoi(run_seconds_) * kBoundsPerBackstop));
+                            backstop);
     player.stop();
     EXPECT_EQ(player.steps_taken(), count) << "still waiting for \"" << player.waiting_for() << "\"\n"
                                            << result.standard_output;

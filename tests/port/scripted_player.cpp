@@ -23,10 +23,11 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // A lockstep run answers a hold within a millisecond or so of its frames' work.
 constexpr auto kHeldPollInterval = std::chrono::milliseconds(1);
 constexpr unsigned kDriveIntervalMs = 50;
-// How long a press waits for a frame to take it, or its release, before the walk goes on (and
-// fails on the screen it does not reach): far more than the slowest frame of a busy machine.
-constexpr auto kTakenLimit = std::chrono::seconds(10);
-constexpr unsigned kTakenLimitMs = 10000;
+// How long a press of a paced run waits for a frame to take it, or its release, before the walk
+// goes on (and fails on the screen it does not reach). The wait ends at the frame, so the limit is
+// only a backstop: a paced game on an overloaded machine can go seconds without a frame.
+constexpr auto kTakenLimit = std::chrono::seconds(120);
+constexpr unsigned kTakenLimitMs = 120000;
 // How far a lockstep run is let go at a time while a step waits for its record: a tenth of a
 // second of the game.
 constexpr std::uint64_t kLookAheadRetraces = 6;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/backstop_wait.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/standard_digest.h"
 #include "tests/tools/agent/update_walk_fixture.h"
@@ -42,25 +43,22 @@ bool is_button_colour(const test_support::Rgb& pixel) {
 // Waits at most `limit` for a button to show at `point` of the game's window.
 bool button_shows(const std::string& window, Point point, const std::filesystem::path& scratch,
                   std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        if (is_button_colour(test_support::window_pixel(window, point, scratch))) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return test_support::wait_until(
+        [&] { return is_button_colour(test_support::window_pixel(window, point, scratch)); }, limit,
+        std::chrono::milliseconds(200));
 }
 
 // Whether the game's session log has a line beginning with `record` within `limit`.
 bool session_has(const std::filesystem::path& log, const std::string& record, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        const std::string text = test_support::file_text(log);
-        for (std::size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) {
-            if (at == 0 || text[at - 1] == '\n') return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return test_support::wait_until(
+        [&] {
+            const std::string text = test_support::file_text(log);
+            for (std::size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) {
+                if (at == 0 || text[at - 1] == '\n') return true;
+            }
+            return false;
+        },
+        limit, std::chrono::milliseconds(100));
 }
 
 // Clicks at `target` until a button shows at `shown` (a click made before the frame that takes

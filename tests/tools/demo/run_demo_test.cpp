@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "tests/support/backstop_wait.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
 #include "tests/support/scratch_folder.h"
@@ -205,11 +206,10 @@ protected:
     // Whether `record` is in the session log within the limit (the log is the current start's:
     // it is removed before each start).
     bool record_appears(const std::string& record) const {
-        const auto deadline = std::chrono::steady_clock::now() + kRecordLimit;
-        do {
-            if (test_support::file_text(session_log()).find(record) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (std::chrono::steady_clock::now() < deadline);
+        if (test_support::wait_until(
+                [&] { return test_support::file_text(session_log()).find(record) != std::string::npos; }, kRecordLimit,
+                std::chrono::milliseconds(100)))
+            return true;
         ADD_FAILURE() << "the session log has no \"" << record << "\"\n" << test_support::file_text(session_log());
         return false;
     }
@@ -217,13 +217,19 @@ protected:
     // Where the line of the first report past `from` that holds `key` (or, with `held` false, does
     // not) ends in the session log; npos when none comes within the backstop.
     std::size_t report_after(std::size_t from, const std::string& key, bool held) const {
-        const auto deadline = std::chrono::steady_clock::now() + kTakenLimit;
-        do {
-            for (const HeldReport& report : held_reports(test_support::file_text(session_log()), from)) {
-                if (((report.held & game_bit(key)) != 0) == held) return report.end;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < deadline);
+        std::size_t end = std::string::npos;
+        const bool taken = test_support::wait_until(
+            [&] {
+                for (const HeldReport& report : held_reports(test_support::file_text(session_log()), from)) {
+                    if (((report.held & game_bit(key)) != 0) == held) {
+                        end = report.end;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kTakenLimit, std::chrono::milliseconds(20));
+        if (taken) return end;
         ADD_FAILURE() << "no frame of the game took " << (held ? "" : "the release of ") << key << "\n"
                       << test_support::file_text(session_log());
         return std::string::npos;
@@ -280,10 +286,8 @@ protected:
     void naming_a_note(const std::string& window) const {
         to_the_save_list(window);
         for (const char* key : {"Down", "Down", "z", "z", "Right", "z", "Down", "z", "Return"}) press(window, key);
-        const auto deadline = std::chrono::steady_clock::now() + kRecordLimit;
-        while (!only_note_of_the_game(file_bytes(pak())) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        test_support::wait_until([&] { return only_note_of_the_game(file_bytes(pak())); }, kRecordLimit,
+                                 std::chrono::milliseconds(100));
         press(window, "z");
     }
 
