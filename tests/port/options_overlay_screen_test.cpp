@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/port/game_program_fixture.h"
+#include "tests/support/backstop_wait.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/standard_digest.h"
 
@@ -198,13 +199,14 @@ protected:
     // The window's picture once `shown` holds for it; a failure naming `awaited` when it has not
     // within the backstop.
     WindowPicture picture_showing(const std::function<bool(const WindowPicture&)>& shown, const std::string& awaited) {
-        const auto deadline = std::chrono::steady_clock::now() + kOverlayAnswers;
-        WindowPicture seen = picture();
-        while (!shown(seen) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            seen = picture();
-        }
-        EXPECT_TRUE(shown(seen)) << "the window did not show " << awaited;
+        WindowPicture seen;
+        EXPECT_TRUE(test_support::wait_until(
+            [&] {
+                seen = picture();
+                return shown(seen);
+            },
+            kOverlayAnswers))
+            << "the window did not show " << awaited;
         return seen;
     }
 
