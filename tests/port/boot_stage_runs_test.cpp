@@ -22,8 +22,7 @@ using test_support::GameProgramTest;
 using test_support::ProgramRun;
 using test_support::records_in_order;
 
-// Far longer than any of these runs takes; only a hang reaches it.
-constexpr int kRunTimeLimitSeconds = 120;
+constexpr int kRunTimeLimitSeconds = test_support::kProgramRunBackstopSeconds;
 // The bound of the runs that end on their time. It counts from the renderer being ready (its
 // start on the software GPU, seconds under the sanitizers, comes before it), and the main loop's
 // first records and first frame come within half a second of that under the sanitizers on two

@@ -54,6 +54,12 @@ private:
     bool ended_ = false;
 };
 
+// How long of the host's time a run of the game program may take before the test calls it hung.
+// Only a hang reaches it: a run ends on its own or when its test ends it, and a lockstep run's
+// time is its own, which an overloaded machine gives it slowly (a minute of it has been seen to
+// take over two minutes).
+inline constexpr int kProgramRunBackstopSeconds = 900;
+
 class GameProgramTest : public ::testing::Test {
 protected:
     // Writes `bytes` as a ROM file of the scratch folder.

@@ -22,7 +22,7 @@ namespace {
 using test_support::GameProgramTest;
 using test_support::ProgramRun;
 
-constexpr int kShotRunTimeLimitSeconds = 150;
+constexpr int kShotRunTimeLimitSeconds = test_support::kProgramRunBackstopSeconds;
 constexpr const char* kShotRunSeconds = "30";
 const std::string kTitleComesUp = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004";
 // Held a second into the title, whose name shows by then.

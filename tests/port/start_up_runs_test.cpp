@@ -30,8 +30,7 @@ using test_support::ProgramRun;
 using test_support::records_in_order;
 using test_support::SyntheticVariant;
 
-// Far longer than any of these runs takes; only a hang reaches it.
-constexpr int kRunTimeLimitSeconds = 150;
+constexpr int kRunTimeLimitSeconds = test_support::kProgramRunBackstopSeconds;
 // A bound no run here should reach: each ends on its own or when the test closes its window.
 // The longest, the walk to the title and back, takes about 40 s from the renderer being ready
 // (3 s of start-up screen, the title's 5 s and the stand-in's 30 s, all in guest time); the

@@ -23,7 +23,7 @@ namespace {
 using test_support::GameProgramTest;
 using test_support::ProgramRun;
 
-constexpr int kTitleRunTimeLimitSeconds = 150;
+constexpr int kTitleRunTimeLimitSeconds = test_support::kProgramRunBackstopSeconds;
 constexpr const char* kTitleRunSeconds = "30";
 constexpr int kTitleScreenshots = 4;
 
