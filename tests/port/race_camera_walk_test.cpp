@@ -212,7 +212,8 @@ std::vector<EdgeSample> edge_samples(const ViewCamera& c) {
 // What the picture shows either side of one edge sample.
 struct EdgeLook {
     bool road_inside = false;
-    bool dark_outside = false;
+    bool world_outside = false;
+    std::array<int, 3> outside{};
 };
 
 bool road(const std::uint8_t* p) {
@@ -223,7 +224,28 @@ bool road(const std::uint8_t* p) {
         if (std::abs(p[i] - want[i]) > 24) return false;
     return true;
 }
-bool dark(const std::uint8_t* p) { return p[0] < 0x30 && p[1] < 0x30 && p[2] < 0x30; }
+// Beside the road the world shows: its grass, a tree standing on it (shaded from the trunk's
+// colour to the crown's) or, where the pixel looks up, the sky; far off, where a pixel takes in
+// more than one of them, a blend of two.
+bool between_colours(const std::uint8_t* p, const std::uint8_t (&a)[3], const std::uint8_t (&b)[3]) {
+    double along = 0.0, length = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        along += double(p[i] - a[i]) * (b[i] - a[i]);
+        length += double(b[i] - a[i]) * (b[i] - a[i]);
+    }
+    const double share = std::clamp(along / length, 0.0, 1.0);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - a[i] - share * (b[i] - a[i])) > 24) return false;
+    return true;
+}
+bool beside_the_road(const std::uint8_t* p) {
+    const std::uint8_t(*world[])[3] = {&test_support::kSyntheticGrassColour, &test_support::kSyntheticSkyColour,
+                                       &test_support::kSyntheticTrunkColour, &test_support::kSyntheticCrownColour};
+    for (std::size_t a = 0; a < std::size(world); ++a)
+        for (std::size_t b = a + 1; b < std::size(world); ++b)
+            if (between_colours(p, *world[a], *world[b])) return true;
+    return false;
+}
 
 EdgeLook look_across(const Screenshot& shot, const EdgeSample& e) {
     const test_support::PictureMapping picture(shot);
@@ -232,7 +254,8 @@ EdgeLook look_across(const Screenshot& shot, const EdgeSample& e) {
         const int y = std::clamp(picture.window_y(p.y), 0, shot.height - 1);
         return shot.at(x, y);
     };
-    return {road(pixel(e.inside)), dark(pixel(e.outside))};
+    const std::uint8_t* outside = pixel(e.outside);
+    return {road(pixel(e.inside)), beside_the_road(outside), {outside[0], outside[1], outside[2]}};
 }
 
 // The start line's banner as the track's graphics draw it: a board across the road on the line of
@@ -865,7 +888,7 @@ std::function<std::optional<HeldControls>(const std::string&)> reverse_and_brake
 }
 
 // The road's edges in the standing view where the camera and the view's projection put them: road
-// two pixels inside each edge in view, background two outside (see edge_samples). Left out are
+// two pixels inside each edge in view, the world beside it two outside (see edge_samples). Left out are
 // the edges whose outside pixel looks up while any of the banner lies ahead (the banner stands
 // higher than the eye, so it shows only where the view looks up), those whose pixels lie in or
 // near the outline of the player's own vehicle, which covers the road where its body shows, and
@@ -916,7 +939,9 @@ EdgesLook look_at_the_edges(const Screenshot& shot, const ViewCamera& c, const D
         if (under_another(e.inside) || under_another(e.outside)) continue;
         const EdgeLook look = look_across(shot, e);
         if (!look.road_inside) result.misses += e.where + ": no road inside\n";
-        if (!look.dark_outside) result.misses += e.where + ": no background outside\n";
+        if (!look.world_outside)
+            result.misses += e.where + ": no grass, tree or sky outside but " + std::to_string(look.outside[0]) + ", " +
+                             std::to_string(look.outside[1]) + ", " + std::to_string(look.outside[2]) + "\n";
         ++result.checked;
     }
     return result;

@@ -1,13 +1,15 @@
-// The scenic tracks' worlds as a person sees them: a run of the synthetic game whose vehicles draw
-// their bodies and wheels goes through the front end into a race on each scenic track, pauses once view 0's chase camera has taken over from the fly-in and reads
-// the window once the paused view stands, then quits the race. Everything a look expects comes
-// from what the synthetic game wrote (tests/support/synthetic_track_graphics.h,
-// synthetic_vehicle_models.h, synthetic_race_pause_page.h) and where the camera record and the
-// vehicles' start records put it: the textured road under the player's vehicle and round the
-// circle ahead, the grass beside it, the sky above the horizon and the grass and road below it,
-// the player's vehicle body in its colour and band where its box projects and nowhere else, and
-// the pause page's title and eight entries as lines of text centred on the page's centre, inside
-// the window.
+// The tracks' worlds as a person sees them: a run of the synthetic game whose vehicles draw their
+// bodies and wheels goes through the front end into a race on each track, pauses once view 0's
+// chase camera has taken over from the fly-in and reads the window once the paused view stands,
+// then quits the race. Everything a look expects comes from what the synthetic game wrote
+// (tests/support/synthetic_track_graphics.h, synthetic_vehicle_models.h,
+// synthetic_race_pause_page.h) and where the camera record and the vehicles' start records put
+// it: the track's textured road under the player's vehicle and round the circle ahead, the grass
+// beside it, the sky above the horizon and the grass and road below it, the player's vehicle body
+// in its colour and band where its box projects and nowhere else, and the pause page's title and
+// eight entries as lines of text centred on the page's centre, inside the window. On a track
+// without the world (synthetic_track_graphics.h) the look finds the body and the page, and
+// neither grass nor sky.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +33,9 @@
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_pause_page.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_graphics.h"
+#include "tests/support/synthetic_track_placements.h"
 #include "tests/support/synthetic_vehicle_models.h"
 
 namespace test_support::race_worlds_walk {
@@ -91,10 +95,36 @@ bool road(const std::uint8_t* p) {
     return false;
 }
 bool grass(const std::uint8_t* p) { return near(p, rgb(test_support::kSyntheticGrassColour)); }
-bool sky(const std::uint8_t* p) { return near(p, rgb(test_support::kSyntheticSkyColour)); }
 // Far off the ground's texels and edges blend: the grass, the road and the edge lines, and any
 // blend of them, hold no more blue than green, and the sky does.
 bool ground(const std::uint8_t* p) { return p[2] <= p[1] + kTolerance / 2 && p[1] > 0x20; }
+
+// What sets one track's look apart: whether it has the world at all, its road's colours and the
+// sky's. The scenic road shows its grey bands; the textured road its palette's colour after the
+// one rotation the race has run (its far side, on the fogged track, blended into the fog's colour,
+// which is that track's sky).
+struct TrackWorld {
+    std::uint32_t track;
+    bool world() const { return test_support::synthetic_track_world(track); }
+    bool banded() const { return test_support::synthetic_scenic_track(track); }
+    bool fogged() const { return track == test_support::kSyntheticFoggedTrack; }
+    Rgb sky_colour() const {
+        return fogged() ? rgb(test_support::kSyntheticFogColour) : rgb(test_support::kSyntheticSkyColour);
+    }
+    bool road(const std::uint8_t* p) const {
+        if (banded()) return race_worlds_walk::road(p);
+        const Rgb next = widened(test_support::kSyntheticRoadColours[2]);
+        return fogged() ? between(p, next, sky_colour()) : near(p, next);
+    }
+    bool sky(const std::uint8_t* p) const { return near(p, sky_colour()); }
+    // Far off, below the horizon: the grass, the road or their blend; the scenic road's greys and
+    // cream, like the grass, hold no more blue than green, the textured road's colour does.
+    bool ground(const std::uint8_t* p) const {
+        if (race_worlds_walk::ground(p) || road(p)) return true;
+        return !banded() &&
+               between(p, widened(test_support::kSyntheticRoadColours[2]), rgb(test_support::kSyntheticGrassColour));
+    }
+};
 
 // A rectangle of the screen, in the game's pixels.
 struct Box {
@@ -127,7 +157,8 @@ std::optional<Box> cylinder_box(const ViewCamera& c, double x, double z, double 
 }
 
 // What hides the ground in a paused look besides the player's body: the trees, every other
-// vehicle (its body and wheels, its shadow round it) and the pause page, each as a box.
+// vehicle (its body and wheels, its shadow round it), the textured roads' banner, the fogged
+// track's boards and the pause page, each as a box.
 struct Covers {
     std::vector<Box> boxes;
     bool cover(const ScreenPoint& p) const {
@@ -144,8 +175,34 @@ const double kVehicleReach =
 // The body's box lies from the body node's origin, 0.25 above the vehicle's position, up.
 constexpr double kBodyNodeLift = 0.25;
 
-Covers covers(const ViewCamera& c, const std::vector<RaceVehicle>& others) {
+// The start line's banner on the textured roads: the box round its corners, on the line of the
+// first gate from the circuit's centre across the road.
+std::optional<Box> banner_box(const ViewCamera& c) {
+    const test_support::RouteGate start = test_support::synthetic_circuit_route_block().gates.front();
+    const double a = std::atan2(start.z, start.x);
+    Box box;
+    for (const double r : {test_support::kSyntheticCircuitRadius - test_support::kSyntheticRoadHalfWidth,
+                           test_support::kSyntheticCircuitRadius + test_support::kSyntheticRoadHalfWidth})
+        for (const double y : {test_support::kSyntheticStartBannerBottom, test_support::kSyntheticStartBannerTop}) {
+            const auto p = projected(c, {r * std::cos(a), y, r * std::sin(a)});
+            if (!p) return std::nullopt;
+            box.take(*p);
+        }
+    return box;
+}
+
+Covers covers(const ViewCamera& c, const std::vector<RaceVehicle>& others, const TrackWorld& world) {
     Covers result;
+    if (!world.banded()) {
+        if (const auto box = banner_box(c)) result.boxes.push_back(*box);
+    }
+    if (world.fogged()) {
+        for (const test_support::SyntheticBoard& board : test_support::kSyntheticBoards) {
+            const auto box = cylinder_box(c, board.x, board.z, test_support::kSyntheticBoardHalfWidth, 0.0,
+                                          test_support::kSyntheticBoardHeight);
+            if (box) result.boxes.push_back(*box);
+        }
+    }
     for (const test_support::SyntheticTree& tree : test_support::synthetic_trees()) {
         const auto box = cylinder_box(c, tree.x, tree.z, test_support::kSyntheticTreeHalfWidth * std::sqrt(2.0), 0.0,
                                       test_support::kSyntheticTreeHeight);
@@ -165,7 +222,7 @@ struct PausedLook {
 };
 
 // What one look found wrong, line by line; empty when it shows what it must.
-std::string look_faults(const Screenshot& shot, const PausedLook& look) {
+std::string look_faults(const Screenshot& shot, const PausedLook& look, const TrackWorld& world) {
     std::ostringstream faults;
     if (shot.width <= 0) return "no picture\n";
     if (!look.camera) return "no standing camera\n";
@@ -182,7 +239,7 @@ std::string look_faults(const Screenshot& shot, const PausedLook& look) {
             others.push_back(v);
     }
     if (!player) return "no start record of the followed vehicle\n";
-    const Covers hidden = covers(c, others);
+    const Covers hidden = covers(c, others, world);
 
     // The player's body: its colour and its band where the box round it projects, its colour
     // nowhere else.
@@ -209,6 +266,16 @@ std::string look_faults(const Screenshot& shot, const PausedLook& look) {
     if (band_inside < kLeastBandPixels * picture.scale * picture.scale / 4)
         faults << "the body's band shows on " << band_inside << " pixels where its box projects\n";
     if (body_outside != 0) faults << "the body's colour shows on " << body_outside << " pixels away from its box\n";
+
+    // A track without the world shows neither its grass nor a sky.
+    if (!world.world()) {
+        int world_pixels = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                world_pixels += grass(shot.at(x, y)) || near(shot.at(x, y), rgb(test_support::kSyntheticSkyColour));
+        if (world_pixels != 0) faults << "the grass's or the sky's colour shows on " << world_pixels << " pixels\n";
+        return faults.str();
+    }
 
     // The road: points across it round the circle ahead show its colours, the dark and the light
     // band both; the grass just beside both its edges shows the grass's colour.
@@ -243,7 +310,7 @@ std::string look_faults(const Screenshot& shot, const PausedLook& look) {
                 ++road_points;
                 dark += near(c8, road_colour(0)) ? 1 : 0;
                 light += near(c8, road_colour(1)) ? 1 : 0;
-                if (!road(c8))
+                if (!world.road(c8))
                     faults << "road at radius " << r << " shows " << int(c8[0]) << ", " << int(c8[1]) << ", "
                            << int(c8[2]) << " at " << p->x << ", " << p->y << "\n";
             } else {
@@ -257,7 +324,8 @@ std::string look_faults(const Screenshot& shot, const PausedLook& look) {
     constexpr int kLeastRoadPoints = 30, kLeastGrassPoints = 5;
     if (road_points < kLeastRoadPoints) faults << "only " << road_points << " road points in view\n";
     if (grass_points < kLeastGrassPoints) faults << "only " << grass_points << " grass points in view\n";
-    if (dark == 0 || light == 0) faults << "the road shows " << dark << " dark and " << light << " light points\n";
+    if (world.banded() && (dark == 0 || light == 0))
+        faults << "the road shows " << dark << " dark and " << light << " light points\n";
 
     // The horizon: the line of the eye's level far ahead. Three lines above it the sky shows, four
     // below it the ground (the grass or the road's far side), wherever no tree stands.
@@ -266,10 +334,10 @@ std::string look_faults(const Screenshot& shot, const PausedLook& look) {
         const ScreenPoint above{x, horizon - 3.0}, below{x, horizon + 4.0};
         if (hidden.cover(above) || hidden.cover(below)) continue;
         ++columns;
-        if (!sky(pixel(above)))
+        if (!world.sky(pixel(above)))
             faults << "above the horizon (line " << horizon << ") at column " << x << ": " << int(pixel(above)[0])
                    << ", " << int(pixel(above)[1]) << ", " << int(pixel(above)[2]) << "\n";
-        if (!ground(pixel(below)))
+        if (!world.ground(pixel(below)))
             faults << "below the horizon (line " << horizon << ") at column " << x << ": " << int(pixel(below)[0])
                    << ", " << int(pixel(below)[1]) << ", " << int(pixel(below)[2]) << "\n";
     }
@@ -360,10 +428,15 @@ std::string question_faults(const Screenshot& shot) {
     return faults.str();
 }
 
-// To the race of track `track`: the note (which has opened every track to the first game type) is chosen, the first game type taken, the race settings
-// stepped right to the track, the vehicle set-up confirmed. Once view 0's chase camera has taken
-// over, start pauses the race; once the paused view stands, the window is read, and the pause
-// menu quits the race.
+// The first tracks of game type 6, the type played with items and hit points, whose race settings
+// open on the first of them.
+constexpr std::uint32_t kFirstTypeSixTrack = test_support::kSyntheticRaceTracks - 2;
+
+// To the race of track `track`: the note (which has opened every track to the first game type) is
+// chosen, the game type taken (the first, or for game type 6's tracks the last, which up reaches
+// from the first), the race settings stepped right to the track, the vehicle set-up confirmed.
+// Once view 0's chase camera has taken over, start pauses the race; once the paused view stands,
+// the window is read, and the pause menu quits the race.
 class RaceWorldsWalkTest : public FrontEndWalkTest {
 protected:
     struct Looked {
@@ -383,10 +456,17 @@ protected:
         }));
         std::vector<ScriptedStep> steps = to_the_save_list();
         for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
-        steps.push_back(press_once_on(kToGameType, raw::kA));
-        steps.push_back(press_once_on(kToRaceSettings, track > 0 ? raw::kRight : raw::kA));
-        for (std::uint32_t t = 1; t < track; ++t) steps.push_back(press(raw::kRight));
-        if (track > 0) steps.push_back(press(raw::kA));
+        const bool type_six = track >= kFirstTypeSixTrack;
+        if (type_six) {
+            steps.push_back(press_once_on(kToGameType, raw::kUp));
+            steps.push_back(press(raw::kA));
+        } else {
+            steps.push_back(press_once_on(kToGameType, raw::kA));
+        }
+        const std::uint32_t first = type_six ? kFirstTypeSixTrack : 0;
+        steps.push_back(press_once_on(kToRaceSettings, track > first ? raw::kRight : raw::kA));
+        for (std::uint32_t t = first + 1; t < track; ++t) steps.push_back(press(raw::kRight));
+        if (track > first) steps.push_back(press(raw::kA));
         steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
         steps.push_back({"GUEST_VIEW_CAMERA: view=0 vehicle=0 mode=2 ", raw::kStart, kRaceHoldMs, 0, {}});
         const auto look = std::make_shared<PausedLook>();
@@ -421,10 +501,11 @@ protected:
             steps.push_back({race_page_on("other page 8"), 0, 0, kGapMs, {}});
         }
         steps.push_back(answering_the_quit_question());
-        const auto shows = [look](const std::filesystem::path& file) {
+        const TrackWorld world{track};
+        const auto shows = [look, world](const std::filesystem::path& file) {
             const Screenshot shot = test_support::read_screenshot(file);
             if (file.filename() == "question.ppm") return question_faults(shot).empty();
-            return look_faults(shot, *look).empty() && page_faults(shot).empty();
+            return look_faults(shot, *look, world).empty() && page_faults(shot).empty();
         };
         Looked looked;
         looked.run = walk(
@@ -436,28 +517,32 @@ protected:
     }
 };
 
-// Each scenic track the first game type races on: the world loads whole, and the paused look
-// shows the road, the grass, the horizon, the player's body and the pause page where they lie;
-// in the first race, quitting late asks its question where the page lies.
-TEST_F(RaceWorldsWalkTest, EachScenicTracksRaceShowsItsRoadHorizonThePlayersBodyAndThePausePage) {
+// The race on the track: the world loads whole, and the paused look shows the player's body and
+// the pause page where they lie and, on a track with the world, the road, the grass and the
+// horizon; on track 1, quitting late asks its question where the page lies.
+constexpr std::uint32_t kAskingTrack = 1;
+class EveryTrackTest : public RaceWorldsWalkTest, public testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(EveryTrackTest, TheRaceShowsItsRoadHorizonThePlayersBodyAndThePausePage) {
     if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     use_variant(test_support::SyntheticVariant::seen_vehicles);
-    bool asked = false;
-    for (const std::uint32_t track : test_support::kSyntheticScenicTracks) {
-        if (track >= test_support::kSyntheticRaceTracks - 2) continue;  // game type 6's tracks
-        SCOPED_TRACE("track " + std::to_string(track));
-        const Looked looked = race_on(track, !asked);
-        if (!asked) {
-            EXPECT_EQ(question_faults(looked.question), "");
-            asked = true;
-        }
-        for (const char* record : {"PALETTE_NOT_FOUND", "RESOURCE_LINK_BOUNDED", "DISPLAY_LIST_BOUNDED"})
-            EXPECT_FALSE(has(looked.run.standard_output, record)) << record;
-        EXPECT_EQ(look_faults(looked.shot, looked.look), "");
-        EXPECT_EQ(page_faults(looked.shot), "");
+    const std::uint32_t track = GetParam();
+    const bool asking = track == kAskingTrack;
+    const Looked looked = race_on(track, asking);
+    if (asking) {
+        EXPECT_EQ(question_faults(looked.question), "");
     }
+    for (const char* record : {"PALETTE_NOT_FOUND", "RESOURCE_LINK_BOUNDED", "DISPLAY_LIST_BOUNDED"})
+        EXPECT_FALSE(has(looked.run.standard_output, record)) << record;
+    EXPECT_EQ(look_faults(looked.shot, looked.look, TrackWorld{track}), "");
+    EXPECT_EQ(page_faults(looked.shot), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(RaceWorldsWalkTest, EveryTrackTest, testing::Range(0u, test_support::kSyntheticRaceTracks),
+                         [](const testing::TestParamInfo<std::uint32_t>& info) {
+                             return "Track" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace test_support::race_worlds_walk

@@ -1,8 +1,10 @@
-// The road is one display list: it sets its own modes (one cycle, the texel's colour alone, an
-// opaque surface with no depth test, no culling, fog or lighting), loads the 256-colour palette
+// The world is one display list. It draws the grass first, a square of two triangles shaded in
+// its vertices' colour; then the road: it sets its own modes (one cycle, the texel's colour alone,
+// an opaque surface with no depth test, no culling, fog or lighting), loads the 256-colour palette
 // and the 8 x 8 colour-indexed texture, then draws each of the ring's segments as two triangles
-// from four vertices; then the start line's banner, shaded in its vertices' colour, two triangles
-// from four vertices more. The fogged road draws its segments away from the grid first, in two
+// from four vertices; then, on the textured roads, the start line's banner, shaded in its
+// vertices' colour, two triangles from four vertices more; then the trees, shaded in the same
+// way, two triangles a board. The fogged road draws its segments away from the grid first, in two
 // cycles with fog: the texel's colour, then the fog's colour blended over it by the vertices' fog;
 // then the grid's segments as the textured road draws them all, with no fog: their vertices lie
 // near the chase cameras of the grid and some behind them, and a vertex behind the eye is fully
@@ -34,8 +36,8 @@ namespace test_support {
 
 namespace {
 
-// The plain road, the textured road and the fogged road, 32 KiB and 16 KiB apart.
-// The scenic world 8 KiB on from the plain road.
+// The plain road, then the worlds of the scenic, the textured and the fogged road, 8 KiB, 24 KiB
+// and 16 KiB apart.
 constexpr std::uint32_t kPlainGraphicsRom = 0x00630000u;
 constexpr std::uint32_t kScenicGraphicsRom = 0x00632000u;
 constexpr std::uint32_t kTexturedGraphicsRom = 0x00638000u;
@@ -83,6 +85,14 @@ constexpr std::uint32_t kGrassVertices = 4;
 constexpr std::uint32_t kTreeBoards = 2;
 constexpr std::uint32_t kTreeVertices = 4 * kTreeBoards;
 constexpr std::uint32_t kTrees = 2 * kSyntheticTreesPerRing;
+constexpr std::uint32_t kSceneryVertices = kGrassVertices + kTrees * kTreeVertices;
+constexpr std::uint32_t kBoardVertices = 4;
+// The vertices after the ring's: the banner's, the fogged road's board's, then the scenery's
+// (the grass's, then the trees').
+std::uint32_t board_vertex_index() { return kRingVertices + kBannerVertices; }
+std::uint32_t scenery_vertex_index(RoadKind kind) {
+    return board_vertex_index() + (kind == RoadKind::fogged ? kBoardVertices : 0);
+}
 // Texture coordinates are in 32nds of a texel.
 constexpr std::int32_t kTexelUnits = 32;
 // Models are drawn in sixteenths of a world unit.
@@ -98,7 +108,6 @@ constexpr std::uint32_t kObjects = 0x40;
 constexpr std::uint32_t kMostObjects = 2;
 constexpr std::uint32_t kPalettes = kObjects + kMostObjects * game::kObjectDefSize;
 constexpr std::uint32_t kDisplayList = 0x140;
-constexpr std::uint32_t kBoardVertices = 4;
 
 void store_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
@@ -143,8 +152,9 @@ std::vector<std::uint32_t> board_commands(std::uint32_t vertices) {
     return words;
 }
 
-// The road's commands, with the vertices at `vertices` (offsets in the resource); the plain
-// road's list only ends.
+// The world's commands, with the vertices at `vertices` (offsets in the resource): the grass
+// first, as no depth test keeps it from being painted over the road, then the road, its banner
+// and the trees; the plain road's list only ends.
 std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, std::uint32_t texels,
                                          std::uint32_t vertices) {
     constexpr std::uint32_t kLoadSync = 0xE6000000u, kTileSync = 0xE8000000u;
@@ -163,12 +173,9 @@ std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, s
     constexpr std::uint32_t kGeometryFog = 0x00010000u;
     if (kind == RoadKind::plain) return {0xDF000000u, 0};
     const bool scenic = kind == RoadKind::scenic;
-    // The scenic world's grass: its four vertices after the ring's and the banner's.
-    std::vector<std::uint32_t> words;
-    if (scenic) {
-        words = solid_shade_modes();
-        add_quad(words, vertices + kVertexBytes * (kRingVertices + kBannerVertices));
-    }
+    const std::uint32_t scenery = vertices + kVertexBytes * scenery_vertex_index(kind);
+    std::vector<std::uint32_t> words = solid_shade_modes();
+    add_quad(words, scenery);
     const std::vector<std::uint32_t> road_modes = {
         kPipeSync,
         0,
@@ -244,11 +251,9 @@ std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, s
     words.insert(words.end(), {kPipeSync, 0, kCombineHigh, kShadeOnlyLow, 0xD7000000u, 0});
     if (!scenic) four_vertices_two_triangles(vertices + kVertexBytes * kRingVertices);
     // The trees, shaded as the banner is.
-    if (scenic) {
-        const std::uint32_t trees = vertices + kVertexBytes * (kRingVertices + kBannerVertices + kGrassVertices);
-        for (std::uint32_t board = 0; board < kTrees * kTreeBoards; ++board)
-            four_vertices_two_triangles(trees + 4 * kVertexBytes * board);
-    }
+    const std::uint32_t trees = scenery + kVertexBytes * kGrassVertices;
+    for (std::uint32_t board = 0; board < kTrees * kTreeBoards; ++board)
+        four_vertices_two_triangles(trees + 4 * kVertexBytes * board);
     words.push_back(kPipeSync);
     words.push_back(0);
     words.push_back(0xDF000000u);
@@ -298,6 +303,8 @@ bool synthetic_scenic_track(std::uint32_t track) {
            std::end(kSyntheticScenicTracks);
 }
 
+bool synthetic_track_world(std::uint32_t track) { return road_kind(track) != RoadKind::plain; }
+
 std::uint32_t synthetic_scenic_road_texel(std::uint32_t s, std::uint32_t t) {
     if (t == 0 || t == kSyntheticScenicTextureSide - 1) return kSyntheticEdgeLineEntry;
     return s < kSyntheticScenicTextureSide / 2 ? kSyntheticDarkRoadEntry : kSyntheticLightRoadEntry;
@@ -318,17 +325,15 @@ std::vector<SyntheticTree> synthetic_trees() {
 std::vector<std::uint8_t> track_graphics_resource(RoadKind kind) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
-    const bool textured = kind != RoadKind::plain;
+    const bool world = kind != RoadKind::plain;
     const bool board = kind == RoadKind::fogged;
-    const std::uint32_t vertices_count = kRingVertices + (textured ? kBannerVertices : 0) +
-                                         (board ? kBoardVertices : 0) +
-                                         (kind == RoadKind::scenic ? kGrassVertices + kTrees * kTreeVertices : 0);
+    const std::uint32_t vertices_count = world ? scenery_vertex_index(kind) + kSceneryVertices : kRingVertices;
     // The lists' lengths do not depend on their addresses.
     const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(kind, 0, 0, 0).size());
     const std::uint32_t board_list = kDisplayList + list_bytes;
     const auto board_list_bytes = board ? static_cast<std::uint32_t>(4 * board_commands(0).size()) : 0u;
     const std::uint32_t vertices = board_list + board_list_bytes;
-    const std::uint32_t board_vertices = vertices + kVertexBytes * (kRingVertices + kBannerVertices);
+    const std::uint32_t board_vertices = vertices + kVertexBytes * board_vertex_index();
     const std::uint32_t image_data = vertices + kVertexBytes * vertices_count;
     const std::uint32_t texels = image_data + 2 * kPaletteColours;
     const std::uint32_t image_bytes = 2 * kPaletteColours + kTextureSide * kTextureSide;
@@ -405,11 +410,11 @@ std::vector<std::uint8_t> track_graphics_resource(RoadKind kind) {
             store_word(bytes, v + 12, 0xFFFFFFFFu);
         }
     }
-    if (kind == RoadKind::scenic) store_scenery(bytes, vertices + kVertexBytes * (kRingVertices + kBannerVertices));
+    if (world) store_scenery(bytes, vertices + kVertexBytes * scenery_vertex_index(kind));
 
     // The banner: its bottom (0, 1) and top (2, 3) at the road's inner and outer edge, on the
     // line of the first gate from the circuit's centre.
-    if (textured) {
+    if (world) {
         const RouteGate start = synthetic_circuit_route_block().gates.front();
         const double a = std::atan2(start.z, start.x);
         for (std::uint32_t k = 0; k < kBannerVertices; ++k) {
@@ -470,7 +475,9 @@ void add_track_graphics_main_section_data(std::vector<GuestImage>& data) {
     GuestImage start(game::kTextureAnimStartTime);
     start.f32(kSyntheticRoadCycleDelay);
     data.push_back(start);
-    for (const std::uint32_t t : kSyntheticScenicTracks) {
+    for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) {
+        // The fogged track's sky is the fog's colour; a plain road's track has no world.
+        if (road_kind(t) == RoadKind::fogged || road_kind(t) == RoadKind::plain) continue;
         GuestImage sky(game::kTrackColours + 3 * t);
         for (const std::uint8_t channel : kSyntheticSkyColour) sky.u8(channel);
         data.push_back(sky);

@@ -1,23 +1,24 @@
 #pragma once
 // The synthetic circuit's graphics resource (track number + 101): the object the track's world
-// places, "CIRCUIT", drawn as the ring of flat road the collision describes. On the scenic tracks
-// the object is a world a person can see: a square of grass on the ground far out round the
-// circuit, under a sky of the track's colour row (the colour the race clears its picture to), so
-// that the two meet at the horizon; the road on it textured with grey bands across it and cream
-// edge lines along it; and trees beside the road, each two crossed upright boards shaded from a
-// trunk's brown at the ground to a crown's green at the top.
-// On the textured track the road is textured, every texel of its texture showing colour 1 of the
-// track's palette, and the track's texture-animation list has one record, which cycles colours 1
-// to 3 of that palette once, a moment after the race binds it, and then not again for hours: a
-// screenshot of that race shows the road in the cycle's next colour, the one the palette holds at
-// entry 3, not the colour the ROM holds at entry 1. Over its start line (the circuit's first
-// gate) a banner spans the road, a board standing in the line across the road between its edges,
-// in one solid colour and higher than the chase camera's eye, so that no vehicle ever hides it
-// from a chase view and it never hides the road. On the other tracks the object's list only ends
-// and nothing is animated: the walks that race there see the road's marks, the vehicles' shadows
-// and the pages over the race on a black background. The fogged track
+// places, "CIRCUIT", drawn as the ring of flat road the collision describes, in a world a person
+// can see: a square of grass on the ground far out round the circuit, under a sky of the track's
+// colour row (the colour the race clears its picture to), so that the two meet at the horizon;
+// trees beside the road, each two crossed upright boards shaded from a trunk's brown at the ground
+// to a crown's green at the top. Every track but 0 and 7 has that world; the tracks differ in
+// their roads. On the scenic tracks the road is textured with grey bands across it and cream edge
+// lines along it. On the textured track the road is textured, every texel of its texture showing
+// colour 1 of the track's palette, and the track's texture-animation list has one record, which
+// cycles colours 1 to 3 of that palette once, a moment after the race binds it, and then not again
+// for hours: a screenshot of that race shows the road in the cycle's next colour, the one the
+// palette holds at entry 3, not the colour the ROM holds at entry 1. Over its start line (the
+// circuit's first gate) a banner spans the road, a board standing in the line across the road
+// between its edges, in one solid colour and higher than the chase camera's eye, so that no
+// vehicle ever hides it from a chase view and it never hides the road. The fogged track
 // (tests/support/synthetic_track_fog.h) has the textured track's road, drawn with fog away from
-// the grid.
+// the grid, and its sky is the fog's colour. On tracks 0 and 7 the object's list only ends and
+// nothing is animated: the walks that race there read the road's marks, the vehicles' shadows,
+// the pages over the race and the screens after it (which show its last frame through their
+// panels) on a black background.
 #include <cstdint>
 #include <vector>
 
@@ -30,10 +31,12 @@ inline constexpr std::uint32_t kSyntheticTexturedTrack = 3;
 // The scenic tracks: 1, 4 and 5 of the first game types (4 and 5 open to a note with a podium in
 // the race series' first two classes) and 6, game type 6's first.
 inline constexpr std::uint32_t kSyntheticScenicTracks[] = {1, 4, 5, 6};
+// Whether the track has the world: grass, trees and its sky round its road.
+bool synthetic_track_world(std::uint32_t track);
 bool synthetic_scenic_track(std::uint32_t track);
 
-// The scenic world: the grass square's half side about the circuit's centre and its colour; the
-// sky's colour (8-bit red, green, blue).
+// The world: the grass square's half side about the circuit's centre and its colour; the sky's
+// colour (8-bit red, green, blue) on every track with the world but the fogged one.
 inline constexpr double kSyntheticGrassHalfSide = 1500.0;
 inline constexpr std::uint8_t kSyntheticGrassColour[3] = {0x30, 0x90, 0x30};
 inline constexpr std::uint8_t kSyntheticSkyColour[3] = {0x60, 0xA8, 0xE8};
@@ -72,7 +75,7 @@ inline constexpr std::uint32_t kSyntheticRoadTexel = 1;
 // the ground, across the whole road, shaded in one colour (8-bit red, green, blue).
 inline constexpr double kSyntheticStartBannerBottom = 14.0;
 inline constexpr double kSyntheticStartBannerTop = 24.0;
-inline constexpr std::uint8_t kSyntheticStartBannerColour[3] = {0xFF, 0xFF, 0x00};
+inline constexpr std::uint8_t kSyntheticStartBannerColour[3] = {0xFF, 0x80, 0xFF};
 
 // The record's first run comes kSyntheticRoadCycleDelay seconds of game time after the binding,
 // its next one kSyntheticRoadCyclePeriod seconds later.
