@@ -539,15 +539,20 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
 
 // The records a lockstep run computes: the game's modes, the race's records (its drive records
 // among them, with every vehicle's place on every racing frame), the presses as the program took
-// them and the retraces it held at.
+// them and the retraces it held at, up to the walk's last mode change. After it the run goes on by
+// itself until the test ends it, so how many frames (and which last release) follow depends on
+// when that is, not on what the run computed.
 std::vector<std::string> computed_records(const std::string& output) {
     std::vector<std::string> records;
+    std::size_t through_last_mode = 0;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         for (const char* tag : {"GUEST_GAME_MODE: ", "GUEST_RACE_", "NATIVE_INPUT: ", "LOCKSTEP_HELD: "}) {
             if (line.rfind(tag, 0) == 0) records.push_back(line);
         }
+        if (line.rfind("GUEST_GAME_MODE: ", 0) == 0) through_last_mode = records.size();
     }
+    records.resize(through_last_mode);
     return records;
 }
 
