@@ -99,17 +99,6 @@ find_library(IMGUI_ARCHIVE libimgui.a REQUIRED)
 find_path(IMGUI_BACKEND_DIR imgui_impl_vulkan.cpp PATHS ${VELKOR_WINDOWS_LIBRARIES}/share/imgui/backends NO_DEFAULT_PATH
           NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-add_subdirectory(platform)
-add_subdirectory(third_party)
-add_subdirectory(source/runtime/core/base)
-add_subdirectory(source/runtime/recompiler)
-add_subdirectory(source/NativeRsp)
-add_subdirectory(source/runtime/guestos/os)
-add_subdirectory(source/runtime/guestos/hardware)
-add_subdirectory(source/runtime/guestos/entries)
-# The render interface with its Vulkan and Direct3D 12 back ends.
-add_subdirectory(render-interface)
-
 # The programs the build runs (the SPIR-V parse check of the renderer's shaders, the release
 # build tool, and for the tests the writer of the synthetic game's ROM and digests) are the build
 # machine's: the tree configured for it in a folder of this build, building only them, with the
@@ -142,13 +131,12 @@ foreach(path IN LISTS VELKOR_HOST_PROGRAM_PATHS)
   add_dependencies(${name} velkor_build_machine_programs)
 endforeach()
 
-add_subdirectory(source/runtime/mods)
-add_subdirectory(source/runtime/core/start)
+# The product's folders, the Linux build's list (CMakeLists.txt).
+add_subdirectory(third_party)
 include(cmake/ReleaseDigests.cmake)
-add_subdirectory(tools)
-add_subdirectory(port)
-add_subdirectory(game)
-add_subdirectory(lantern)
+foreach(subdirectory IN LISTS VELKOR_PRODUCT_SUBDIRECTORIES)
+  add_subdirectory(${subdirectory})
+endforeach()
 
 # The programs' mains are wmain (port/main.cpp, tools/*/main.cpp): they take the command line as
 # UTF-16, whole, and are linked as such (the console subsystem, which the game program's

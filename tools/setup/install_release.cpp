@@ -16,6 +16,7 @@
 #include "tools/setup/install_release.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,9 @@
 #include "platform/durable_file.h"
 #include "platform/monotonic_clock.h"
 #include "platform/running_program.h"
+#ifdef _WIN32
+#include "platform/shell_link.h"
+#endif
 #include "tools/setup/blank_controller_pak.h"
 #include "tools/shared/desktop_shortcut.h"
 #include "tools/shared/folder_safety.h"
@@ -160,10 +164,84 @@ void fill_staging(const std::filesystem::path& staging, const std::filesystem::p
     tools::write_new_file(staging / "player-data-location.txt", bytes_of(data_folder.string()));
 }
 
+// The shortcut in the desktop's own form: a shell link on Windows, a desktop entry file elsewhere.
+// The writer comes first, before the desktop is looked at, so that a system that cannot make
+// shortcuts installs without one and without a complaint.
+#ifdef _WIN32
+constexpr const char* kShortcutSuffix = ".lnk";
+
+std::string shortcut_file_name() { return std::string(kShortcutTitle) + kShortcutSuffix; }
+
+// The program the shortcut at `shortcut` starts, as the link stores it.
+std::optional<std::filesystem::path> shortcut_program(const std::filesystem::path& shortcut) {
+    std::unique_ptr<platform::ShellLink> link = platform::ShellLink::create();
+    if (!link || !link->load(shortcut, platform::ShellLinkAccess::read)) return std::nullopt;
+    std::filesystem::path target = link->stored_target();
+    if (target.empty()) return std::nullopt;
+    return target;
+}
+
+class ShortcutWriter {
+public:
+    // Empty when the system gives no shell link object.
+    static std::optional<ShortcutWriter> make() {
+        std::unique_ptr<platform::ShellLink> link = platform::ShellLink::create();
+        if (!link) return std::nullopt;
+        link->set_description(kShortcutTitle);
+        return ShortcutWriter(std::move(link));
+    }
+
+    // True when the shortcut at `shortcut` starts a launcher, in whatever folder: it is then
+    // re-pointed, keeping the description it has.
+    bool may_replace(const std::filesystem::path& shortcut) {
+        return link_->load(shortcut, platform::ShellLinkAccess::read_write) &&
+               link_->stored_target().filename() == tools::kLauncherProgram;
+    }
+
+    // Saves the shortcut to the launcher of `application_folder` as `temporary` and moves it over
+    // `shortcut`; false, with no temporary file left, when any step fails.
+    bool put(const std::filesystem::path& temporary, const std::filesystem::path& shortcut,
+             const std::filesystem::path& application_folder) {
+        const std::filesystem::path launcher = application_folder / tools::kLauncherProgram;
+        const bool done = link_->set_target(launcher) && link_->set_arguments("") &&
+                          link_->set_working_folder(application_folder) && link_->set_icon(launcher, 0) &&
+                          link_->save(temporary) && platform::replace_file_durably(temporary, shortcut, nullptr);
+        std::error_code ignored;
+        if (!done) std::filesystem::remove(temporary, ignored);
+        return done;
+    }
+
+private:
+    explicit ShortcutWriter(std::unique_ptr<platform::ShellLink> link) : link_(std::move(link)) {}
+    std::unique_ptr<platform::ShellLink> link_;
+};
+#else
+constexpr const char* kShortcutSuffix = ".desktop";
+
+std::string shortcut_file_name() { return tools::shortcut_file_name(kShortcutTitle); }
+
+std::optional<std::filesystem::path> shortcut_program(const std::filesystem::path& shortcut) {
+    return tools::desktop_entry_program(shortcut);
+}
+
+class ShortcutWriter {
+public:
+    static std::optional<ShortcutWriter> make() { return ShortcutWriter(); }
+
+    bool may_replace(const std::filesystem::path& shortcut) { return tools::starts_the_launcher(shortcut); }
+
+    bool put(const std::filesystem::path& temporary, const std::filesystem::path& shortcut,
+             const std::filesystem::path& application_folder) {
+        return tools::put_desktop_entry(temporary, shortcut,
+                                        tools::desktop_entry_text(application_folder, kShortcutTitle));
+    }
+};
+#endif
+
 std::filesystem::path desktop_shortcut_path() {
     const std::filesystem::path desktop = platform::user_desktop_folder();
     if (desktop.empty()) fail("Cannot locate your Windows user folder.");
-    return desktop / tools::shortcut_file_name(kShortcutTitle);
+    return desktop / shortcut_file_name();
 }
 
 // What a first installation wrote before its move.
@@ -195,7 +273,7 @@ FirstInstallFiles write_first_install_files(const std::filesystem::path& applica
 void remove_first_install_shortcut(const FirstInstallFiles& written, const std::filesystem::path& application_folder) {
     if (!written.shortcut) return;
     const std::filesystem::path shortcut = desktop_shortcut_path();
-    std::optional<std::filesystem::path> program = tools::desktop_entry_program(shortcut);
+    std::optional<std::filesystem::path> program = shortcut_program(shortcut);
     if (!program || *program != application_folder / tools::kLauncherProgram) return;
     std::error_code ignored;
     std::filesystem::remove(shortcut, ignored);
@@ -236,17 +314,19 @@ void prepare_player_data(const std::filesystem::path& data_folder, const std::fi
 }
 
 void create_desktop_shortcut(const std::filesystem::path& application_folder) {
+    std::optional<ShortcutWriter> writer = ShortcutWriter::make();
+    if (!writer) return;
     const std::filesystem::path shortcut = desktop_shortcut_path();
     const std::filesystem::path desktop = shortcut.parent_path();
-    if (exists_checked(shortcut) && !tools::starts_the_launcher(shortcut)) return;
+    if (exists_checked(shortcut) && !writer->may_replace(shortcut)) return;
     std::error_code ignored;
     std::filesystem::create_directories(desktop, ignored);
-    remove_abandoned(desktop, kShortcutTemporaryPrefix, ".desktop", false);
+    remove_abandoned(desktop, kShortcutTemporaryPrefix, kShortcutSuffix, false);
     const std::filesystem::path temporary =
-        desktop /
-        (".velkor-shortcut-" + std::to_string(platform::current_process_id()) + "-" + tick_count() + ".desktop");
+        desktop / (kShortcutTemporaryPrefix + std::to_string(platform::current_process_id()) + "-" + tick_count() +
+                   kShortcutSuffix);
     // As on every desktop, a shortcut that cannot be saved is no reason to fail an installation.
-    tools::put_desktop_entry(temporary, shortcut, tools::desktop_entry_text(application_folder, kShortcutTitle));
+    writer->put(temporary, shortcut, application_folder);
 }
 
 void install_release(const std::filesystem::path& application_folder, const std::filesystem::path& rom,

@@ -35,8 +35,10 @@ void prepare_player_data(const std::filesystem::path& data_folder, const std::fi
 // the case of A to Z.
 bool is_inside_folder(const std::filesystem::path& path, const std::filesystem::path& folder);
 
-// Creates the desktop shortcut to the launcher of `application_folder`, or re-points one of
-// the same name that starts a launcher; one that starts anything else is left alone.
+// Creates the desktop shortcut to the launcher of `application_folder` (a shell link on Windows,
+// a desktop entry elsewhere), or re-points one of the same name that starts a launcher (a link
+// keeps its description); one that starts anything else is left alone. A system that gives no
+// shell link object gets no shortcut, and no error.
 void create_desktop_shortcut(const std::filesystem::path& application_folder);
 
 }  // namespace velkor::setup
