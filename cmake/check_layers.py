@@ -5,7 +5,8 @@ Every folder of the tree belongs to one layer, and a layer may include and link 
 layers below it:
 
     platform < runtime base < recompiler < RSP < OS services < hardware blocks < OS entries
-             < mod system < runtime start < game, lantern, tools/shared < port < programs
+             < mod system < runtime start < game, lantern, tools/shared < port < play trace
+             < programs
     platform < render-interface < game, lantern, tools/shared
     third_party (vendored sources) < recompiler, the one layer that may use it
     tests, bench and fuzz may include anything.
@@ -42,12 +43,21 @@ RUNTIME_LAYERS = [
     ("source/runtime/core/start/", "runtime start"),
 ]
 
+# The game program's own files in port/: its entry, which assembles the port and starts the play
+# trace, and its main. They are the program's, above the port and its play trace; so are the
+# targets made of them.
+PROGRAM_FILES_IN_PORT = ["port/game_entry.", "port/main.cpp"]
+PROGRAM_TARGETS_IN_PORT = ["velkor_port_entry", "VelkorWindowsLantern"]
+
 # Folder prefixes, most specific first: a file belongs to the first that starts its path.
 FOLDERS = [("platform/", "platform"), ("third_party/", "third_party")] + RUNTIME_LAYERS + [
     ("render-interface/", "render-interface"),
     ("game/", "game"),
     ("lantern/", "lantern"),
     ("tools/shared/", "tools/shared"),
+] + [(prefix, "programs") for prefix in PROGRAM_FILES_IN_PORT] + [
+    # What only a play run needs, over the product's port, which never reaches it.
+    ("port/play_trace/", "play trace"),
     ("port/", "port"),
     ("tools/", "programs"),
     ("tests/", "tests"),
@@ -67,7 +77,8 @@ MAY_USE = {
     "lantern": ["platform", "render-interface"] + RUNTIME,
     "tools/shared": ["platform", "render-interface"] + RUNTIME,
     "port": ["platform", "render-interface"] + RUNTIME + PEERS_ABOVE_RUNTIME,
-    "programs": ["platform", "render-interface"] + RUNTIME + PEERS_ABOVE_RUNTIME + ["port"],
+    "play trace": ["platform", "render-interface"] + RUNTIME + PEERS_ABOVE_RUNTIME + ["port"],
+    "programs": ["platform", "render-interface"] + RUNTIME + PEERS_ABOVE_RUNTIME + ["port", "play trace"],
     "tests": None,
     "bench": None,
     "fuzz": None,
@@ -245,8 +256,8 @@ class Library:
     """A target of the link graph: its layer, its place in that layer's folder order, the line that
     describes it and the project's targets it links."""
 
-    def __init__(self, folder, line, linked):
-        self.layer = layer_of(folder)
+    def __init__(self, name, folder, line, linked):
+        self.layer = "programs" if name in PROGRAM_TARGETS_IN_PORT else layer_of(folder)
         self.folder = sublayer_of(self.layer, folder)
         self.line = line
         self.linked = linked
@@ -266,7 +277,7 @@ def read_link_graph(root, graph_file):
             for item in links.split(";"):
                 only = LINK_ONLY.match(item)
                 linked.append(only.group(1) if only else item)
-            libraries[name] = Library(folder.rstrip("/") + "/", number, linked)
+            libraries[name] = Library(name, folder.rstrip("/") + "/", number, linked)
     for library in libraries.values():
         library.linked = [t for t in library.linked if t in libraries]
     return libraries

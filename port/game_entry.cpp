@@ -19,7 +19,6 @@
 
 #include "game/system/runtime_registration.h"
 #include "port/audio_output.h"
-#include "port/diagnostic_record.h"
 #include "port/diagnostic_stages.h"
 #include "port/game_registration_values.h"
 #include "port/guest_hooks/boot_progress.h"
@@ -29,15 +28,15 @@
 #include "port/input/input_system.h"
 #include "port/input/runtime_input_callbacks.h"
 #include "port/input/setup_dialog.h"
-#include "port/lockstep_run.h"
+#include "port/native_input.h"
 #include "port/options/cheat_settings.h"
 #include "port/options/options_file.h"
+#include "port/play_trace/play_trace.h"
 #include "port/profile_folder.h"
 #include "port/program_arguments.h"
 #include "port/program_section_table.h"
 #include "port/program_window.h"
 #include "port/renderer_context.h"
-#include "port/scripted_input.h"
 #include "port/start_configuration.h"
 #include "runtime/hardware/controller_pak.h"
 #include "runtime/start/game_registry.h"
@@ -245,15 +244,8 @@ private:
     // A lockstep run reads its script and pumps the audio completions before each retrace
     // instead of on threads of their own.
     void start_port_threads() {
-        if (lockstep_requested()) {
-            lockstep_ = std::make_unique<LockstepRun>(scripted_input_states(), scripted_input_file_from_environment(),
-                                                      window_system_id(window_), print_record);
-            return;
-        }
-        if (scripted_input_file_from_environment()) {
-            scripted_input_ = std::make_unique<ScriptedInputThread>(
-                scripted_input_states(), scripted_input_file_from_environment, scripted_input_now_ms, print_record);
-        }
+        play_trace_ = start_play_trace(window_system_id(window_));
+        if (play_trace_ && play_trace_->runs_in_lockstep()) return;
         if (playing_run()) audio_pump_ = std::make_unique<AudioPumpThread>();
     }
 
@@ -283,9 +275,8 @@ private:
     }
 
     void stop_port_threads() {
-        if (scripted_input_) scripted_input_->request_stop_and_join();
+        play_trace_.reset();
         if (audio_pump_) audio_pump_->request_stop_and_join();
-        lockstep_.reset();
     }
 
     void shut_down() {
@@ -314,9 +305,8 @@ private:
     bool pak_available_ = false;
     bool sdl_started_ = false;
     ProgramWindow window_;
-    std::unique_ptr<ScriptedInputThread> scripted_input_;
+    std::unique_ptr<PlayTrace> play_trace_;
     std::unique_ptr<AudioPumpThread> audio_pump_;
-    std::unique_ptr<LockstepRun> lockstep_;
 };
 
 }  // namespace

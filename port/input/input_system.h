@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "port/input/controller_source.h"
 #include "port/input/device_manager.h"
 #include "port/input/input_configuration.h"
 #include "port/input/keyboard_input.h"
 #include "port/input/sdl_backend.h"
-#include "port/native_input.h"
 
 namespace velkor::input {
 

@@ -2,8 +2,8 @@
 // port, what is its state, and should its motor run. A Rumble Pak is reported only where the
 // player chose one and the pad on that port can actually rumble, so the game never drives a
 // motor that is not there; a controller wherever the native-input layer has one (a device, the
-// keyboard's port, or a port a scripted-input file names); a Controller Pak only on the first
-// port, where its image lives.
+// keyboard's port, or a port a play run's instrumentation gives); a Controller Pak only on the
+// first port, where its image lives.
 // The flags cross between guest threads and the main thread, so each is one atomic value.
 #include "port/input/runtime_input_callbacks.h"
 

@@ -28,7 +28,10 @@ CLEAN_TREE = {
     "source/runtime/core/start/src/mod_registry.cpp": '#include "mod_registry.h"\n#include <vector>\n',
     "source/runtime/core/start/stand_ins/mod_loading.cpp": '#include "mod_registry.h"\n',
     "game/system/scheduler.h": '#pragma once\n#include "runtime/os/message_queue.h"\n',
-    "port/game_entry.cpp": '#include "game/system/scheduler.h"\n#include "release_digests.h"\n',
+    # The game program's entry, a program's file in port/, starts the play trace, which uses the port.
+    "port/game_entry.cpp": ('#include "game/system/scheduler.h"\n#include "release_digests.h"\n'
+                            '#include "port/play_trace/play_trace.h"\n'),
+    "port/play_trace/play_trace.h": '#pragma once\n#include "port/renderer_context.cpp"\n',
     "tests/port/game_entry_test.cpp": '#include "port/game_entry.cpp"\n#include "runtime/base/guest_memory.h"\n',
     # The renderer's folders, each using only those below it.
     "lantern/src/common/timing.h": '#pragma once\n#include "platform/digest.h"\n',
@@ -67,6 +70,8 @@ CLEAN_LINKS = [
     ("velkor_lantern_app", "lantern/src/app", ["velkor_lantern_inspector", "velkor_imgui"]),
     ("velkor_lantern", "lantern/src/app", ["velkor_lantern_app"]),
     ("velkor_port", "port", ["velkor_game_sections", "velkor_runtime_start", "velkor_lantern"]),
+    ("velkor_play_trace", "port/play_trace", ["velkor_port"]),
+    ("velkor_port_entry", "port", ["velkor_port", "velkor_play_trace"]),
     ("port_tests", "tests/port", ["velkor_port", "GTest::gtest"]),
 ]
 
@@ -108,7 +113,11 @@ class LayerCheck(unittest.TestCase):
             ("a runtime layer includes a higher one", "source/runtime/core/base/src/exit_flag.cpp",
              '#include "runtime/os/message_queue.h"\n', 1, "of runtime OS services, above runtime base"),
             ("the game includes the port", "game/system/boot.cpp",
-             '#include "runtime/base/guest_memory.h"\n#include "port/game_entry.cpp"\n', 2, "of port, above game"),
+             '#include "runtime/base/guest_memory.h"\n#include "port/renderer_context.cpp"\n', 2, "of port, above game"),
+            ("the port includes the play trace", "port/native_input.cpp",
+             '#include "port/play_trace/play_trace.h"\n', 1, "of play trace, above port"),
+            ("the play trace includes the game program's entry", "port/play_trace/lockstep_run.cpp",
+             '#include "port/game_entry.cpp"\n', 1, "of programs, above play trace"),
             ("platform includes the runtime", "platform/posix/digest.cpp",
              '#include "runtime/base/guest_memory.h"\n', 1, "above platform"),
             ("a runtime header by its source path", "port/audio_output.cpp",
@@ -191,10 +200,17 @@ class LayerCheck(unittest.TestCase):
         self.assertIn("link in a cycle: velkor_a -> velkor_b -> velkor_a", output)
 
     def test_a_library_linking_a_higher_layer_fails(self):
-        links = [(n, f, l + ["velkor_runtime_start"] if n == "velkor_runtime_os" else l) for n, f, l in CLEAN_LINKS]
-        status, output = run_check(CLEAN_TREE, links)
-        self.assertEqual(status, 1, output)
-        self.assertIn("velkor_runtime_os (runtime OS services) links velkor_runtime_start (runtime start)", output)
+        cases = [
+            ("velkor_runtime_os", "velkor_runtime_start",
+             "velkor_runtime_os (runtime OS services) links velkor_runtime_start (runtime start)"),
+            ("velkor_port", "velkor_play_trace", "velkor_port (port) links velkor_play_trace (play trace)"),
+        ]
+        for name, above, message in cases:
+            with self.subTest(name):
+                links = [(n, f, l + [above] if n == name else l) for n, f, l in CLEAN_LINKS]
+                status, output = run_check(CLEAN_TREE, links)
+                self.assertEqual(status, 1, output)
+                self.assertIn(message, output)
 
 
 if __name__ == "__main__":

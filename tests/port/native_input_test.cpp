@@ -6,27 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/port/input/fake_controller_source.h"
+#include "tests/port/installed_instrumentation.h"
+
 namespace velkor {
 namespace {
 
-class FakeInputSystem : public ControllerSource {
-public:
-    bool busy() const override { return is_busy; }
-    bool port_connected(int port) const override { return port == connected_port; }
-    bool read_port(int port, std::uint16_t& buttons, float& x, float& y) override {
-        if (port != connected_port) return false;
-        buttons = pressed;
-        x = stick_x;
-        y = stick_y;
-        return true;
-    }
-
-    bool is_busy = false;
-    int connected_port = 0;
-    std::uint16_t pressed = 0x0010;
-    float stick_x = 0.5f;
-    float stick_y = -0.5f;
-};
+using ::test_support::FakeControllerSource;
+using ::test_support::InstalledInstrumentation;
 
 struct Sample {
     bool result;
@@ -41,8 +28,7 @@ protected:
         NativeInputSeam seam;
         seam.overlay_holds_input = [this] { return overlay_holds; };
         seam.input_system = [this, has_system]() -> ControllerSource* { return has_system ? &system : nullptr; };
-        return NativeInput(
-            seam, scripted, [this] { return now; }, [this](const std::string& record) { records.push_back(record); });
+        return NativeInput(seam);
     }
 
     static Sample read(NativeInput& layer, int port) {
@@ -51,11 +37,8 @@ protected:
         return sample;
     }
 
-    FakeInputSystem system;
-    ScriptedInputStates scripted;
+    FakeControllerSource system;
     bool overlay_holds = false;
-    std::uint64_t now = 1000;
-    std::vector<std::string> records;
 };
 
 void expect_released(const Sample& sample) {
@@ -106,163 +89,50 @@ TEST_F(NativeInputLayer, PortsOutsideTheFourAreNotConnected) {
         EXPECT_FALSE(sample.result) << port;
         expect_released(sample);
     }
-    EXPECT_TRUE(records.empty());
 }
 
-TEST_F(NativeInputLayer, AScriptedPressJoinsPortZeroUntilItExpires) {
+// An instrumentation that gives port 1 a controller, adds a button to what it is shown and
+// remembers which ports it was shown.
+class RecordingInstrumentation final : public ControllerInstrumentation {
+public:
+    bool gives_controller(int port) const override { return port == 1; }
+    void controller_read(int port, std::uint16_t& buttons, float&, float&) override {
+        shown.push_back(port);
+        buttons = static_cast<std::uint16_t>(buttons | 0x0100);
+    }
+    std::vector<int> shown;
+};
+
+// The play instrumentation sees every read outside the overlay's hold, busy or not, and only
+// those; the port it gives a controller reads as connected, held or not, while it is installed.
+TEST_F(NativeInputLayer, TheInstrumentationSeesEachReadOutsideTheHold) {
+    RecordingInstrumentation instrumentation;
     NativeInput layer = layer_with(true);
-    scripted[0].buttons = 0x8000;
-    scripted[0].x = -1.0f;
-    scripted[0].y = 0.25f;
-    scripted[0].expiry_ms = 1500;
+    {
+        InstalledInstrumentation installed({&instrumentation, nullptr});
 
-    Sample pressed = read(layer, 0);
-    EXPECT_EQ(pressed.buttons, 0x8010);
-    EXPECT_EQ(pressed.x, -1.0f);
-    EXPECT_EQ(pressed.y, 0.25f);
+        EXPECT_EQ(read(layer, 0).buttons, 0x0110);
+        const Sample given = read(layer, 1);
+        EXPECT_TRUE(given.result);
+        EXPECT_EQ(given.buttons, 0x0100);
+        EXPECT_FALSE(read(layer, 2).result);
+        EXPECT_TRUE(layer.port_connected(1));
 
-    system.connected_port = 1;
-    EXPECT_EQ(read(layer, 1).buttons, 0x0010);  // other ports never see it
-
-    system.connected_port = 0;
-    now = 1500;
-    EXPECT_EQ(read(layer, 0).buttons, 0x0010);
-}
-
-// Port 1's press is its own: it joins port 1 only, with its own stick and expiry, and ports 2
-// and 3 have no scripted press at all.
-TEST_F(NativeInputLayer, PortOnesScriptedPressJoinsPortOneOnly) {
-    NativeInput layer = layer_with(true);
-    scripted[0].buttons = 0x8000;
-    scripted[0].x = -1.0f;
-    scripted[0].expiry_ms = 1200;
-    scripted[1].buttons = 0x0020;
-    scripted[1].x = 0.75f;
-    scripted[1].y = 1.0f;
-    scripted[1].expiry_ms = 1500;
-
-    system.connected_port = 1;
-    const Sample one = read(layer, 1);
-    EXPECT_EQ(one.buttons, 0x0030);
-    EXPECT_EQ(one.x, 0.75f);
-    EXPECT_EQ(one.y, 1.0f);
-    for (int port : {2, 3}) {
-        system.connected_port = port;
-        const Sample other = read(layer, port);
-        EXPECT_EQ(other.buttons, 0x0010) << "port " << port;
-        EXPECT_EQ(other.x, 0.5f) << "port " << port;
+        system.is_busy = true;
+        EXPECT_EQ(read(layer, 0).buttons, 0x0100) << "released by the busy system, then shown";
+        system.is_busy = false;
+        overlay_holds = true;
+        const Sample held = read(layer, 1);
+        EXPECT_TRUE(held.result);
+        expect_released(held);
+        EXPECT_TRUE(layer.port_connected(1));
     }
 
-    now = 1300;  // port 0's press is over, port 1's is not
-    system.connected_port = 0;
-    EXPECT_EQ(read(layer, 0).buttons, 0x0010);
-    system.connected_port = 1;
-    EXPECT_EQ(read(layer, 1).buttons, 0x0030);
-    now = 1500;
-    EXPECT_EQ(read(layer, 1).buttons, 0x0010);
+    EXPECT_EQ(instrumentation.shown, (std::vector<int>{0, 1, 0}));
+    EXPECT_FALSE(layer.port_connected(1)) << "without the instrumentation, port 1 has no controller";
 }
 
-// Which ports have a controller, for the two questions the runtime asks (the device information
-// and the state read): a port the input system serves, and a port 0 or 1 the scripted-input file
-// has named; ports 2 and 3 have no scripted controller, and nothing is connected without an input
-// system. A held or busy input system keeps the same ports connected.
-TEST_F(NativeInputLayer, WhichPortsHaveAControllerForWhichInputs) {
-    struct Case {
-        const char* name;
-        bool has_system;
-        int device_port;  // -1: the input system serves no port
-        bool port_zero_named;
-        bool port_one_named;
-        bool holds_or_busy;
-        std::array<bool, 4> connected;
-    };
-    const Case cases[] = {
-        {"one device on port 0", true, 0, false, false, false, {true, false, false, false}},
-        {"port 1 named by the script", true, 0, false, true, false, {true, true, false, false}},
-        {"port 1 named, the overlay holds the input", true, 0, false, true, true, {true, true, false, false}},
-        {"a real controller on port 1 and port 1 named", true, 1, false, true, false, {false, true, false, false}},
-        {"a real controller on port 1 only", true, 1, false, false, false, {false, true, false, false}},
-        {"both named, no device", true, -1, true, true, false, {true, true, false, false}},
-        {"a device on port 2, port 1 named", true, 2, false, true, false, {false, true, true, false}},
-        {"named, no input system yet", false, 0, true, true, false, {false, false, false, false}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScriptedInputStates named;
-        named[0].named = c.port_zero_named;
-        named[1].named = c.port_one_named;
-        FakeInputSystem own;
-        own.connected_port = c.device_port;
-        NativeInputSeam seam;
-        seam.overlay_holds_input = [&c] { return c.holds_or_busy; };
-        seam.input_system = [&]() -> ControllerSource* { return c.has_system ? &own : nullptr; };
-        NativeInput layer(
-            seam, named, [] { return std::uint64_t{1000}; }, [](const std::string&) {});
-        for (int port = 0; port < 4; ++port) {
-            std::uint16_t buttons = 0;
-            float x = 0.0f;
-            float y = 0.0f;
-            EXPECT_EQ(layer.get_input(port, buttons, x, y), c.connected[port]) << "state read, port " << port;
-            EXPECT_EQ(layer.port_connected(port), c.connected[port]) << "device information, port " << port;
-        }
-        own.is_busy = true;
-        seam.overlay_holds_input = nullptr;
-        NativeInput busy(
-            seam, named, [] { return std::uint64_t{1000}; }, [](const std::string&) {});
-        for (int port = 0; port < 4; ++port) {
-            std::uint16_t buttons = 0;
-            float x = 0.0f;
-            float y = 0.0f;
-            EXPECT_EQ(busy.get_input(port, buttons, x, y), c.connected[port]) << "busy, port " << port;
-        }
-    }
-}
-
-// On a named port with no device the script's press is the whole state: released buttons and a
-// centred stick between presses, the press while it lasts; a real controller on the port keeps
-// its own state with the press on top.
-TEST_F(NativeInputLayer, ANamedPortWithoutADeviceReadsTheScriptsPressAlone) {
-    system.connected_port = 0;
-    scripted[1].named = true;
-    NativeInput layer = layer_with(true);
-    const Sample idle = read(layer, 1);
-    EXPECT_TRUE(idle.result);
-    expect_released(idle);
-
-    scripted[1].buttons = 0x0020;
-    scripted[1].x = 0.75f;
-    scripted[1].expiry_ms = 1500;
-    const Sample pressed = read(layer, 1);
-    EXPECT_EQ(pressed.buttons, 0x0020);
-    EXPECT_EQ(pressed.x, 0.75f);
-
-    system.connected_port = 1;
-    EXPECT_EQ(read(layer, 1).buttons, 0x0030) << "the device's A with the script's L";
-    now = 1500;
-    system.connected_port = 0;
-    expect_released(read(layer, 1));
-    EXPECT_EQ(records, (std::vector<std::string>{
-                           "NATIVE_INPUT_SAMPLE: port=1 poll=1 buttons=0 x=0.00 y=0.00\n",
-                           "NATIVE_INPUT_SAMPLE: port=1 poll=2 buttons=32 x=0.75 y=0.00\n",
-                           "NATIVE_INPUT_SAMPLE: port=1 poll=3 buttons=48 x=0.75 y=0.00\n",
-                           "NATIVE_INPUT_SAMPLE: port=1 poll=4 buttons=0 x=0.00 y=0.00\n",
-                       }));
-}
-
-TEST_F(NativeInputLayer, SamplesAreRecordedOnChangeAndEvery600thPoll) {
-    NativeInput layer = layer_with(true);
-    read(layer, 0);  // poll 1: first sample
-    read(layer, 0);  // poll 2: unchanged
-    system.pressed = 0x0020;
-    read(layer, 0);  // poll 3: changed
-    for (int poll = 4; poll <= 600; ++poll) read(layer, 0);
-    EXPECT_EQ(records, (std::vector<std::string>{
-                           "NATIVE_INPUT_SAMPLE: port=0 poll=1 buttons=16 x=0.50 y=-0.50\n",
-                           "NATIVE_INPUT_SAMPLE: port=0 poll=3 buttons=32 x=0.50 y=-0.50\n",
-                           "NATIVE_INPUT_SAMPLE: port=0 poll=600 buttons=32 x=0.50 y=-0.50\n",
-                       }));
-}
-
+// The product's read prints nothing: what a play run records comes from its instrumentation.
 TEST(NativeGetInput, ReadsNothingUntilTheSeamIsInstalled) {
     std::uint16_t buttons = 0xFFFF;
     float x = 9.0f;
@@ -270,12 +140,14 @@ TEST(NativeGetInput, ReadsNothingUntilTheSeamIsInstalled) {
     EXPECT_FALSE(native_get_input(0, &buttons, &x, &y));
     EXPECT_EQ(buttons, 0);
 
-    FakeInputSystem system;
+    FakeControllerSource system;
     install_native_input_seam({nullptr, [&]() -> ControllerSource* { return &system; }});
     testing::internal::CaptureStdout();
     EXPECT_TRUE(native_get_input(0, &buttons, &x, &y));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "NATIVE_INPUT_SAMPLE: port=0 poll=1 buttons=16 x=0.50 y=-0.50\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(buttons, 0x0010);
+    EXPECT_TRUE(native_port_connected(0));
+    EXPECT_FALSE(native_port_connected(1));
     install_native_input_seam({});
 }
 

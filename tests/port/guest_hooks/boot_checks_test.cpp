@@ -3,6 +3,8 @@
 // stop ends it with its code.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/sections.h"
@@ -10,6 +12,7 @@
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/guest_hooks/wrapped_bodies.h"
+#include "port/play_trace/play_trace.h"
 #include "runtime/base/function_table.h"
 #include "tests/port/guest_hooks/boot_check_fixture.h"
 #include "tests/support/synthetic_game.h"
@@ -296,9 +299,9 @@ TEST_F(BootChecks, AudioEventOfAPlayingRunGoesToThePortsCompletionRecord) {
     audio.ai_queue = audio.ai_message = 0;
 }
 
-// The main-loop hook names every change of the mode word with the frame it happened in, and the
-// buttons the frame took for ports 0 and 1 at the first frame and at each change, and only in a
-// traced run.
+// The main-loop hook, with the play trace started as the entry starts it, names every change of
+// the mode word with the frame it happened in, and the buttons the frame took for ports 0 and 1 at
+// the first frame and at each change, and only in a traced run.
 void frame_requesting_modes(std::uint8_t* rdram, runtime::GuestCpuContext*) {
     static const std::uint32_t kModes[] = {0x1, 0x1, 0x2, 0x40000000, 0x40000000, 0x4};
     // Port 0 takes A in the third frame and lets go in the fifth; port 1 takes Z in the fourth.
@@ -316,6 +319,7 @@ TEST_F(BootChecks, TheMainLoopHookTracesEachModeChangeAndEachChangeOfTheButtonsT
         SCOPED_TRACE(stage != nullptr ? stage : "no stage word");
         auto result = in_child([&] {
             set_stage(stage);
+            const std::unique_ptr<velkor::PlayTrace> trace = velkor::start_play_trace(0);
             velkor::set_wrapped_body(velkor::WrappedBody::main_loop_frame, frame_requesting_modes);
             for (int i = 0; i < 6; ++i) velkor::guest_main_loop_frame(machine_.rdram(), &machine_.ctx());
         });

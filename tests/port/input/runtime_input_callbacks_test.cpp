@@ -11,8 +11,11 @@
 #include <climits>
 #include <thread>
 
+#include "port/diagnostic_record.h"
 #include "port/native_input.h"
-#include "port/scripted_input.h"
+#include "port/play_instrumentation.h"
+#include "port/play_trace/scripted_controllers.h"
+#include "port/play_trace/scripted_input.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/entries/os_entries.h"
@@ -46,6 +49,7 @@ protected:
         guestos::set_input_callbacks(port_callbacks());
         velkor::install_native_input_seam(
             {nullptr, [] { return static_cast<velkor::ControllerSource*>(current_system()); }});
+        velkor::install_play_instrumentation({&scripted_controllers_, nullptr});
         velkor::set_controller_pak_query(pak_image);
         g_pak_image = false;
         velkor::set_accessory_preferences({1, 0, 0, 0});
@@ -53,6 +57,7 @@ protected:
     }
     ~RuntimeInputCallbacks() override {
         velkor::install_native_input_seam({});
+        velkor::install_play_instrumentation({});
         guestos::reset_controllers();
         velkor::set_controller_pak_query(nullptr);
         velkor::set_accessory_preferences({0, 0, 0, 0});
@@ -97,6 +102,9 @@ protected:
     }
 
     std::uint64_t ticks_ = 1000;
+    // A play run's part of the reads: the ports the scripted-input states name.
+    velkor::ScriptedControllers scripted_controllers_{velkor::scripted_input_states(), velkor::scripted_input_now_ms,
+                                                      velkor::print_record};
 };
 
 TEST_F(RuntimeInputCallbacks, TheGuestsMotorRunsThePadsMotorOnTheRefresh) {

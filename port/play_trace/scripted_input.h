@@ -38,7 +38,7 @@ struct ScriptedInputState {
 inline constexpr int kScriptedPorts = 2;
 using ScriptedInputStates = std::array<ScriptedInputState, kScriptedPorts>;
 
-// The process-wide states that the native-input layer reads.
+// The process-wide states that the play trace merges into each controller read.
 ScriptedInputStates& scripted_input_states();
 
 // The time base of presses and their expiry: milliseconds of the monotonic clock, or of the

@@ -1,6 +1,6 @@
 // The race's trace records. Every record is read from the race and vehicle records after the
 // frame, on the main loop's thread; none allocates.
-#include "port/guest_hooks/race_trace_hooks.h"
+#include "port/play_trace/race_trace_hooks.h"
 
 #include <algorithm>
 #include <array>

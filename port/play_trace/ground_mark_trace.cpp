@@ -1,7 +1,7 @@
 // The sparks at the vehicles and the ground marks. Everything is read from the object list, the
 // vehicle records and the second overlay's ring and elements after the frame, on the main loop's
 // thread; nothing allocates.
-#include "port/guest_hooks/ground_mark_trace.h"
+#include "port/play_trace/ground_mark_trace.h"
 
 #include <array>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // called more than once for one retrace (whatever it starts, a game start or audio completions,
 // makes the machine busy again, and the clock asks again once it is idle): each of its steps
 // hands over nothing twice.
-#include "port/lockstep_run.h"
+#include "port/play_trace/lockstep_run.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "port/diagnostic_record.h"
-#include "port/scripted_input.h"
+#include "port/play_trace/scripted_input.h"
 #include "runtime/os/lockstep_clock.h"
 
 namespace velkor {

@@ -9,7 +9,7 @@
 // without ever blocking: a path that is not a regular file (a FIFO, a device) is refused with one
 // record, since a read that waited for a writer would hold the thread, and with it the program's
 // shutdown, for ever.
-#include "port/scripted_input.h"
+#include "port/play_trace/scripted_input.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "port/scripted_input.h"
+#include "port/play_trace/scripted_input.h"
 #include "tests/support/scratch_folder.h"
 
 namespace velkor {

@@ -2,6 +2,8 @@
 // guest queues adds one line with the synthesizer's ring state, so that a capture can be
 // lined up with what the guest produced. The eight ring buffers are identified by the XXH64
 // of their 768 bytes in guest byte order.
+#include "port/play_trace/audio_ring_trace.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,9 +15,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "platform/monotonic_clock.h"
 #include "port/guest_hooks/boot_checks.h"
-#include "port/guest_hooks/guest_hooks.h"
-#include "runtime/base/guest_calling_convention.h"
-#include "runtime/entries/os_entries.h"
+#include "runtime/base/guest_memory.h"
 
 namespace velkor {
 
@@ -62,7 +62,9 @@ std::string ring_trace_line(const std::uint8_t* rdram, std::uint32_t buffer) {
     return line + "\n";
 }
 
-void write_ring_trace(const std::uint8_t* rdram, std::uint32_t buffer) {
+}  // namespace
+
+void trace_audio_ring(const std::uint8_t* rdram, std::uint32_t buffer) {
     static const char* const path = std::getenv("VELKOR_AUDIO_RING_TRACE");  // read once: every buffer asks
     if (path == nullptr || *path == '\0') return;
     RingTraceFile& file = ring_trace_file();
@@ -73,14 +75,6 @@ void write_ring_trace(const std::uint8_t* rdram, std::uint32_t buffer) {
     }
     file.stream << ring_trace_line(rdram, buffer);
     file.stream.flush();
-}
-
-}  // namespace
-
-// a0 = buffer, a1 = size in bytes.
-void guest_queue_audio_buffer(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    write_ring_trace(rdram, runtime::arg_u32(rdram, ctx, 0));
-    guestos::osAiSetNextBuffer(rdram, ctx);
 }
 
 }  // namespace velkor

@@ -1,6 +1,6 @@
 // The trace records of a race of game type 6. Everything is read from the overlay's projectile
 // pool and the vehicle records after the frame, on the main loop's thread; nothing allocates.
-#include "port/guest_hooks/type_six_trace_hooks.h"
+#include "port/play_trace/type_six_trace_hooks.h"
 
 #include <algorithm>
 #include <cstdio>

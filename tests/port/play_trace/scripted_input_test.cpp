@@ -1,4 +1,4 @@
-#include "port/scripted_input.h"
+#include "port/play_trace/scripted_input.h"
 
 #include <gtest/gtest.h>
 
