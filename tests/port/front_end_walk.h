@@ -223,7 +223,7 @@ protected:
 
     // The run's own bound in seconds (kWalkRunSeconds unless a walk that races longer sets it).
     std::string run_seconds_ = kWalkRunSeconds;
-    // A walk runs in lockstep (port/lockstep_run.h) unless a test asks for the host's pace.
+    // A walk runs in lockstep (port/play_trace/lockstep_run.h) unless a test asks for the host's pace.
     bool paced_ = false;
 
 private:

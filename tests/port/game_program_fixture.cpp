@@ -117,7 +117,7 @@ void GameProgramTest::add_run_environment(std::vector<std::pair<std::string, std
     }
     set_unless_given("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
     // A run that is played through a scripted-input file runs in lockstep: it computes the same
-    // frames however busy the machine is (see port/lockstep_run.h), and a scripted player holds it
+    // frames however busy the machine is (see port/play_trace/lockstep_run.h), and a scripted player holds it
     // where it looks.
     const bool scripted = std::any_of(environment.begin(), environment.end(),
                                       [](const auto& entry) { return entry.first == "VELKOR_NATIVE_INPUT"; });
