@@ -5,6 +5,7 @@
 // a file (a library, a device) counts as no answer.
 #include "shell_file_dialog.h"
 
+#include "com_apartment.h"
 #include "platform/path_text.h"
 #include "windows_headers.h"
 
@@ -25,17 +26,6 @@ struct Com {
         if (pointer != nullptr) pointer->Release();
     }
     Interface* operator->() const { return pointer; }
-};
-
-struct ComApartment {
-    bool started = false;
-    ComApartment() {
-        const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        started = SUCCEEDED(result);  // S_FALSE (already started) is balanced too
-    }
-    ~ComApartment() {
-        if (started) CoUninitialize();
-    }
 };
 
 std::optional<std::filesystem::path> chosen_path(IFileDialog* dialog) {

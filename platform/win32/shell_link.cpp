@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "com_apartment.h"
 #include "platform/path_text.h"
 #include "windows_headers.h"
 
@@ -22,19 +23,6 @@ namespace {
 
 // Longest target the link interface hands back, in wide characters: a long path's limit.
 constexpr int kLongestTarget = 32768;
-
-struct ComApartment {
-    bool started = false;
-    ComApartment() {
-        const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        started = SUCCEEDED(result);  // S_FALSE (already started) is balanced too
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    ~ComApartment() {
-        if (started) CoUninitialize();
-    }
-};
 
 // Empty for text that is not UTF-8, which no field takes.
 std::optional<std::wstring> wide_text(std::string_view text) {
@@ -58,7 +46,7 @@ bool flush_to_disk(const std::filesystem::path& file) {
 
 // The apartment is declared first so that it ends after both interfaces are released.
 struct ShellLink::Interfaces {
-    ComApartment apartment;
+    win32::ComApartment apartment;
     IShellLinkW* link = nullptr;
     IPersistFile* file = nullptr;
 

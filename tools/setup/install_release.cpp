@@ -168,10 +168,6 @@ void fill_staging(const std::filesystem::path& staging, const std::filesystem::p
 // The writer comes first, before the desktop is looked at, so that a system that cannot make
 // shortcuts installs without one and without a complaint.
 #ifdef _WIN32
-constexpr const char* kShortcutSuffix = ".lnk";
-
-std::string shortcut_file_name() { return std::string(kShortcutTitle) + kShortcutSuffix; }
-
 // The program the shortcut at `shortcut` starts, as the link stores it.
 std::optional<std::filesystem::path> shortcut_program(const std::filesystem::path& shortcut) {
     std::unique_ptr<platform::ShellLink> link = platform::ShellLink::create();
@@ -216,10 +212,6 @@ private:
     std::unique_ptr<platform::ShellLink> link_;
 };
 #else
-constexpr const char* kShortcutSuffix = ".desktop";
-
-std::string shortcut_file_name() { return tools::shortcut_file_name(kShortcutTitle); }
-
 std::optional<std::filesystem::path> shortcut_program(const std::filesystem::path& shortcut) {
     return tools::desktop_entry_program(shortcut);
 }
@@ -241,7 +233,7 @@ public:
 std::filesystem::path desktop_shortcut_path() {
     const std::filesystem::path desktop = platform::user_desktop_folder();
     if (desktop.empty()) fail("Cannot locate your Windows user folder.");
-    return desktop / shortcut_file_name();
+    return desktop / tools::shortcut_file_name(kShortcutTitle);
 }
 
 // What a first installation wrote before its move.
@@ -321,10 +313,10 @@ void create_desktop_shortcut(const std::filesystem::path& application_folder) {
     if (exists_checked(shortcut) && !writer->may_replace(shortcut)) return;
     std::error_code ignored;
     std::filesystem::create_directories(desktop, ignored);
-    remove_abandoned(desktop, kShortcutTemporaryPrefix, kShortcutSuffix, false);
+    remove_abandoned(desktop, kShortcutTemporaryPrefix, tools::kShortcutSuffix, false);
     const std::filesystem::path temporary =
         desktop / (kShortcutTemporaryPrefix + std::to_string(platform::current_process_id()) + "-" + tick_count() +
-                   kShortcutSuffix);
+                   tools::kShortcutSuffix);
     // As on every desktop, a shortcut that cannot be saved is no reason to fail an installation.
     writer->put(temporary, shortcut, application_folder);
 }

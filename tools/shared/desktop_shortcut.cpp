@@ -130,7 +130,7 @@ std::optional<std::string> main_group_exec(const std::string& text) {
 
 }  // namespace
 
-std::string shortcut_file_name(std::string_view title) { return std::string(title) + ".desktop"; }
+std::string shortcut_file_name(std::string_view title) { return std::string(title) + kShortcutSuffix; }
 
 std::string desktop_entry_text(const std::filesystem::path& application_folder, std::string_view title) {
     const std::filesystem::path launcher = application_folder / kLauncherProgram;

@@ -1,6 +1,7 @@
 #pragma once
-// The desktop shortcut that starts the game's launcher: a desktop entry file on the user's
-// desktop, named after the shortcut's title.
+// The desktop shortcut that starts the game's launcher, named after the shortcut's title: on
+// Windows a shell link (written through platform::ShellLink), elsewhere a desktop entry file,
+// whose text and reading are here.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,7 +9,15 @@
 
 namespace velkor::tools {
 
-// "<title>.desktop".
+// The ending of a shortcut file in the desktop's own form: a shell link on Windows, a desktop
+// entry file elsewhere.
+#ifdef _WIN32
+inline constexpr const char* kShortcutSuffix = ".lnk";
+#else
+inline constexpr const char* kShortcutSuffix = ".desktop";
+#endif
+
+// "<title>" and kShortcutSuffix.
 std::string shortcut_file_name(std::string_view title);
 
 // The entry for the launcher of `application_folder`: its quoted path as Exec, the folder as
