@@ -21,9 +21,12 @@ namespace test_support::front_end_walk {
 
 namespace {
 
-// How long of the run's time a walk waits for the pak to hold what it writes: the wait ends when
-// it does, and a paced run's time is the host's, which an overloaded machine gives it slowly.
-constexpr unsigned kPakWriteLimitMs = 120000;
+// How long of the run's time a walk waits for the pak to hold what it writes. A walk that leaves
+// the pak as it was waits all of it, in a lockstep run the same stretch of the game's own time
+// on any machine. A paced run's time is the host's, which an overloaded machine gives it slowly:
+// its wait (which ends when the pak holds the write) is longer.
+constexpr unsigned kPakWriteLimitMs = 20000;
+constexpr unsigned kPacedPakWriteLimitMs = 120000;
 
 // Whether `check` reports no failure, its reports kept from the test's.
 bool passes_quietly(const std::function<void()>& check) {
@@ -268,7 +271,8 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
         };
     }
     steps.push_back({last, 0, 0, kScreenSettleMs, [&] {
-                         go_on_until([&] { return written(read_pak()); }, kPakWriteLimitMs);
+                         go_on_until([&] { return written(read_pak()); },
+                                     paced_ ? kPacedPakWriteLimitMs : kPakWriteLimitMs);
                          session.end();
                      }});
     const std::size_t count = steps.size();
