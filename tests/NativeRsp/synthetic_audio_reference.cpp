@@ -1,12 +1,14 @@
 // The synthetic audio program's record processing and ADPCM decoding in plain arithmetic: a
 // sample at a time, 64-bit sums, the multiplications as the vector unit defines them (VMULF
-// rounds and clamps, VADD saturates). Inputs are read from guest memory, not from DMEM, so
+// rounds and clamps, VADD saturates); the resampling and the gain ramps as exact products,
+// rounded down. Inputs are read from guest memory, not from DMEM, so
 // a fault in the program's DMA shows as a difference.
 #include "tests/NativeRsp/synthetic_audio_reference.h"
 
 #include <algorithm>
 
 #include "runtime/base/guest_memory.h"
+#include "tests/support/sound_command_list.h"
 #include "tests/support/synthetic_audio_program.h"
 
 namespace rsp_test {
@@ -31,35 +33,116 @@ std::int16_t vmulf(std::int64_t a, std::int64_t b) { return clamp16((a * b * 2 +
 
 std::int16_t s16_at(const std::uint8_t* bytes) { return static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]); }
 
-// The record's pieces as guest memory holds them, the second after the first; a first piece of
-// length 0 ends them.
-std::vector<std::uint8_t> piece_bytes(const std::uint8_t* rdram, const rsp::Dmem& dmem, std::uint32_t record) {
+// A piece group's pieces (at +36 for the main segment, +48 for the loop segment) as guest
+// memory holds them, the second after the first; a first piece of length 0 ends them. A
+// transfer moves whole 8-byte units, so a piece brings the bytes after it up to the next unit
+// with it, which the second piece then covers (16-bit samples stop at the pieces' end;
+// compressed ones are read as they lie).
+std::vector<std::uint8_t> piece_bytes(const std::uint8_t* rdram, const rsp::Dmem& dmem, std::uint32_t group,
+                                      bool compressed) {
     std::vector<std::uint8_t> bytes;
+    std::size_t end = 0;
     for (std::uint32_t piece = 0; piece < 2; ++piece) {
-        std::uint32_t length = dmem.u16(record + 44 + 2 * piece);
+        std::uint32_t length = dmem.u16(group + 8 + 2 * piece);
         if (length == 0) break;
-        std::uint32_t address = dmem.u32(record + 36 + 4 * piece);
-        for (std::uint32_t i = 0; i < length; ++i) bytes.push_back(mem_u8(rdram, address + i));
+        std::uint32_t address = dmem.u32(group + 4 * piece);
+        bytes.resize(end);
+        for (std::uint32_t i = 0; i < ((length + 7) & ~7u); ++i) bytes.push_back(mem_u8(rdram, address + i));
+        end += length;
     }
+    if (!compressed) bytes.resize(end);
     return bytes;
 }
 
-std::vector<std::int16_t> record_input(const std::uint8_t* rdram, const rsp::Dmem& dmem, std::uint32_t record) {
-    std::vector<std::uint8_t> bytes = piece_bytes(rdram, dmem, record);
-    std::vector<std::int16_t> input(kSamples, 0);
-    if (dmem.u8(record + 60) == 0) {
-        std::uint32_t offset = dmem.u8(record + 62);
-        for (std::uint32_t k = 0; k < kSamples; ++k) {
-            std::size_t at = 2 * (offset + k);
-            if (at + 1 < bytes.size()) input[k] = s16_at(&bytes[at]);
-        }
-        return input;
+// A record's input: its main segment's samples from the origin (the first 16-bit unit, or the
+// first half decoded) and those of the loop segment it names, the first sample played, and
+// what follows the main segment's end.
+struct RecordInput {
+    std::vector<std::int16_t> main;
+    std::vector<std::int16_t> loop;
+    std::uint32_t first = 0;
+    std::uint64_t main_end = ~std::uint64_t{0};  // none
+    bool into_loop_segment = false;
+    std::uint32_t boundary = 0;
+
+    // Sample `i` from the first one on: past the main segment's end, the loop segment from the
+    // boundary on, or the main segment from the boundary on again and again (silence without
+    // a span); 0 past what the pieces hold.
+    std::int64_t at(std::uint64_t i) const {
+        auto sample = [](const std::vector<std::int16_t>& from, std::uint64_t index) -> std::int64_t {
+            return index < from.size() ? from[index] : 0;
+        };
+        const std::uint64_t index = first + i;
+        if (index < main_end) return sample(main, index);
+        if (into_loop_segment) return sample(loop, boundary + (index - main_end));
+        if (boundary >= main_end) return 0;
+        return sample(main, boundary + (index - main_end) % (main_end - boundary));
     }
-    std::uint32_t table_address = dmem.u32(record + 64);
-    std::vector<std::uint8_t> table(256);
-    for (std::uint32_t i = 0; i < 256; ++i) table[i] = mem_u8(rdram, table_address + i);
-    bytes.resize(test_support::kAdpcmFrames * test_support::kAdpcmFrameBytes, 0);
-    return adpcm_decode(bytes, table);
+};
+
+std::vector<std::int16_t> pcm_samples(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) samples.push_back(s16_at(&bytes[at]));
+    return samples;
+}
+
+RecordInput record_input(const std::uint8_t* rdram, const rsp::Dmem& dmem, std::uint32_t record) {
+    RecordInput input;
+    const bool compressed = dmem.u8(record + 60) != 0;
+    const std::uint32_t offset = dmem.u8(record + 62);
+    const std::uint16_t boundary = dmem.u16(record + 74);
+    const bool loop_segment = dmem.u32(record + 48) != 0 && (boundary & 0x8000) != 0;
+    std::vector<std::uint8_t> main_bytes = piece_bytes(rdram, dmem, record + 36, compressed);
+    if (!compressed) {
+        input.main = pcm_samples(main_bytes);
+        input.first = offset;
+        if (loop_segment) input.loop = pcm_samples(piece_bytes(rdram, dmem, record + 48, false));
+    } else {
+        std::uint32_t table_address = dmem.u32(record + 64);
+        std::vector<std::uint8_t> table(256);
+        for (std::uint32_t i = 0; i < 256; ++i) table[i] = mem_u8(rdram, table_address + i);
+        const std::uint32_t halves = std::min<std::uint32_t>(dmem.u8(record + 60), test_support::kAdpcmMostHalves);
+        input.main = adpcm_decode_halves(main_bytes, table, offset / test_support::kAdpcmHalfSamples, halves);
+        input.first = offset % test_support::kAdpcmHalfSamples;
+        if (loop_segment) {
+            // As many of its halves as fit after the main segment's.
+            const std::uint32_t loop_halves =
+                std::min<std::uint32_t>(dmem.u8(record + 61), test_support::kAdpcmMostHalves - halves);
+            input.loop = adpcm_decode_halves(piece_bytes(rdram, dmem, record + 48, true), table,
+                                             dmem.u8(record + 63) / test_support::kAdpcmHalfSamples, loop_halves);
+        }
+    }
+    input.first += dmem.u16(record + 78);
+    if (dmem.u16(record + 72) != test_support::kNoSegmentEnd) {
+        input.main_end = dmem.u16(record + 72);
+        input.into_loop_segment = (boundary & 0x8000) != 0;
+        input.boundary = boundary & 0x7FFF;
+    }
+    return input;
+}
+
+// The block at the record's pitch: sample k lies at fraction + k x pitch x 16 (16.16) and is
+// the linear blend of the two inputs about it, rounded down.
+std::vector<std::int16_t> resampled(const RecordInput& input, std::uint32_t fraction, std::uint32_t pitch) {
+    std::vector<std::int16_t> out(kSamples);
+    for (std::uint32_t k = 0; k < kSamples; ++k) {
+        const std::uint64_t position = fraction + std::uint64_t{k} * pitch * 16;
+        const std::int64_t weight = static_cast<std::int64_t>(position & 0xFFFF);
+        const std::int64_t a = input.at(position >> 16);
+        const std::int64_t b = input.at((position >> 16) + 1);
+        const std::int64_t blend = a * (65536 - weight) + b * weight;
+        out[k] = clamp16(blend >= 0 ? blend / 65536 : -((-blend + 65535) / 65536));
+    }
+    return out;
+}
+
+// Gain g (16.16 at +4g, its per-sample step at +16 + 4g) at sample k, as the integer part that
+// multiplies the sample.
+std::int16_t gain_at(const rsp::Dmem& dmem, std::uint32_t record, std::uint32_t g, std::uint32_t k) {
+    const std::int64_t start = static_cast<std::int32_t>(dmem.u32(record + 4 * g));
+    const std::int64_t step = static_cast<std::int32_t>(dmem.u32(record + 16 + 4 * g));
+    const std::int64_t gain = start + step * k;
+    return clamp16(gain >= 0 ? gain / 65536 : -((-gain + 65535) / 65536));
 }
 
 void add_to(rsp::Dmem& dmem, std::uint32_t bus, std::uint32_t k, std::int16_t value) {
@@ -90,12 +173,12 @@ void synthetic_program_record(AudioRecordStep& step) {
         dmem.fill_zero(kMixBus0, 2 * 2 * kSamples);
         dmem.fill_zero(kSend, 2 * kSamples);
     }
-    std::vector<std::int16_t> input = record_input(step.rdram, dmem, step.record);
-    std::int16_t gains[3] = {dmem.s16(step.record), dmem.s16(step.record + 4), dmem.s16(step.record + 8)};
+    const std::vector<std::int16_t> input =
+        resampled(record_input(step.rdram, dmem, step.record), dmem.u16(step.record + 32), dmem.u16(step.record + 34));
     for (std::uint32_t k = 0; k < kSamples; ++k) {
-        add_to(dmem, kMixBus0, k, vmulf(input[k], gains[0]));
-        add_to(dmem, kMixBus1, k, vmulf(input[k], gains[1]));
-        add_to(dmem, kSend, k, vmulf(input[k], gains[2]));
+        add_to(dmem, kMixBus0, k, vmulf(input[k], gain_at(dmem, step.record, 0, k)));
+        add_to(dmem, kMixBus1, k, vmulf(input[k], gain_at(dmem, step.record, 1, k)));
+        add_to(dmem, kSend, k, vmulf(input[k], gain_at(dmem, step.record, 2, k)));
     }
     auto last_sample = static_cast<std::uint16_t>(input[kSamples - 1]);
     std::uint32_t frame = dmem.u32(kFrameAddress);
@@ -106,6 +189,18 @@ void synthetic_program_record(AudioRecordStep& step) {
     if (!step.last) return;
     if (step.delay) delay_effect(step);
     dmem.write_u32(kStateCounter, dmem.u32(kStateCounter) + 1);
+}
+
+std::vector<std::int16_t> adpcm_decode_halves(std::vector<std::uint8_t> units, const std::vector<std::uint8_t>& table,
+                                              std::uint32_t first, std::uint32_t count) {
+    units.resize(std::max<std::size_t>(units.size(), (first + count) * test_support::kAdpcmHalfBytes), 0);
+    std::vector<std::int16_t> out;
+    for (std::uint32_t half = first; half < first + count; ++half) {
+        const auto at = units.begin() + half * test_support::kAdpcmHalfBytes;
+        const std::vector<std::int16_t> samples = adpcm_decode({at, at + 2 * test_support::kAdpcmFrameBytes}, table);
+        out.insert(out.end(), samples.begin(), samples.end());
+    }
+    return out;
 }
 
 std::vector<std::int16_t> adpcm_decode(const std::vector<std::uint8_t>& frames,

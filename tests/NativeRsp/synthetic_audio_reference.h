@@ -16,4 +16,10 @@ void synthetic_program_record(AudioRecordStep& step);
 // from silence.
 std::vector<std::int16_t> adpcm_decode(const std::vector<std::uint8_t>& frames, const std::vector<std::uint8_t>& table);
 
+// The samples of `count` halves of a compressed sample's units (20 bytes each: two frames, two
+// bytes without use) from half `first` on, each decoded from silence; past the bytes given the
+// units are zeros.
+std::vector<std::int16_t> adpcm_decode_halves(std::vector<std::uint8_t> units, const std::vector<std::uint8_t>& table,
+                                              std::uint32_t first, std::uint32_t count);
+
 }  // namespace rsp_test

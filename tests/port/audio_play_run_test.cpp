@@ -6,14 +6,17 @@
 // silence between them. What sounds is therefore compared with silent frames left out on both
 // sides, in order.
 //
-// Each voice is one of the synthetic game's samples, recorded at the output rate for the note it
-// is played at, so each output frame is one sample of it scaled by the voice's two gains and by
-// the program's output volume (each with VMULF). The gains are worked out from the engine's rules
-// with the synthetic game's data: the level through the instance's fader slot, its class's master
-// fader, its category and its channel's volume (controller 7), then the volume curve (i / 128)
-// at that level, times the balance curve (0, 1/sqrt 2, 1) at the complement of a zero effect
-// balance (0x7F0000), times the overall gain, and the balance curve at 0x800000 - pan (left) and
-// at the pan (right); the integer part is what the program multiplies by.
+// Each voice is one of the synthetic game's samples, fetched from the ROM through the engine's
+// caches and recorded at the output rate for the note it is played at, so each output frame is
+// one sample of its decoding scaled by the voice's two gains and by the program's output volume
+// (each with VMULF). The samples are coded: their levels are those of their shapes, give or take
+// what the coding changes (its largest and its RMS difference from the shape, through the same
+// gains). The gains are worked out from the engine's rules with the synthetic game's data: the
+// level through the instance's fader slot, its class's master fader, its category and its
+// channel's volume (controller 7), then the volume curve (i / 128) at that level, times the
+// balance curve (0, 1/sqrt 2, 1) at the complement of a zero effect balance (0x7F0000), times
+// the overall gain, and the balance curve at 0x800000 - pan (left) and at the pan (right); the
+// integer part is what the program multiplies by.
 // - The title's music (bank 6, which the title's set-up loads): a note of velocity 100 through
 //   fader slot 23 and master 21 (127, opened by the start-up and the settings' level 1.0) and
 //   category 127: ((127 x (0x640000 >> 7)) >> 7) = 50800; x 127 = 6451600; (>> 7) x 127 =
@@ -56,7 +59,7 @@ using test_support::GameProgramTest;
 using test_support::ProgramRun;
 namespace sounds = test_support::synthetic_sounds;
 
-constexpr int kRunTimeLimitSeconds = 200;
+constexpr int kRunTimeLimitSeconds = test_support::kProgramRunBackstopSeconds;
 constexpr const char* kRunSeconds = "60";
 constexpr std::uint32_t kRate = 22050;
 constexpr std::uint32_t kBytesPerFrame = 4;
@@ -210,9 +213,39 @@ std::size_t first_difference(const std::vector<Frame>& heard, std::size_t from, 
     return std::string::npos;
 }
 
+double through(double value, std::int16_t gain) {
+    return value * (gain / 32768.0) * (test_support::kSyntheticOutputVolume / 32768.0);
+}
+
 // A sine of amplitude A through gain g and volume V peaks at A g V / 2^30.
-double sine_peak(const sounds::SampleSpec& sample, std::int16_t gain) {
-    return sample.amplitude * (gain / 32768.0) * (test_support::kSyntheticOutputVolume / 32768.0);
+double sine_peak(const sounds::SampleSpec& sample, std::int16_t gain) { return through(sample.amplitude, gain); }
+
+// How far the sample's decoding lies from its shape: at most, and as an RMS.
+struct CodingError {
+    double peak;
+    double rms;
+};
+CodingError coding_error(const sounds::SampleSpec& sample) {
+    const std::vector<std::int16_t> shape = sounds::waveform_values(sample);
+    const std::vector<std::int16_t> decoded = sounds::sample_values(sample);
+    CodingError error{0.0, 0.0};
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const double miss = std::abs(static_cast<double>(decoded[i]) - shape[i]);
+        error.peak = std::max(error.peak, miss);
+        error.rms += miss * miss;
+    }
+    error.rms = std::sqrt(error.rms / static_cast<double>(shape.size()));
+    return error;
+}
+
+// The largest of the music's notes (whose sines have the same amplitude).
+CodingError music_coding_error() {
+    CodingError error{0.0, 0.0};
+    for (const sounds::SampleSpec& note : sounds::kMusicNotes) {
+        error.peak = std::max(error.peak, coding_error(note).peak);
+        error.rms = std::max(error.rms, coding_error(note).rms);
+    }
+    return error;
 }
 
 test_support::ScriptedStep step_at(const std::string& record, unsigned settle_ms, unsigned buttons = 0) {
@@ -256,12 +289,15 @@ TEST_F(AudioPlayRunTest, TheTitlesMusicIsHeardNoteForNoteThroughTheWorkedGains) 
     // Each note sounds for its sample's length of a beat (the song's tempo: 120 a minute).
     const double sounding_part =
         static_cast<double>(sounds::kMusicNotes[0].blocks * sounds::kBlockSamples) / (kRate / 2.0);
+    const CodingError error = music_coding_error();
     for (bool left : {true, false}) {
         SCOPED_TRACE(left ? "left" : "right");
-        const double peak = sine_peak(sounds::kMusicNotes[0], left ? kMusicGains.left : kMusicGains.right);
+        const std::int16_t gain = left ? kMusicGains.left : kMusicGains.right;
+        const double peak = sine_peak(sounds::kMusicNotes[0], gain);
         const Level level = level_of(notes, kRate / 2 * std::size(sounds::kMusicNotes), left);
-        EXPECT_NEAR(level.rms, peak / std::sqrt(2.0) * std::sqrt(sounding_part), peak * 0.01);
-        EXPECT_NEAR(level.peak, peak, 2.0);
+        EXPECT_NEAR(level.rms, peak / std::sqrt(2.0) * std::sqrt(sounding_part),
+                    peak * 0.01 + through(error.rms, gain) * std::sqrt(sounding_part));
+        EXPECT_NEAR(level.peak, peak, 2.0 + through(error.peak, gain));
         EXPECT_GT(level.peak, 1000) << "the music is well above the noise floor";
     }
 }
@@ -280,7 +316,10 @@ TEST_F(AudioPlayRunTest, TheTitlesStartPressSoundsItsChimeOverTheMusic) {
     ASSERT_TRUE(drained_) << "the device did not write out what was queued";
 
     const std::vector<Frame> heard = sounding(frames_in(capture()));
-    const double music_peak = sine_peak(sounds::kMusicNotes[0], kMusicGains.left);
+    const CodingError chime_error = coding_error(sounds::kChime);
+    const CodingError music_error = music_coding_error();
+    const double music_peak =
+        sine_peak(sounds::kMusicNotes[0], kMusicGains.left) + through(music_error.peak, kMusicGains.left);
     std::size_t onset = 0;
     while (onset < heard.size() && std::abs(heard[onset].left) <= music_peak + 2) ++onset;
     const std::size_t length = sounds::kChime.blocks * sounds::kBlockSamples;
@@ -291,13 +330,17 @@ TEST_F(AudioPlayRunTest, TheTitlesStartPressSoundsItsChimeOverTheMusic) {
                                     heard.begin() + static_cast<std::ptrdiff_t>(start + length));
     for (bool left : {true, false}) {
         SCOPED_TRACE(left ? "left" : "right");
-        const double chime = sine_peak(sounds::kChime, left ? kChimeGains.left : kChimeGains.right);
-        const double music = sine_peak(sounds::kMusicNotes[0], left ? kMusicGains.left : kMusicGains.right);
+        const std::int16_t chime_gain = left ? kChimeGains.left : kChimeGains.right;
+        const std::int16_t music_gain = left ? kMusicGains.left : kMusicGains.right;
+        const double chime = sine_peak(sounds::kChime, chime_gain);
+        const double music = sine_peak(sounds::kMusicNotes[0], music_gain);
+        const double peak_error = through(chime_error.peak, chime_gain) + through(music_error.peak, music_gain);
+        const double rms_error = through(chime_error.rms, chime_gain) + through(music_error.rms, music_gain);
         const Level level = level_of(window, length, left);
-        EXPECT_GE(level.peak, chime - music);
-        EXPECT_LE(level.peak, chime + music + 2.0);
-        EXPECT_GE(level.rms, (chime - music) / std::sqrt(2.0));
-        EXPECT_LE(level.rms, std::sqrt(chime * chime + music * music) / std::sqrt(2.0) * 1.1);
+        EXPECT_GE(level.peak, chime - music - peak_error);
+        EXPECT_LE(level.peak, chime + music + peak_error + 2.0);
+        EXPECT_GE(level.rms, (chime - music) / std::sqrt(2.0) - rms_error);
+        EXPECT_LE(level.rms, std::sqrt(chime * chime + music * music) / std::sqrt(2.0) * 1.1 + rms_error);
     }
 }
 

@@ -26,8 +26,7 @@ using test_support::ProgramRun;
 using test_support::records_in_order;
 using test_support::SyntheticVariant;
 
-// Far longer than any of these runs takes; only a hang reaches it.
-constexpr int kRunTimeLimitSeconds = 150;
+constexpr int kRunTimeLimitSeconds = test_support::kProgramRunBackstopSeconds;
 // Long enough for the renderer's start on the software GPU, the boot and a few seconds of the
 // engine's audio tasks, on a machine busy with the sanitizers. A run that plays ends earlier,
 // once its capture is long enough.

@@ -71,7 +71,7 @@ std::uint32_t sound_block_need(std::uint16_t pitch);
 // samples from there.
 SoundVoiceEntry pcm_entry_in_ram(std::uint32_t data, std::uint32_t position, std::uint32_t count);
 // The entry of an ADPCM voice as the synthetic audio program reads it (tests/support/
-// synthetic_audio_program.h): the 256-byte predictor table at `table` and twelve frames at
+// synthetic_audio_program.h): the 256-byte predictor table at `table` and twelve coded halves at
 // `frames`, in one piece, or in two when `split` (a multiple of 8) names the first one's length.
 SoundVoiceEntry adpcm_entry_in_ram(std::uint32_t table, std::uint32_t frames, std::uint16_t split = 0);
 

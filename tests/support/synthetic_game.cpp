@@ -1070,7 +1070,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> blows = impact_sounds::main_section_data();
     refuse_overlaps(blows, "impact sounds", all);
     for (GuestImage& data : blows) all.push_back(std::move(data));
-    // The sounds' samples and the music's bank.
+    // The music's bank.
     std::vector<GuestImage> sounds = synthetic_sounds::main_section_data();
     refuse_overlaps(sounds, "sounds", all);
     for (GuestImage& data : sounds) all.push_back(std::move(data));
@@ -1707,6 +1707,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     }
     const std::vector<std::uint8_t> music = synthetic_sounds::music_resource();
     game.rom.place(synthetic_sounds::kMusicRom, music);
+    game.rom.place(synthetic_sounds::kSampleRom, synthetic_sounds::sample_rom_bytes());
     game.rom.place_section0_word(game::kResourceSizes + 4 * synthetic_sounds::kMusicResource,
                                  static_cast<std::uint32_t>(music.size()));
     const std::vector<std::uint8_t> bank = text_bank(variant);

@@ -26,7 +26,7 @@ constexpr std::uint16_t kGroup = SoundGameValues::kStartGroups[0];
 constexpr std::uint8_t kPriorityGroup = 10;
 constexpr std::uint8_t kSameLimit = 4;
 // The sample base the start-up hands the engine: a cartridge address, from which the sample
-// records count (to guest memory, here).
+// records count.
 constexpr std::uint32_t kSampleBase = 0xB0000000u | game::kSoundGroupParam;
 
 // The race's sounds that loop until they are stopped: the engine's layers, the tyre loop and
@@ -84,12 +84,13 @@ std::vector<SoundDefinitionSpec> definitions() {
     return list;
 }
 
-// Where each sample lies, one after another from kSampleRam.
-std::uint32_t sample_ram(const SampleSpec& sample) {
-    std::uint32_t at = kSampleRam;
+// Where each sample lies in the ROM, one after another from kSampleRom, as the sample table
+// counts it: from the sample base the start-up hands the engine.
+std::uint32_t sample_rom(const SampleSpec& sample) {
+    std::uint32_t at = kSampleRom;
     for (const SampleSpec& s : kSamples) {
         if (s.id == sample.id) return at;
-        at += 2 * (s.blocks + kSilentTailBlocks) * kBlockSamples;
+        at += sample_bytes(s);
     }
     throw std::logic_error("The sample is not one of the synthetic game's.");
 }
@@ -145,8 +146,8 @@ std::vector<std::uint8_t> sample_table() {
     GuestImage image(0);
     std::vector<SampleRecordSpec> records;
     for (const SampleSpec& sample : kSamples) {
-        SampleRecordSpec record{sample.id, static_cast<std::int32_t>(sample_ram(sample) - kSampleBase)};
-        record.format = 0;
+        SampleRecordSpec record{sample.id, static_cast<std::int32_t>((0xB0000000u | sample_rom(sample)) - kSampleBase)};
+        record.format = kSampleFormat;
         record.end = (sample.blocks + kSilentTailBlocks) * kBlockSamples;
         record.loop_length = sample.looped ? sample.blocks * kBlockSamples : 0;
         record.word0 = (static_cast<std::uint32_t>(root_note_of(sample)) << 24) | kSampleRate;
@@ -209,15 +210,19 @@ std::vector<std::uint8_t> music_resource() {
     return image.bytes();
 }
 
+std::vector<std::uint8_t> sample_rom_bytes() {
+    GuestImage samples(kSampleRom);
+    for (const SampleSpec& sample : kSamples) {
+        if (samples.here() != sample_rom(sample)) throw std::logic_error("The samples are not where the table says.");
+        for (std::uint8_t byte : adpcm_sample_header()) samples.u8(byte);
+        for (std::uint8_t byte : sample_coding(sample).units) samples.u8(byte);
+        samples.zeros(kAdpcmUnitBytes);
+    }
+    return samples.bytes();
+}
+
 std::vector<GuestImage> main_section_data() {
     std::vector<GuestImage> data;
-    GuestImage samples(kSampleRam);
-    for (const SampleSpec& sample : kSamples) {
-        if (samples.here() != sample_ram(sample)) throw std::logic_error("The samples are not where the table says.");
-        for (std::int16_t value : sample_values(sample)) samples.u16(static_cast<std::uint16_t>(value));
-        samples.zeros(2 * kSilentTailBlocks * kBlockSamples);
-    }
-    data.push_back(samples);
     GuestImage bank_group(game::kSoundBankGroups + 4 * kMusicBank);
     bank_group.u16(0);
     bank_group.u16(kMusicGroup);

@@ -1,11 +1,11 @@
 #pragma once
 // The sounds the synthetic game plays: the resident sound data its sound start-up loads (the
 // group chain, the sound data directory and the sample table, resources 6, 7 and 8) and the
-// samples they name, which lie in the main section's image where its code would be (nothing
-// reads those bytes as data), so that voices read them in place. One kind-1 group, the first
-// resident one, defines every sound the front end and the race ask for by number: the title's
-// start press, the menus' moves, adjustments and choices, the engine's two layers and the race's
-// other sounds (wheels, impacts, scrapes, bumps, horns). Each starts its sample from a script of
+// samples they name, which lie in the ROM as the game's do, so that voices fetch what each block
+// needs through the engine's caches. One kind-1 group, the first resident one, defines every
+// sound the front end and the race ask for by number: the title's start press, the menus' moves,
+// adjustments and choices, the engine's two layers and the race's other sounds (wheels,
+// impacts, scrapes, bumps, horns). Each starts its sample from a script of
 // its own; a one-shot's script ends once its sample has sounded, a loop's (the engine's layers,
 // the tyre and scrape loops) when the sound is stopped.
 //
@@ -15,17 +15,21 @@
 // over and over. Each note has a sample of its own, recorded for that note, so it too is read at
 // pitch 1.0.
 //
-// The samples are 16-bit, recorded at the output rate for the note the definitions start, so a
-// sound played at its own note is read at pitch 1.0, one sample an output frame: what a block
-// plays is the sample itself, scaled by the voice's gains. Their shapes are simple (sines and
-// a sawtooth of whole periods per block) so that tests work the level they are heard at out
-// from the values here.
+// The samples are compressed as the game's are (a 256-byte header, then units of 40 bytes for
+// 64 samples), coded by the tests' encoder from simple shapes (sines and a sawtooth of whole
+// periods per block), so that tests work the level they are heard at out from the values here.
+// Each is recorded at the output rate for the note the definitions start, so a sound played at
+// its own note is read at pitch 1.0, one sample an output frame: what a block plays is the
+// sample's decoding itself, scaled by the voice's gains.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "tests/support/guest_image.h"
+#include "tests/support/synthetic_audio_program.h"
 
 namespace test_support::synthetic_sounds {
 
@@ -91,13 +95,23 @@ inline constexpr std::uint8_t kDefinitionPan = 64;
 inline constexpr std::uint8_t kNote = 60;
 inline constexpr std::uint32_t kSampleRate = 22050;
 
-// Where the samples lie in guest memory: in the main section's code, below its first data.
-inline constexpr std::uint32_t kSampleRam = 0x800EC000u;
+// Where the samples lie: in the ROM, from which the engine fetches what each block needs into
+// its sample cache (and the headers into its header cache).
+inline constexpr std::uint32_t kSampleRom = 0x00A20000u;
+// Each sample's bytes: its header, its units, and a unit of zeros after them, which a block that
+// reaches the sample's end reads on into (the engine asks for 38 samples past the end).
+inline std::uint32_t sample_bytes(const SampleSpec& sample) {
+    return kAdpcmHeaderBytes +
+           kAdpcmUnitBytes * ((sample.blocks + kSilentTailBlocks) * kBlockSamples / kAdpcmUnitSamples + 1);
+}
 
-// The values of a sample that sound (its silent tail left out), one per output frame at pitch
-// 1.0. Defined here, so that the audio program's tests (in every build, the Windows one too,
-// which has no synthetic game) take the values without the game data.
-inline std::vector<std::int16_t> sample_values(const SampleSpec& sample) {
+// The sample format of the sample table: compressed.
+inline constexpr std::uint8_t kSampleFormat = 3;
+
+// The shape's values over the part of a sample that sounds (its silent tail left out). Defined
+// here, as the codings below, so that the audio program's tests (in every build, the Windows
+// one too, which has no synthetic game) take the values without the game data.
+inline std::vector<std::int16_t> waveform_values(const SampleSpec& sample) {
     std::vector<std::int16_t> values(sample.blocks * kBlockSamples);
     for (std::uint32_t i = 0; i < values.size(); ++i) {
         const std::uint32_t phase = i % sample.period;
@@ -112,8 +126,35 @@ inline std::vector<std::int16_t> sample_values(const SampleSpec& sample) {
     return values;
 }
 
+// The sample as the ROM holds it: the shape and its silent tail, coded.
+inline const AdpcmCoding& sample_coding(const SampleSpec& sample) {
+    static const std::vector<AdpcmCoding> codings = [] {
+        std::vector<AdpcmCoding> all;
+        for (const SampleSpec& s : kSamples) {
+            std::vector<std::int16_t> values = waveform_values(s);
+            values.resize((s.blocks + kSilentTailBlocks) * kBlockSamples, 0);
+            all.push_back(encode_adpcm(values));
+        }
+        return all;
+    }();
+    for (std::size_t i = 0; i < std::size(kSamples); ++i) {
+        if (kSamples[i].id == sample.id) return codings[i];
+    }
+    throw std::logic_error("The sample is not one of the synthetic game's.");
+}
+
+// The values of a sample that sound, as the audio program decodes them: one per output frame
+// at pitch 1.0.
+inline std::vector<std::int16_t> sample_values(const SampleSpec& sample) {
+    const std::vector<std::int16_t>& decoded = sample_coding(sample).decoded;
+    return {decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(sample.blocks * kBlockSamples)};
+}
+
 // The sample a sound number plays, or nullptr for a number the game data does not define.
 const SampleSpec* sample_of(std::uint16_t sound);
+
+// The samples' bytes, one after the other, as the ROM holds them from kSampleRom.
+std::vector<std::uint8_t> sample_rom_bytes();
 
 // The bytes of resource 6, 7 or 8, to be loaded anywhere: their offsets count from their own
 // records, the sample table's from the sample base the start-up hands the engine.
@@ -127,9 +168,9 @@ std::vector<std::uint8_t> music_resource();
 inline constexpr std::uint32_t kMusicRom = 0x00A10000u;
 // The scale of the level the game's settings give fader 21 (a level of 1.0 opens it fully).
 inline constexpr float kFadeScale = 1.0f;
-// The main section's image: the samples, and the game data the music needs: the fade scale, the
-// bank's group in the bank table, no bank current at first (the command server loads one only
-// then), and the bank resource's kind and ROM offset. Its size lies in section 0:
+// The main section's image: the game data the music needs: the fade scale, the bank's group in
+// the bank table, no bank current at first (the command server loads one only then), and the
+// bank resource's kind and ROM offset. Its size lies in section 0:
 // music_resource().size().
 std::vector<GuestImage> main_section_data();
 
