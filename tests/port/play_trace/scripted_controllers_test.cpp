@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "port/native_input.h"
-#include "tests/port/input/fake_controller_source.h"
 #include "tests/port/installed_instrumentation.h"
+#include "tests/port/native_input_reads.h"
 
 namespace velkor {
 namespace {
@@ -18,43 +18,18 @@ namespace {
 using ::test_support::FakeControllerSource;
 using ::test_support::InstalledInstrumentation;
 
-struct Sample {
-    bool result;
-    std::uint16_t buttons;
-    float x;
-    float y;
-};
+using Sample = ::test_support::ControllerSample;
+using ::test_support::expect_released;
 
-class ScriptedControllerReads : public ::testing::Test {
+class ScriptedControllerReads : public ::test_support::NativeInputReads {
 protected:
-    NativeInput layer_with(bool has_system) {
-        NativeInputSeam seam;
-        seam.overlay_holds_input = [this] { return overlay_holds; };
-        seam.input_system = [this, has_system]() -> ControllerSource* { return has_system ? &system : nullptr; };
-        return NativeInput(seam);
-    }
-
-    static Sample read(NativeInput& layer, int port) {
-        Sample sample{false, 0xFFFF, 9.0f, 9.0f};
-        sample.result = layer.get_input(port, sample.buttons, sample.x, sample.y);
-        return sample;
-    }
-
-    FakeControllerSource system;
     ScriptedInputStates scripted;
-    bool overlay_holds = false;
     std::uint64_t now = 1000;
     std::vector<std::string> records;
     ScriptedControllers controllers{scripted, [this] { return now; },
                                     [this](const std::string& record) { records.push_back(record); }};
     InstalledInstrumentation installed{{&controllers, nullptr}};
 };
-
-void expect_released(const Sample& sample) {
-    EXPECT_EQ(sample.buttons, 0);
-    EXPECT_EQ(sample.x, 0.0f);
-    EXPECT_EQ(sample.y, 0.0f);
-}
 
 TEST_F(ScriptedControllerReads, PortsOutsideTheFourRecordNothing) {
     NativeInput layer = layer_with(true);
