@@ -97,13 +97,15 @@ SUBLAYERS = {
     # The game, in the direction its routines use each other. Guest code mostly reaches another
     # subsystem through the function table, by guest address, which needs no include; what a
     # folder includes is the record layouts and helpers it shares with those below it. So: the
-    # addresses, the system layer, the sound engine that the core services' sound layer drives,
+    # addresses, the facts every folder shares (game types, counts, the runtime's accessors), the
+    # system layer, the sound engine that the core services' sound layer drives,
     # the core services with the record layouts many subsystems share, rendering, text and 2D,
     # the system services (pak saves, viewports, start-up), game flow, race support, the vehicle
     # simulation, the world with the race start, the main loop that drives them all each frame,
     # the overlays' code, then the section tables that assemble every folder.
     "game": [
         "game/symbols/",
+        "game/shared_facts/",
         "game/system/",
         "game/sound/",
         "game/core_services/",

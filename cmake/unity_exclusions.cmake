@@ -5,16 +5,13 @@
 # them.
 set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/core_services/arctangent.cpp
-  game/core_services/asset_instances.cpp
   game/core_services/effect_particles.cpp
   game/core_services/game_objects.cpp
   game/core_services/guest_lists.cpp
-  game/core_services/heap.cpp
   game/core_services/heap_blocks.cpp
   game/core_services/keyed_lists.cpp
   game/core_services/resource_chunks.cpp
   game/core_services/resource_slots.cpp
-  game/core_services/retrace_callback_thread.cpp
   game/core_services/scene_nodes.cpp
   game/core_services/sound_banks.cpp
   game/core_services/sound_channels.cpp
@@ -51,7 +48,6 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/flow/race_states.cpp
   game/flow/ranking_tables.cpp
   game/flow/recording_notes.cpp
-  game/flow/recording_packing.cpp
   game/flow/route_stepping.cpp
   game/flow/save_data.cpp
   game/flow/screen_position_page.cpp
@@ -133,16 +129,13 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/gametype_overlay/vehicle_effects.cpp
   game/gametype_overlay/view_icons.cpp
   game/main_loop/box_collision.cpp
-  game/main_loop/code_entry.cpp
   game/main_loop/course_part_actions.cpp
   game/main_loop/course_part_objects.cpp
-  game/main_loop/course_part_tests.cpp
   game/main_loop/mine_object.cpp
   game/main_loop/option_table.cpp
   game/main_loop/player_pages.cpp
   game/main_loop/prompt_texts.cpp
   game/main_loop/race_menu_callbacks.cpp
-  game/main_loop/race_order.cpp
   game/main_loop/race_radar.cpp
   game/main_loop/race_result_boxes.cpp
   game/main_loop/race_time_panels.cpp
@@ -155,14 +148,9 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/main_loop/track_map.cpp
   game/race_support/course_object_paths.cpp
   game/race_support/course_object_sounds.cpp
-  game/race_support/path_links.cpp
   game/race_support/race_assets.cpp
   game/race_support/rotation_math.cpp
-  game/race_support/route_anchors.cpp
-  game/race_support/route_loading.cpp
-  game/race_support/route_placement.cpp
   game/race_support/screen_adjust_setup.cpp
-  game/race_support/stunt_events.cpp
   game/race_support/stunt_tracking.cpp
   game/race_support/texture_animation.cpp
   game/race_support/texture_animation_binding.cpp
@@ -221,14 +209,11 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/system/pak_notes.cpp
   game/system/pak_serial.cpp
   game/system/pak_volume.cpp
-  game/system/rom_decoder_guards.cpp
-  game/system/rom_inflate.cpp
   game/system/scheduler.cpp
   game/system/scheduler_tasks.cpp
   game/system/system_threads.cpp
   game/system/thread_routines.cpp
   game/system_services/effect_objects.cpp
-  game/system_services/game_sound_start.cpp
   game/system_services/game_state_reset.cpp
   game/system_services/game_strings.cpp
   game/system_services/geometry_transforms.cpp
@@ -237,7 +222,6 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/system_services/model_instances.cpp
   game/system_services/model_placement.cpp
   game/system_services/node_field_setters.cpp
-  game/system_services/positional_sound_start.cpp
   game/system_services/resource_loader.cpp
   game/system_services/save_notes.cpp
   game/system_services/scene_node_relations.cpp
@@ -252,7 +236,6 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/system_services/wheel_marks.cpp
   game/ui/fonts.cpp
   game/ui/frame_boxes.cpp
-  game/ui/input_reset.cpp
   game/ui/object_chain_reset.cpp
   game/ui/race_countdown.cpp
   game/ui/race_display.cpp
@@ -270,7 +253,6 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/vehicle_simulation/chase_cameras.cpp
   game/vehicle_simulation/computer_driving.cpp
   game/vehicle_simulation/controller_read.cpp
-  game/vehicle_simulation/crash_check.cpp
   game/vehicle_simulation/drivetrain.cpp
   game/vehicle_simulation/engine_sounds.cpp
   game/vehicle_simulation/finish_order.cpp
@@ -281,7 +263,6 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/vehicle_simulation/placement_route_search.cpp
   game/vehicle_simulation/player_controls.cpp
   game/vehicle_simulation/progress_tracking.cpp
-  game/vehicle_simulation/race_end.cpp
   game/vehicle_simulation/race_grid.cpp
   game/vehicle_simulation/reset_watch.cpp
   game/vehicle_simulation/retrace_thread.cpp
@@ -293,7 +274,6 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/vehicle_simulation/vehicle_placement.cpp
   game/vehicle_simulation/vehicle_pose.cpp
   game/vehicle_simulation/vehicle_render_sync.cpp
-  game/vehicle_simulation/vehicle_step_sequence.cpp
   game/vehicle_simulation/vehicle_turn.cpp
   game/vehicle_simulation/vehicle_wheel_flags.cpp
   game/vehicle_simulation/wheel_stage.cpp

@@ -3,6 +3,7 @@
 // Nothing guards the record: a requester waits for the reply before it posts again.
 #include "game/core_services/chunk_dma.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/os_calls.h"
@@ -13,10 +14,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
 namespace req = chunk_dma_request;
 
 constexpr std::uint32_t kTransferPriority = 1;

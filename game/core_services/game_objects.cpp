@@ -5,6 +5,7 @@
 #include "game/core_services/game_objects.h"
 
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -13,12 +14,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace go = game_object;
 
 // The six parts whose colour model_set_colour sets.

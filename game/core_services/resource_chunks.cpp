@@ -13,6 +13,7 @@
 #include "game/core_services/guest_span.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/string_search.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -21,13 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 namespace cd = chunk_directory;
 namespace rs = resource_slot;
 

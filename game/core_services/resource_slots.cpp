@@ -11,6 +11,7 @@
 #include "game/core_services/display_list_prep.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_chunks.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -27,14 +28,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace rs = resource_slot;
 
 // Made by the game-init thread: the completion queue of plain reads, and the loader's token

@@ -5,6 +5,7 @@
 // pre-NMI message it halts the sound engine instead. Every thread switch happens inside the
 // queue call or the yield.
 #include "game/core_services/service_threads.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -18,13 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 
 void wait_for_audio_task_to_leave_rsp(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t last_audio_task = mem_u32(rdram, g_audio_task_current.address);
@@ -70,7 +64,7 @@ void retrace_callback_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
             .s32(os::kBlock)
             .call(os::kRecvMesg);
         const std::uint32_t record = mem_u32(rdram, message.address());
-        if (record < runtime::kGuestMemoryBase || record > kRamEnd - 2) continue;
+        if (record < runtime::kGuestMemoryBase || record > runtime::kGuestRamEnd - 2) continue;
         const std::int16_t type = runtime::mem_s16(rdram, record);
         if (type == static_cast<std::int16_t>(kSchedMessageRetrace)) {
             on_retrace(rdram, ctx);

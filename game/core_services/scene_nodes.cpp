@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/fatal_exit.h"
@@ -24,13 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace sn = scene_node;
 
 constexpr std::uint32_t kDepthLimit = kSceneNodeCapacity + 1;

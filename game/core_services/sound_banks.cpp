@@ -13,6 +13,7 @@
 #include "game/core_services/sound_banks.h"
 
 #include "game/core_services/resource_slots.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sample_table_bounds.h"
 #include "game/sound/sound_groups.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -23,11 +24,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 

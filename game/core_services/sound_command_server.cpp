@@ -17,6 +17,7 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_sequences.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -31,22 +32,12 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 
 constexpr std::uint32_t kNoChannel = 0xFFFFFFFFu;
 constexpr std::uint8_t kCommandNumbers = 12;
 constexpr std::int16_t kCommandMark = -1;
 constexpr std::int16_t kRetraceNotice = 1;
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 
 std::uint32_t bits_of(float value) {
     std::uint32_t bits;
@@ -266,7 +257,7 @@ void unload_bank(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 bool readable_message(std::uint32_t message) {
-    return message >= runtime::kGuestMemoryBase && message <= kRamEnd - kSoundCommandSize;
+    return message >= runtime::kGuestMemoryBase && message <= runtime::kGuestRamEnd - kSoundCommandSize;
 }
 
 }  // namespace

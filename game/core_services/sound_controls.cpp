@@ -15,6 +15,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_layer.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -25,15 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 
 constexpr std::uint32_t kNoHandle = 0xFFFFFFFFu;

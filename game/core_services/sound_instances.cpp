@@ -10,6 +10,7 @@
 #include "game/core_services/sound_layer.h"
 
 #include "game/core_services/guest_lists.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -18,11 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 
 std::uint32_t head_of(const std::uint8_t* rdram, std::uint32_t list) {

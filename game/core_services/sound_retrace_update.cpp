@@ -10,6 +10,7 @@
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_layer.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/os_calls.h"
@@ -20,16 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 namespace st = sound_tree;
 

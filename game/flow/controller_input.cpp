@@ -8,6 +8,7 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,9 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 namespace field = player_field;
 
 constexpr std::uint32_t kButtonBits = 32;

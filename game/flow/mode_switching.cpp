@@ -18,6 +18,8 @@
 #include "game/flow/game_mode.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -33,11 +35,6 @@ namespace game {
 namespace {
 
 namespace bit = mode_bit;
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kAllPorts = -1;
 constexpr std::uint16_t kFrameReadyMessage = kHandOverMessageType;
@@ -70,7 +67,6 @@ void call(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t addr
 
 bool expanded(const std::uint8_t* rdram) { return mem_u8(rdram, g_ram_expanded.address) != 0; }
 bool race_restart(const std::uint8_t* rdram) { return mem_u8(rdram, g_race_restart.address) != 0; }
-std::uint32_t game_type(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_type.address); }
 
 void sound_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const SoundStart& s) {
     GuestCall(rdram, ctx)

@@ -16,6 +16,7 @@
 #include "game/core_services/string_search.h"
 #include "game/flow/register_arguments.h"
 #include "game/flow/save_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/scheduler.h"
@@ -25,15 +26,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kPrefixBytes = 8;
 constexpr std::uint32_t kNameCharactersUsed = 6;

@@ -16,6 +16,7 @@
 
 #include "game/flow/recording_notes.h"
 #include "game/flow/save_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -27,13 +28,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kPlanes = 3;
 

@@ -12,6 +12,7 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/sound_retrace_update.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
@@ -24,15 +25,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kInstanceRecordBytes = 68;
 constexpr std::uint32_t kSequenceRecordBytes = 60;

@@ -7,6 +7,7 @@
 #include "game/frontend_handlers/notice_handlers.h"
 
 #include "game/frontend/startup_screen.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -19,11 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u8;
 
 constexpr std::int32_t kCentreX = 160;
 

@@ -7,6 +7,7 @@
 #include "game/main_loop/main_loop_frame.h"
 
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,9 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u32;
 
 std::uint32_t game_mode(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_mode.address); }
 std::uint32_t requested_mode(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_mode_request.address); }

@@ -5,6 +5,7 @@
 // is likewise one record that the chunk DMA thread carries out.
 #include "game/main_loop/scheduler_task_services.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -16,12 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::write_u16;
-using runtime::write_u32;
 
 constexpr std::uint32_t kOsTaskBytes = 64;
 constexpr std::uint32_t kRspOnly = 2;

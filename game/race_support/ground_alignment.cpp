@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -16,9 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::write_f32;
 
 // The point at `index` of the path and the one after it.
 struct PathSegment {

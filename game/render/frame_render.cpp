@@ -15,6 +15,7 @@
 #include "game/render/render_state.h"
 #include "game/render/sprite_drawing.h"
 #include "game/render/view_setup.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -27,17 +28,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kInterlacedLines = 241;
 constexpr std::uint32_t kSchedulerThread = g_scheduler.address + kSchedThread;

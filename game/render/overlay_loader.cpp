@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "game/core_services/heap.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/sections.h"
@@ -25,10 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace block = heap_block;
 
 constexpr std::uint32_t kSmallestBlock = 64;

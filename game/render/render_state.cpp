@@ -10,6 +10,7 @@
 
 #include "game/core_services/display_list_commands.h"
 #include "game/render/display_list.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -19,15 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr DlCommand kCombineDecal = gfx::combine(0xFFFFFFu, 0xFFFCF279u);
 constexpr DlCommand kCombineTexelTimesPrimitive = gfx::combine(0x119623u, 0xFF2FFFFFu);

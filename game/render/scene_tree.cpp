@@ -22,6 +22,7 @@
 #include "game/render/palette_loading.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/view_matrices.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
@@ -30,14 +31,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 constexpr std::uint32_t kWalkBudget = 4 * kSceneNodeCapacity;
 constexpr float kDistanceTestOff = 2000.0f;

@@ -18,6 +18,7 @@
 #include "game/render/view_elements.h"
 #include "game/render/view_matrices.h"
 #include "game/render/viewport_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/matrix.h"
@@ -28,18 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 std::int32_t truncate(float value) {
     return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/controller_table.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_records.h"
@@ -25,11 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
 using E = SoundEmitterRecord;
 using L = SoundListenerRecord;
 using S = SoundEmitterState;

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/fatal_exit.h"
@@ -18,8 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
 
 constexpr std::int64_t kMostNegative = static_cast<std::int64_t>(0x8000000000000000ull);
 

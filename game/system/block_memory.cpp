@@ -5,14 +5,13 @@
 
 #include <array>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
 
 bool destination_inside_source(std::uint32_t source, std::uint32_t destination, std::uint32_t count) {
     return destination >= source && destination - source < count;

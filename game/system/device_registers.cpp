@@ -7,6 +7,7 @@
 // as on the console.
 #include "game/system/device_registers.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/os_calls.h"
@@ -15,11 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr std::uint32_t kDeviceIdle = 0;
 constexpr std::uint32_t kLockToken = 0;

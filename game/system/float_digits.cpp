@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/section0_data.h"
@@ -25,10 +26,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_u8;
-using runtime::write_u8;
 
 constexpr double kTwoTo52 = 4503599627370496.0;
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/section0_data.h"
@@ -20,9 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_f64;
 
 struct TrigConstants {
     std::uint32_t coefficients;

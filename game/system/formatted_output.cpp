@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/float_digits.h"
@@ -25,9 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_u8;
-using runtime::write_u8;
 namespace flag = format_flags;
 
 // Output without a limit of its own ends only where guest RAM does.

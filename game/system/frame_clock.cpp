@@ -6,6 +6,7 @@
 // counter may wrap.
 #include "game/system/frame_clock.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/scheduler.h"
@@ -15,12 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 
 std::uint32_t now(const std::uint8_t* rdram) { return mem_u32(rdram, g_retrace_ticks.address); }
 float seconds_per_tick(const std::uint8_t* rdram) { return mem_f32(rdram, g_seconds_per_tick.address); }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/float_math.h"
@@ -16,8 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
 
 using FloatMatrix = std::array<std::array<float, 4>, 4>;
 

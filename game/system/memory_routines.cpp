@@ -9,16 +9,13 @@
 
 #include <array>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::kA0;
 
 // Byte stores up to a word boundary, whole words while four bytes remain, then bytes.
 void clear_by_words(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t count) {
@@ -49,13 +46,13 @@ void memset(std::uint8_t* rdram, GuestCpuContext* ctx) {
     } else {
         runtime::fill_guest(rdram, destination, static_cast<std::uint8_t>(value), count);
     }
-    ctx->r[runtime::kV0] = ctx->r[kA0];
+    ctx->r[runtime::kV0] = ctx->r[runtime::kA0];
 }
 
 // a0 destination, a1 source, a2 count; v0 = a0.
 void memcpy(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::copy_guest_to_guest(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2));
-    ctx->r[runtime::kV0] = ctx->r[kA0];
+    ctx->r[runtime::kV0] = ctx->r[runtime::kA0];
 }
 
 // a0 memory, a1 value, a2 count; v0 = the address found or 0.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/os_calls.h"
 #include "game/system/pak_layout.h"
@@ -25,9 +26,6 @@ namespace game {
 namespace {
 
 using pak::PakRecord;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
 
 // PakCheckCache (513 bytes).
 constexpr std::uint32_t kCacheTable = 0;

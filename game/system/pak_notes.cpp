@@ -11,6 +11,7 @@
 // reserved table entries and other notes' pages.
 #include "game/system/pak_notes.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/block_memory.h"
 #include "game/system/os_calls.h"
@@ -23,9 +24,6 @@ namespace game {
 namespace {
 
 using pak::PakRecord;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
 
 constexpr std::uint32_t kEntryBytes = 32;
 constexpr std::uint8_t kNoTableBank = 0xFF;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/block_memory.h"
@@ -25,11 +27,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u8;
-using runtime::write_u8;
 
 constexpr std::uint8_t kCommandStatus = 0x00;
 constexpr std::uint8_t kCommandRead = 0x02;
@@ -61,7 +58,6 @@ constexpr std::uint8_t kContPakPresent = 0x01;
 constexpr std::uint8_t kContPakPulled = 0x02;
 constexpr std::uint8_t kContAddressCrcError = 0x04;
 
-constexpr int kMaxControllers = 4;
 constexpr std::uint32_t kAllControllerRequestBytes = 8;
 constexpr std::uint32_t kControllerReadClearBytes = 60;
 
@@ -70,7 +66,7 @@ constexpr std::uint32_t kBlock = g_pak_pif_block.address;
 // g_controller_count is never written by this program; the builders still never lay more
 // requests than the block can hold.
 std::uint32_t controller_count(const std::uint8_t* rdram) {
-    return std::min<std::uint32_t>(mem_u8(rdram, g_controller_count.address), kMaxControllers);
+    return std::min<std::uint32_t>(mem_u8(rdram, g_controller_count.address), kPorts);
 }
 
 void receive(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t queue) {
@@ -199,14 +195,14 @@ void pak_status_request_build(std::uint8_t* rdram, GuestCpuContext* ctx) {
     auto command = static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 1));
     write_u8(rdram, g_joybus_last_command.address, kLastBuiltStatus);
     set_status_word(rdram, kBlock);
-    channel = std::min<std::uint32_t>(channel, kMaxControllers);
+    channel = std::min<std::uint32_t>(channel, kPorts);
     skip_channels(rdram, kBlock, channel);
     const std::array<std::uint8_t, 7> request{1, 3, command, kPifFiller, kPifFiller, kPifFiller, kPifEnd};
     for (std::uint32_t i = 0; i < request.size(); ++i) write_u8(rdram, kBlock + channel + i, request[i]);
 }
 
 void pak_status_reply_parse(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    std::uint32_t channel = std::min<std::uint32_t>(runtime::arg_u32(rdram, ctx, 0), kMaxControllers);
+    std::uint32_t channel = std::min<std::uint32_t>(runtime::arg_u32(rdram, ctx, 0), kPorts);
     std::uint32_t request = kBlock + channel;
     parse_status(rdram, request + 1, request + 3, runtime::arg_u32(rdram, ctx, 1));
 }
@@ -234,7 +230,7 @@ void pak_status_get(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void pak_block_read(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t queue = runtime::arg_u32(rdram, ctx, 0);
-    std::uint32_t channel = std::min<std::uint32_t>(runtime::arg_u32(rdram, ctx, 1), kMaxControllers);
+    std::uint32_t channel = std::min<std::uint32_t>(runtime::arg_u32(rdram, ctx, 1), kPorts);
     std::uint32_t block_number = runtime::arg_u32(rdram, ctx, 2) & 0xFFFF;
     std::uint32_t destination = runtime::arg_u32(rdram, ctx, 3);
     si_lock_take(rdram, ctx);
@@ -259,7 +255,7 @@ void pak_block_read(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void pak_block_write(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t queue = runtime::arg_u32(rdram, ctx, 0);
-    std::uint32_t channel = std::min<std::uint32_t>(runtime::arg_u32(rdram, ctx, 1), kMaxControllers);
+    std::uint32_t channel = std::min<std::uint32_t>(runtime::arg_u32(rdram, ctx, 1), kPorts);
     std::uint32_t block_number = runtime::arg_u32(rdram, ctx, 2) & 0xFFFF;
     std::uint32_t source = runtime::arg_u32(rdram, ctx, 3);
     std::uint32_t force = runtime::arg_u32(rdram, ctx, 4);
@@ -304,7 +300,7 @@ void pak_presence_scan(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t queue = runtime::arg_u32(rdram, ctx, 0);
     std::uint32_t result_byte = runtime::arg_u32(rdram, ctx, 1);
     si_lock_take(rdram, ctx);
-    runtime::GuestStackFrame frame(ctx, 8 + kMaxControllers * kContStatusBytes);
+    runtime::GuestStackFrame frame(ctx, 8 + kPorts * kContStatusBytes);
     std::uint32_t answered = frame.address();
     std::uint32_t statuses = frame.address(8);
     std::uint32_t count = controller_count(rdram);

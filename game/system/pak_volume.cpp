@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/block_memory.h"
@@ -63,9 +64,6 @@ void PakRecord::adopt_id(std::uint32_t id) const {
 namespace {
 
 using pak::PakRecord;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
 
 constexpr std::uint32_t kProbeMark = 0x80;
 constexpr std::uint32_t kMaxBanks = 62;

@@ -26,7 +26,7 @@ void start_decoder_chunk_read(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     runtime::GuestCall(rdram, ctx)
         .u32(io_block)
         .u32(0)
-        .u32(kPiDirectionRead)
+        .u32(runtime::kPiDirectionRead)
         .u32(rom_address)
         .u32(buffer)
         .u32(kDecoderInputBufferSize)

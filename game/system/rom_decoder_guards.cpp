@@ -21,8 +21,6 @@ constexpr std::array<GuestRange, 3> kDecoderPrivateRanges{{
     {kDecoderDmaQueue, kDecoderStateEnd},  // completion queue, LZSS and inflater state words, I/O blocks
 }};
 
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
-
 std::atomic<std::uint64_t> g_output_limit{0};  // 0: none; otherwise bytes + 1
 // 0: none; otherwise the destination in the high word and the bytes in the low word.
 std::atomic<std::uint64_t> g_destination_limit{0};
@@ -32,8 +30,8 @@ std::atomic<std::uint64_t> g_destination_limit{0};
 std::span<const GuestRange> decoder_private_ranges() { return kDecoderPrivateRanges; }
 
 std::uint32_t decoder_output_end(std::uint32_t destination, std::span<const GuestRange> protected_ranges) {
-    if (destination < runtime::kGuestMemoryBase || destination >= kRamEnd) return destination;
-    std::uint32_t end = kRamEnd;
+    if (destination < runtime::kGuestMemoryBase || destination >= runtime::kGuestRamEnd) return destination;
+    std::uint32_t end = runtime::kGuestRamEnd;
     for (const GuestRange& range : protected_ranges) {
         if (destination >= range.begin && destination < range.end) return destination;
         if (range.begin > destination) end = std::min(end, range.begin);

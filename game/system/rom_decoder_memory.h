@@ -19,6 +19,4 @@ inline constexpr std::uint32_t kDecoderInputBuffersEnd = kDecoderInputBufferB + 
 // PI completion queue of both decoders' chunk reads (created by the game-init thread).
 inline constexpr std::uint32_t kDecoderDmaQueueSlots = 8u;
 
-using runtime::kPiDirectionRead;
-
 }  // namespace game

@@ -25,7 +25,6 @@ namespace game {
 
 namespace {
 
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 // RAM is also seen, uncached, 512 MiB higher; guest memory here holds only the cached view.
 constexpr std::uint32_t kUncachedRamBase = 0xA0000000u;
 
@@ -38,7 +37,7 @@ std::uint32_t cached_ram_address(std::uint32_t address) {
 }
 
 bool usable_work_area(std::uint32_t area) {
-    return area >= runtime::kGuestMemoryBase && area <= kRamEnd - kInflateWorkAreaSize;
+    return area >= runtime::kGuestMemoryBase && area <= runtime::kGuestRamEnd - kInflateWorkAreaSize;
 }
 
 std::uint32_t take_heap_work_area(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -88,7 +87,7 @@ DecodeResult inflate_memory_stream(std::uint8_t* rdram, runtime::GuestCpuContext
     source = cached_ram_address(source);
     // An input that does not lie in RAM is treated as empty rather than read.
     std::uint32_t end = source + length;
-    if (source < runtime::kGuestMemoryBase || end < source || end > kRamEnd) end = source;
+    if (source < runtime::kGuestMemoryBase || end < source || end > runtime::kGuestRamEnd) end = source;
     runtime::write_u32(rdram, kInflateInputPointer, source);
     runtime::write_u32(rdram, kInflateInputEnd, end);
 

@@ -6,6 +6,7 @@
 // pre-NMI notices on to its client threads.
 #include "game/system/scheduler.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -17,12 +18,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 constexpr std::int32_t kSchedulerThreadId = 4;
 constexpr std::uint32_t kViManagerPriority = 254;

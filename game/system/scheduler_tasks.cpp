@@ -6,6 +6,7 @@
 // the previous swap is two retraces old, otherwise at the retrace that makes it so.
 #include "game/system/scheduler_tasks.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
@@ -15,11 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 // --- Task record fields ---
 

@@ -6,6 +6,7 @@
 // main-loop frame forever.
 #include "game/system/system_threads.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -22,9 +23,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 constexpr std::uint32_t kCallingThread = 0;
 constexpr std::int32_t kLowestPriority = 0;

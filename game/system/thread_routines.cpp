@@ -3,6 +3,7 @@
 // query asks the runtime for the calling thread instead.
 #include "game/system/thread_routines.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/block_memory.h"
@@ -14,11 +15,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-
-constexpr std::uint32_t kKseg0 = runtime::kGuestMemoryBase;
 constexpr std::uint32_t kOsTaskBytes = 64;
 // The OSTask words that hold guest addresses: microcode boot, microcode, microcode data,
 // stack, output buffer, its size pointer, data and yield data.
@@ -59,7 +55,7 @@ void thread_queue_remove(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void physical_to_kseg0(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_u32(ctx, runtime::arg_u32(rdram, ctx, 0) | kKseg0);
+    runtime::return_u32(ctx, runtime::arg_u32(rdram, ctx, 0) | runtime::kGuestMemoryBase);
 }
 
 void sp_task_to_physical(std::uint8_t* rdram, GuestCpuContext* ctx) {

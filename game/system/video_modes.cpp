@@ -5,6 +5,7 @@
 // overwritten, and is applied by the scheduler two framebuffer swaps later.
 #include "game/system/video_modes.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_routines.h"
@@ -17,13 +18,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 // Gamma, gamma dithering, divot and the dither filter off.
 constexpr std::uint32_t kSpecialFeaturesOff = 170;

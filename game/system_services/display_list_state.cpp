@@ -11,6 +11,7 @@
 #include "game/render/display_list.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -19,13 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u64;
-using runtime::write_u8;
 
 // Double height from this many lines on.
 constexpr std::int32_t kDoubleHeightLines = 221;

@@ -10,6 +10,7 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/transform_slots.h"
@@ -19,11 +20,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace go = game_object;
 
 constexpr std::int32_t kLastSmallTrack = 5;

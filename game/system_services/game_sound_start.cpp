@@ -15,6 +15,7 @@
 
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/sound_banks.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_groups.h"
 #include "game/sound/sound_records.h"
@@ -28,14 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kLongSampleCache = 0x80000;
 constexpr std::uint32_t kShortSampleCache = 0x10000;

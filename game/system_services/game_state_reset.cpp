@@ -12,6 +12,7 @@
 
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/sprite_desc_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -25,12 +26,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 
 constexpr std::uint32_t kDefaultHeap = 0;
 

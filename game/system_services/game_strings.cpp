@@ -7,15 +7,13 @@
 
 #include <algorithm>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kLongestText = 0x10000;
 

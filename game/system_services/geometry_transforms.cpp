@@ -6,8 +6,10 @@
 // result as the mirror and flip switches of the views ask.
 #include "game/system_services/geometry_transforms.h"
 
+#include "game/core_services/vec3_values.h"
 #include "game/render/trigonometry.h"
 #include "game/render/viewport_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -16,29 +18,8 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::write_f32;
-using runtime::write_u16;
-
 constexpr float kNearPlane = 2.5f;
 constexpr std::uint32_t kCameraPosition = 0x24;
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 read_vec3(const std::uint8_t* rdram, std::uint32_t address) {
-    return {mem_f32(rdram, address), mem_f32(rdram, address + 4), mem_f32(rdram, address + 8)};
-}
-
-void write_vec3(std::uint8_t* rdram, std::uint32_t address, const Vec3& v) {
-    write_f32(rdram, address, v.x);
-    write_f32(rdram, address + 4, v.y);
-    write_f32(rdram, address + 8, v.z);
-}
 
 // The dot product of `v` with the matrix row at `row`, summed in the guest's order.
 float row_dot(const std::uint8_t* rdram, const Vec3& v, std::uint32_t row) {

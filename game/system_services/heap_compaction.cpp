@@ -13,6 +13,7 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/heap_block_move.h"
@@ -21,11 +22,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 std::uint32_t first_block(const std::uint8_t* rdram, std::uint32_t heap) {
     return mem_u32(rdram, heap + heap_record::kFirstBlock);

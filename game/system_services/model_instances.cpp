@@ -19,6 +19,7 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/string_search.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/model_placement.h"
@@ -31,18 +32,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace pk = part_kind;
 namespace mi = model_instance;
 

@@ -5,14 +5,13 @@
 #include "game/system_services/node_field_setters.h"
 
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
 
 constexpr std::uint32_t kObjectNode = 0x06;
 constexpr std::uint32_t kWord34 = 0x34;

@@ -8,6 +8,7 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_lists.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,11 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
 
 constexpr std::uint32_t kUpdateArgument = 1;
 constexpr std::uint32_t kQuadVertices = 4;

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
@@ -19,8 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
 
 struct OverlayImage {
     std::uint32_t rom_address_word;

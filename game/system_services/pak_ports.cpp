@@ -6,6 +6,7 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -16,12 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 std::uint32_t port_argument(const std::uint8_t* rdram, const GuestCpuContext* ctx, int index) {
     return runtime::arg_u32(rdram, ctx, index) & 0x3;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/slot_table_search.h"
@@ -16,8 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
 
 constexpr std::uint32_t kPaletteEntryBytes = 24;
 constexpr std::uint32_t kPaletteKeyBytes = 24;

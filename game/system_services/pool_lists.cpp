@@ -5,18 +5,13 @@
 #include "game/system_services/pool_lists.h"
 
 #include "game/core_services/guest_lists.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 
 void push_free(std::uint8_t* rdram, std::uint32_t pool, std::uint32_t item) {
     write_u32(rdram, item + pool_list::kNext, mem_u32(rdram, pool + pool_list::kFirstFree));

@@ -12,6 +12,7 @@
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/sound_layer.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/os_calls.h"
@@ -21,10 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 namespace se = sound_emitter;
 

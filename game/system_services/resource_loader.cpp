@@ -9,6 +9,7 @@
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -19,7 +20,6 @@
 namespace game {
 
 void resource_load_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    using runtime::GuestCall;
     GuestCall(rdram, ctx)
         .u32(g_load_request_queue.address)
         .u32(g_load_request_message.address)

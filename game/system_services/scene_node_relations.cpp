@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -16,10 +17,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::mem_s16;
-using runtime::mem_u32;
 namespace sn = scene_node;
 
 constexpr std::uint32_t kViewMaskFlip = 0xF00;

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "game/core_services/vector_math.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/track_data_layout.h"
@@ -29,11 +30,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u8;
-using runtime::write_f32;
 namespace tp = track_polygon;
 
 constexpr std::size_t kCellListCapacity = 35;
@@ -347,7 +343,6 @@ void segment_closest_point(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 void track_polygon_test(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    using runtime::guest_address;
     const auto reg = [&](int r) { return guest_address(ctx->r[r]); };
     float start[3];
     float end[3];
@@ -369,7 +364,6 @@ void track_polygon_test(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 void vehicle_collide_track(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    using runtime::arg_u32;
     runtime::return_u32(ctx, guest_vehicle_collide_track(rdram, ctx, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
                                                          arg_u32(rdram, ctx, 2), runtime::arg_f32_bits(rdram, ctx, 3),
                                                          arg_u32(rdram, ctx, 4) != 0, arg_u32(rdram, ctx, 5)));

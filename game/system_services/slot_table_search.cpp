@@ -3,6 +3,7 @@
 // not fit the key buffer is refused as not found instead of overrunning it.
 #include "game/system_services/slot_table_search.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -11,7 +12,6 @@ namespace game {
 SlotTableEntry search_slot_tables(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t name,
                                   std::uint32_t tables, std::uint32_t entry_bytes, std::uint32_t key_bytes,
                                   std::int32_t first, std::int32_t last) {
-    using runtime::GuestCall;
     const std::uint32_t length = runtime::guest_text_length(rdram, name, key_bytes);
     if (length >= key_bytes) return {};
     runtime::GuestStackFrame key(ctx, key_bytes);

@@ -10,6 +10,7 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_controls.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -19,13 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kDefaultHeap = 0;
 constexpr std::uint32_t kRaiseReference = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/core_services/sprite_slots.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -15,11 +16,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ss = sprite_slot;
 
 }  // namespace

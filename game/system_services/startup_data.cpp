@@ -11,6 +11,7 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/keyed_lists.h"
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -21,11 +22,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kAllPorts = -1;
 // Records come in three groups of k: k = 12 with the expansion memory, else 1.

@@ -16,6 +16,7 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -27,13 +28,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace index = text_bank_index;
 
 void touch(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t slot) {

@@ -5,6 +5,7 @@
 // the globals. A block address outside the console's RAM binds nothing.
 #include "game/system_services/track_data_binding.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/track_data_layout.h"
@@ -13,9 +14,6 @@
 namespace game {
 
 void guest_track_data_bind(std::uint8_t* rdram) {
-    using runtime::mem_u16;
-    using runtime::write_u16;
-    using runtime::write_u32;
     const std::uint32_t block = runtime::mem_u32(rdram, g_track_data_ptr.address);
     if (runtime::guest_ram_bytes_from(block) < track_header::kBytes) {
         record_track_data_fault("track block outside RAM", block);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_memory.h"
 
@@ -19,8 +20,6 @@ std::atomic<std::uint64_t> g_faults{0};
 }  // namespace
 
 TrackLayout track_layout(const std::uint8_t* rdram) {
-    using runtime::mem_u16;
-    using runtime::mem_u32;
     TrackLayout t;
     const std::uint32_t header = mem_u32(rdram, g_track_header.address);
     if (header < runtime::kGuestMemoryBase || runtime::guest_ram_bytes_from(header) < track_header::kBytes) return t;

@@ -5,15 +5,13 @@
 // game computes from the same sections.
 #include "game/system_services/track_frame_math.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::write_f32;
 
 void rotate_rows(std::uint8_t* rdram, float s, float c, std::uint32_t first, std::uint32_t second) {
     float a[3];

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/track_data_layout.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -17,9 +18,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_u16;
-using runtime::mem_u8;
 
 constexpr std::uint8_t kRunByte = 224;
 

@@ -6,6 +6,7 @@
 // the tree or a loop ends as "no cell" with one fault record instead of a stray read or a hang.
 #include "game/system_services/track_regions.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -13,9 +14,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u8;
 namespace tr = track_region;
 
 std::int32_t middle(std::int32_t lo, std::int32_t hi) { return (lo + hi) / 2; }

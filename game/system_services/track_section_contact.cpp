@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "game/core_services/vector_math.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
@@ -22,8 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::write_f32;
 namespace ts = track_section;
 
 constexpr float kFloorDrop = 2.5f;

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -17,11 +18,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr std::uint32_t kLastSlot = kTransformSlotCapacity - 1;
 constexpr std::uint32_t kEffectRecordSize = 400;

@@ -15,6 +15,8 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -29,20 +31,10 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace pr = part_record;
 namespace wm = wheel_mark;
 
 constexpr std::uint32_t kModeNoDetail = 0x8;
-constexpr std::uint32_t kWheels = 4;
 constexpr std::uint32_t kWheelRecord = 6;
 constexpr std::uint32_t kModelWheelNodes = 0x1C;
 constexpr std::uint32_t kModelEffectNodes = 0x2C;

@@ -8,6 +8,7 @@
 #include "game/system_services/view_fog.h"
 
 #include "game/render/viewport_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
@@ -20,11 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::write_f32;
-using runtime::write_u16;
 namespace vp = viewport;
 
 constexpr std::uint16_t kBaseFogEnd = 1000;

@@ -12,6 +12,7 @@
 #include "game/core_services/asset_instances.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -23,12 +24,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 // numerator * side / denominator + offset.
 struct Share {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -24,10 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::write_f32;
 namespace constants = projection_constants;
 
 constexpr float kNearPlane = 2.5f;

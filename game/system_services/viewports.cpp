@@ -6,6 +6,7 @@
 // five bits a channel with the alpha bit set; the fog's alpha does not enter it.
 #include "game/system_services/viewports.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -14,13 +15,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::mem_f32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
 
 std::uint16_t scaled_halfword(std::uint16_t value, float factor) {
     const std::int32_t scaled =

@@ -11,6 +11,8 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,13 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace wm = wheel_mark;
 namespace en = element_node;
 
@@ -39,7 +34,6 @@ constexpr std::uint32_t kMarkFlags = 0x120F;
 constexpr float kHalfWidth = 0.75f;
 constexpr std::uint32_t kHeightOffsets = 0x75C;
 constexpr std::uint32_t kViewPosition = 0x24;
-constexpr std::uint32_t kWheels = 4;
 
 std::uint32_t reg(const runtime::GuestCpuContext* ctx, int r) { return runtime::guest_address(ctx->r[r]); }
 

@@ -7,6 +7,7 @@
 
 #include "game/core_services/ui_pulse.h"
 #include "game/render/render_state.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -15,10 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kColourEntryBytes = 8;
 constexpr std::int32_t kTableColours = g_text_color_table.width / kColourEntryBytes;

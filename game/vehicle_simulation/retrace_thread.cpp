@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -24,9 +25,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 constexpr std::uint32_t kFpuControlNearest = 0x01000E00u;
 constexpr std::int32_t kPlaybackGameType = 2;

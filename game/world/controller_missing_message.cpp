@@ -8,6 +8,7 @@
 
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,11 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u32;
 
 constexpr std::int32_t kSingleControllerGameType = 2;
 constexpr std::uint32_t kMessageFont = 11;

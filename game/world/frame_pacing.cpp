@@ -13,6 +13,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -28,12 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kFirstHandleTableCells = 50;
 constexpr std::uint32_t kLaterHandleTableCells = 10;

@@ -6,6 +6,7 @@
 
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -16,10 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr std::uint32_t kBlackFill = 0x00010001u;
 constexpr std::uint32_t kDepthClearValue = 0xFFFCFFFCu;

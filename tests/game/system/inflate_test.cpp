@@ -90,7 +90,7 @@ TEST_F(RomInflate, ReadsTheStreamInChunksEachRequestedOneAhead) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(calls[i].args[0], game::kInflateIoMessage);
-        EXPECT_EQ(calls[i].args[2], game::kPiDirectionRead);
+        EXPECT_EQ(calls[i].args[2], runtime::kPiDirectionRead);
         EXPECT_EQ(calls[i].args[3], kStreamRom + 4096 * i);
         EXPECT_EQ(calls[i].args[4], i % 2 == 0 ? game::kDecoderInputBufferA : game::kDecoderInputBufferB);
         EXPECT_EQ(calls[i].args[5], 4096u);
