@@ -358,11 +358,8 @@ constexpr runtime::GuestFunctionRow kAssetInstanceRows[] = {
     {routine::vehicle_shadow_update, vehicle_shadow_update, 0},
 };
 
-constexpr GuestGlobal kAssetInstanceGlobals[] = {g_ui_elements, g_ui_element_count, g_ui_element_high_water};
-
 }  // namespace
 
 runtime::GuestFunctionRows asset_instance_rows() { return kAssetInstanceRows; }
-GuestGlobals asset_instance_globals() { return kAssetInstanceGlobals; }
 
 }  // namespace game

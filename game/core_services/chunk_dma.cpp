@@ -69,12 +69,8 @@ constexpr runtime::GuestFunctionRow kChunkDmaRows[] = {
     {routine::chunk_dma_thread, chunk_dma_thread, 0},
 };
 
-constexpr GuestGlobal kChunkDmaGlobals[] = {g_chunk_dma_request, g_chunk_dma_queue, g_chunk_dma_queue_message,
-                                            g_chunk_dma_io_message};
-
 }  // namespace
 
 runtime::GuestFunctionRows chunk_dma_rows() { return kChunkDmaRows; }
-GuestGlobals chunk_dma_globals() { return kChunkDmaGlobals; }
 
 }  // namespace game

@@ -415,13 +415,8 @@ constexpr runtime::GuestFunctionRow kEffectParticleRows[] = {
     {routine::effect_trail_reset, effect_trail_reset, 0},
 };
 
-constexpr GuestGlobal kEffectParticleGlobals[] = {g_effect_particles,     g_effect_particle_pool,
-                                                  g_vehicle_effect_flags, g_vehicle_trail_points,
-                                                  g_vehicle_smoke_grey,   g_effect_texture_handles};
-
 }  // namespace
 
 runtime::GuestFunctionRows effect_particle_rows() { return kEffectParticleRows; }
-GuestGlobals effect_particle_globals() { return kEffectParticleGlobals; }
 
 }  // namespace game

@@ -119,12 +119,8 @@ constexpr runtime::GuestFunctionRow kGameObjectRows[] = {
     {routine::game_object_pool_init, game_object_pool_init, 0},
 };
 
-constexpr GuestGlobal kGameObjectGlobals[] = {g_game_objects, g_object_list,      g_object_free_list,
-                                              g_object_count, g_object_high_mark, g_models};
-
 }  // namespace
 
 runtime::GuestFunctionRows game_object_rows() { return kGameObjectRows; }
-GuestGlobals game_object_globals() { return kGameObjectGlobals; }
 
 }  // namespace game

@@ -207,13 +207,8 @@ constexpr runtime::GuestFunctionRow kHeapRows[] = {
     {routine::heap_init, heap_init, 0},
 };
 
-constexpr GuestGlobal kHeapGlobals[] = {
-    g_heap_lock, g_heap_lock_message, g_heap_list, g_heap_lock_ready, g_ram_expanded, g_default_heap,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows heap_rows() { return kHeapRows; }
-GuestGlobals heap_globals() { return kHeapGlobals; }
 
 }  // namespace game

@@ -112,11 +112,8 @@ constexpr runtime::GuestFunctionRow kKeyedListRows[] = {
     {routine::keyed_lists_remove_key, keyed_lists_remove_key, 0},
 };
 
-constexpr GuestGlobal kKeyedListGlobals[] = {g_profile_list, g_recording_list, g_group_lists, g_group_records};
-
 }  // namespace
 
 runtime::GuestFunctionRows keyed_list_rows() { return kKeyedListRows; }
-GuestGlobals keyed_list_globals() { return kKeyedListGlobals; }
 
 }  // namespace game

@@ -89,11 +89,8 @@ constexpr runtime::GuestFunctionRow kObjectHandleRows[] = {
     {routine::part_frame_cycle_update, part_frame_cycle_update, 0},
 };
 
-constexpr GuestGlobal kObjectHandleGlobals[] = {g_object_handle_table, g_cheat_body_handle};
-
 }  // namespace
 
 runtime::GuestFunctionRows object_handle_rows() { return kObjectHandleRows; }
-GuestGlobals object_handle_globals() { return kObjectHandleGlobals; }
 
 }  // namespace game

@@ -325,12 +325,8 @@ constexpr runtime::GuestFunctionRow kResourceChunkRows[] = {
     {routine::bank_dir_relocate, bank_dir_relocate, 0}, {routine::resource_link_chunks, resource_link_chunks, 0},
 };
 
-constexpr GuestGlobal kResourceChunkGlobals[] = {g_object_def_tables, g_texture_tables, g_palette_tables,
-                                                 g_model_part_table};
-
 }  // namespace
 
 runtime::GuestFunctionRows resource_chunk_rows() { return kResourceChunkRows; }
-GuestGlobals resource_chunk_globals() { return kResourceChunkGlobals; }
 
 }  // namespace game

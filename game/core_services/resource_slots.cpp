@@ -252,12 +252,8 @@ constexpr runtime::GuestFunctionRow kResourceSlotRows[] = {
     {routine::resource_load, resource_load, 0},
 };
 
-constexpr GuestGlobal kResourceSlotGlobals[] = {g_resource_slots, g_resource_slot_count, g_load_request_slot,
-                                                g_load_request_queue, g_load_request_message};
-
 }  // namespace
 
 runtime::GuestFunctionRows resource_slot_rows() { return kResourceSlotRows; }
-GuestGlobals resource_slot_globals() { return kResourceSlotGlobals; }
 
 }  // namespace game

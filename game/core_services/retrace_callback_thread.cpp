@@ -85,24 +85,8 @@ constexpr runtime::GuestFunctionRow kServiceThreadRows[] = {
     {routine::pak_port_rumble_flag, pak_port_rumble_flag, 0},
 };
 
-constexpr GuestGlobal kServiceThreadGlobals[] = {
-    g_controller_io_lock,
-    g_controller_io_lock_message,
-    g_controller_io_lock_created,
-    g_rumble_queue,
-    g_rumble_queue_message,
-    g_retrace_callback_queue,
-    g_retrace_callback_messages,
-    g_rumble_enabled,
-    g_rumble_patterns,
-    g_motor_queue,
-    g_retrace_callback,
-    g_game_clock,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows service_thread_rows() { return kServiceThreadRows; }
-GuestGlobals service_thread_globals() { return kServiceThreadGlobals; }
 
 }  // namespace game

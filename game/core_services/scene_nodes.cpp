@@ -480,11 +480,8 @@ constexpr runtime::GuestFunctionRow kSceneNodeRows[] = {
     {routine::scene_node_set_colour_b, scene_node_set_colour_b, 0},
 };
 
-constexpr GuestGlobal kSceneNodeGlobals[] = {g_scene_nodes, g_scene_node_count, g_scene_node_high_mark, g_scene_root};
-
 }  // namespace
 
 runtime::GuestFunctionRows scene_node_rows() { return kSceneNodeRows; }
-GuestGlobals scene_node_globals() { return kSceneNodeGlobals; }
 
 }  // namespace game

@@ -90,14 +90,8 @@ constexpr runtime::GuestFunctionRow kSoundBankRows[] = {
     {routine::sound_bank_load, sound_bank_load, 0},
 };
 
-constexpr GuestGlobal kSoundBankGlobals[] = {
-    g_sound_disabled,    g_sound_bank_handle, g_sound_bank_number, g_sound_bank_slot, g_sound_bank_data,
-    g_sound_group_chain, g_sound_group_work,  g_sound_res8_data,   g_sound_res7_data,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_bank_rows() { return kSoundBankRows; }
-GuestGlobals sound_bank_globals() { return kSoundBankGlobals; }
 
 }  // namespace game

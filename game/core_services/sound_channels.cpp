@@ -381,14 +381,8 @@ constexpr runtime::GuestFunctionRow kSoundChannelRows[] = {
     {routine::sound_channel_is_playing, sound_channel_is_playing, 0},
 };
 
-constexpr GuestGlobal kSoundChannelGlobals[] = {
-    g_sound_channel_requests,      g_sound_request_free_list, g_sound_request_list,   g_sound_voice_budget,
-    g_sound_voice_release_history, g_sound_channel_serial,    g_sound_channels_ready,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_channel_rows() { return kSoundChannelRows; }
-GuestGlobals sound_channel_globals() { return kSoundChannelGlobals; }
 
 }  // namespace game

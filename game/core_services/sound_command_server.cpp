@@ -365,11 +365,8 @@ constexpr runtime::GuestFunctionRow kSoundCommandServerRows[] = {
     {routine::entity_ai_pathfind, entity_ai_pathfind, 0},
 };
 
-constexpr GuestGlobal kSoundCommandServerGlobals[] = {g_sound_bank_current};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_command_server_rows() { return kSoundCommandServerRows; }
-GuestGlobals sound_command_server_globals() { return kSoundCommandServerGlobals; }
 
 }  // namespace game

@@ -237,11 +237,8 @@ constexpr runtime::GuestFunctionRow kSoundControlRows[] = {
     {routine::sound_is_playing, sound_is_playing, 0},
 };
 
-constexpr GuestGlobal kSoundControlGlobals[] = {g_sound_channels, g_sound_channel_count, g_sound_stop_all};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_control_rows() { return kSoundControlRows; }
-GuestGlobals sound_control_globals() { return kSoundControlGlobals; }
 
 }  // namespace game

@@ -141,15 +141,8 @@ constexpr runtime::GuestFunctionRow kSoundLayerRows[] = {
     {routine::sound_instance_requeue, sound_instance_requeue, 0},
 };
 
-constexpr GuestGlobal kSoundLayerGlobals[] = {
-    g_sound_layer_ready, g_sound_instances,        g_sound_instance_count, g_sound_handle_shift,  g_sound_handle_mask,
-    g_sound_free_list,   g_sound_voiced_list,      g_sound_active_list,    g_sound_lock,          g_sound_lock_message,
-    g_sound_cmd_queue,   g_sound_cmd_queue_buffer, g_sound_cmd_pool,       g_sound_handle_serial,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_layer_rows() { return kSoundLayerRows; }
-GuestGlobals sound_layer_globals() { return kSoundLayerGlobals; }
 
 }  // namespace game

@@ -131,16 +131,8 @@ constexpr runtime::GuestFunctionRow kSoundPositionalRows[] = {
     {routine::sound_positional_update, sound_positional_update, 0},
 };
 
-constexpr GuestGlobal kSoundPositionalGlobals[] = {
-    g_sound_emitter_free_list,
-    g_sound_emitter_list,
-    g_sound_listener_free_list,
-    g_sound_listener_list,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_positional_rows() { return kSoundPositionalRows; }
-GuestGlobals sound_positional_globals() { return kSoundPositionalGlobals; }
 
 }  // namespace game

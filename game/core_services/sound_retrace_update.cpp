@@ -239,14 +239,8 @@ constexpr runtime::GuestFunctionRow kSoundRetraceUpdateRows[] = {
     {routine::sound_retrace_update, sound_retrace_update, 0},
 };
 
-constexpr GuestGlobal kSoundRetraceUpdateGlobals[] = {
-    g_sound_tree,      g_sound_tree_nodes, g_sound_start_cmds,  g_sound_start_count,
-    g_sound_drop_cmds, g_sound_drop_count, g_sound_voice_limit,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_retrace_update_rows() { return kSoundRetraceUpdateRows; }
-GuestGlobals sound_retrace_update_globals() { return kSoundRetraceUpdateGlobals; }
 
 }  // namespace game

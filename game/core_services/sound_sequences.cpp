@@ -116,15 +116,8 @@ constexpr runtime::GuestFunctionRow kSoundSequenceRows[] = {
     {routine::sound_sequences_update, sound_sequences_update, 0},
 };
 
-constexpr GuestGlobal kSoundSequenceGlobals[] = {
-    g_sound_sequence_free_list,
-    g_sound_sequence_list,
-    g_sound_sequence_serial,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_sequence_rows() { return kSoundSequenceRows; }
-GuestGlobals sound_sequence_globals() { return kSoundSequenceGlobals; }
 
 }  // namespace game

@@ -162,11 +162,8 @@ constexpr runtime::GuestFunctionRow kSpriteSlotRows[] = {
     {routine::sprite_desc_mode_refresh, sprite_desc_mode_refresh, 0},
 };
 
-constexpr GuestGlobal kSpriteSlotGlobals[] = {g_sprite_slot_table, g_sprite_slot_count};
-
 }  // namespace
 
 runtime::GuestFunctionRows sprite_slot_rows() { return kSpriteSlotRows; }
-GuestGlobals sprite_slot_globals() { return kSpriteSlotGlobals; }
 
 }  // namespace game

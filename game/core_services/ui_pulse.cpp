@@ -27,11 +27,8 @@ constexpr runtime::GuestFunctionRow kUiPulseRows[] = {
     {routine::ui_pulse_update, ui_pulse_update, 0},
 };
 
-constexpr GuestGlobal kUiPulseGlobals[] = {g_ui_clock, g_ui_pulse};
-
 }  // namespace
 
 runtime::GuestFunctionRows ui_pulse_rows() { return kUiPulseRows; }
-GuestGlobals ui_pulse_globals() { return kUiPulseGlobals; }
 
 }  // namespace game

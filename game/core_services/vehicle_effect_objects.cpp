@@ -368,11 +368,8 @@ constexpr runtime::GuestFunctionRow kVehicleEffectObjectRows[] = {
     {routine::vehicle_side_light_update, vehicle_side_light_update, 0},
 };
 
-constexpr GuestGlobal kVehicleEffectObjectGlobals[] = {g_vehicle_effect_records, g_effect_objects};
-
 }  // namespace
 
 runtime::GuestFunctionRows vehicle_effect_object_rows() { return kVehicleEffectObjectRows; }
-GuestGlobals vehicle_effect_object_globals() { return kVehicleEffectObjectGlobals; }
 
 }  // namespace game

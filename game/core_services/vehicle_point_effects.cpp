@@ -232,11 +232,8 @@ constexpr runtime::GuestFunctionRow kVehiclePointEffectRows[] = {
     {routine::vehicle_effect_update_point_1, vehicle_effect_update_point_1, 0},
 };
 
-constexpr GuestGlobal kVehiclePointEffectGlobals[] = {g_point_effect_frames};
-
 }  // namespace
 
 runtime::GuestFunctionRows vehicle_point_effect_rows() { return kVehiclePointEffectRows; }
-GuestGlobals vehicle_point_effect_globals() { return kVehiclePointEffectGlobals; }
 
 }  // namespace game

@@ -185,25 +185,8 @@ constexpr runtime::GuestFunctionRow kControllerInputRows[] = {
     {routine::controller_stick_from_buttons_set, controller_stick_from_buttons_set, 0},
 };
 
-constexpr GuestGlobal kControllerInputGlobals[] = {
-    g_port_stick,
-    g_port_held,
-    g_port_pressed,
-    g_port_repeat,
-    g_repeat_ticks,
-    g_menu_buttons_held,
-    g_menu_buttons_pressed,
-    g_menu_buttons_repeat,
-    g_controller_button_events,
-    g_input_tick_reset,
-    g_input_suppressed_frames,
-    g_frame_callbacks,
-    g_frame_callbacks_ready,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows controller_input_rows() { return kControllerInputRows; }
-GuestGlobals controller_input_globals() { return kControllerInputGlobals; }
 
 }  // namespace game

@@ -38,6 +38,5 @@ void controller_button_events_set(std::uint8_t* rdram, runtime::GuestCpuContext*
 void controller_stick_from_buttons_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows controller_input_rows();
-GuestGlobals controller_input_globals();
 
 }  // namespace game

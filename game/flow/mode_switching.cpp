@@ -468,14 +468,8 @@ constexpr runtime::GuestFunctionRow kModeSwitchingRows[] = {
     {routine::func_800C9AE0, func_800C9AE0, 0},
 };
 
-constexpr GuestGlobal kModeSwitchingGlobals[] = {
-    g_game_mode_request, g_game_mode_return,  g_overlay_a_present, g_race_restart,
-    g_frame_started,     g_main_frame_active, g_text_lock_queue,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows mode_switching_rows() { return kModeSwitchingRows; }
-GuestGlobals mode_switching_globals() { return kModeSwitchingGlobals; }
 
 }  // namespace game

@@ -314,11 +314,8 @@ constexpr runtime::GuestFunctionRow kSettingsApplicationRows[] = {
     {routine::init_state_begin, init_state_begin, 0},
 };
 
-constexpr GuestGlobal kSettingsApplicationGlobals[] = {g_settings};
-
 }  // namespace
 
 runtime::GuestFunctionRows settings_application_rows() { return kSettingsApplicationRows; }
-GuestGlobals settings_application_globals() { return kSettingsApplicationGlobals; }
 
 }  // namespace game

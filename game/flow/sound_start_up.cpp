@@ -363,15 +363,8 @@ constexpr runtime::GuestFunctionRow kSoundStartUpRows[] = {
     {routine::emitter_vectors_set, emitter_vectors_set, 0},
 };
 
-constexpr GuestGlobal kSoundStartUpGlobals[] = {
-    g_sound_lock_created,   g_sound_configured_byte, g_sound_sequences_block, g_sound_listener_count,
-    g_sound_listeners,      g_sound_emitter_count,   g_sound_emitters,        g_sound_listener_scale,
-    g_sound_listener_value, g_sound_listener_byte,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_start_up_rows() { return kSoundStartUpRows; }
-GuestGlobals sound_start_up_globals() { return kSoundStartUpGlobals; }
 
 }  // namespace game

@@ -121,14 +121,8 @@ constexpr runtime::GuestFunctionRow kMainLoopFrameRows[] = {
     {routine::func_800FD464, func_800FD464, 0},
 };
 
-constexpr GuestGlobal kMainLoopFrameGlobals[] = {
-    g_frame_counter,         g_main_loop_started, g_idle_overlay_descs,
-    g_idle_overlay_template, g_last_input_tick,   g_frame_dl_start,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows main_loop_frame_rows() { return kMainLoopFrameRows; }
-GuestGlobals main_loop_frame_globals() { return kMainLoopFrameGlobals; }
 
 }  // namespace game

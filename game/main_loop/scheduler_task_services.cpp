@@ -85,12 +85,8 @@ constexpr runtime::GuestFunctionRow kSchedulerTaskServiceRows[] = {
     {routine::rom_cart_address, rom_cart_address, 0x1C},
 };
 
-// The chunk DMA request and the retrace callback belong to the core services' tables.
-constexpr GuestGlobal kSchedulerTaskServiceGlobals[] = {g_rsp_task, g_rsp_task_done};
-
 }  // namespace
 
 runtime::GuestFunctionRows scheduler_task_service_rows() { return kSchedulerTaskServiceRows; }
-GuestGlobals scheduler_task_service_globals() { return kSchedulerTaskServiceGlobals; }
 
 }  // namespace game

@@ -131,17 +131,4 @@ std::uint32_t close_library_list(std::uint8_t* rdram) {
     return library_list_start(mem_u32(rdram, g_gfx_list_index.address));
 }
 
-namespace {
-
-constexpr GuestGlobal kDisplayListGlobals[] = {
-    g_gfx_dl_ptr,
-    g_frame_dl_ptr,
-    g_gfx_list_buffers,
-    g_gfx_list_index,
-};
-
-}  // namespace
-
-GuestGlobals display_list_globals() { return kDisplayListGlobals; }
-
 }  // namespace game

@@ -157,11 +157,6 @@ void framebuffer_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr GuestGlobal kFrameMemoryGlobals[] = {
-    g_frame_mem_base,  g_mtx_pool_ptr, g_frame_vertex_buffers, g_frame_vtx_ptr,      g_loaded_material,
-    g_frame_tlut_mode, g_lookat_slot,  g_frame_gfx_tasks,      frame_gfx_task_index, g_sprite_color_block,
-};
-
 constexpr runtime::GuestFunctionRow kFrameRenderRows[] = {
     {routine::gfx_frame_render, gfx_frame_render, 0},
     {routine::frame_gfx_submit, frame_gfx_submit, 0},
@@ -171,6 +166,5 @@ constexpr runtime::GuestFunctionRow kFrameRenderRows[] = {
 }  // namespace
 
 runtime::GuestFunctionRows frame_render_rows() { return kFrameRenderRows; }
-GuestGlobals frame_memory_globals() { return kFrameMemoryGlobals; }
 
 }  // namespace game

@@ -43,11 +43,8 @@ constexpr runtime::GuestFunctionRow kPaletteLoadingRows[] = {
     {routine::gfx_load_palette, gfx_load_palette, 0},
 };
 
-constexpr GuestGlobal kPaletteLoadingGlobals[] = {g_loaded_palette};
-
 }  // namespace
 
 runtime::GuestFunctionRows palette_loading_rows() { return kPaletteLoadingRows; }
-GuestGlobals palette_loading_globals() { return kPaletteLoadingGlobals; }
 
 }  // namespace game

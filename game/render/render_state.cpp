@@ -262,14 +262,8 @@ constexpr runtime::GuestFunctionRow kRenderStateRows[] = {
     {routine::gfx_set_prim_depth, gfx_set_prim_depth, 0},
 };
 
-constexpr GuestGlobal kRenderStateGlobals[] = {
-    g_gfx_render_state, g_gfx_render_mode, g_gfx_color_source, g_gfx_clip_x0,          g_gfx_clip_y0,
-    g_gfx_clip_x1,      g_gfx_clip_y1,     g_gfx_prim_depth,   g_gfx_prim_color_block,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows render_state_rows() { return kRenderStateRows; }
-GuestGlobals render_state_globals() { return kRenderStateGlobals; }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "game/shared_facts/texture_formats.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -73,6 +72,5 @@ void gfx_fill_rect(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_mask_bits(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows render_state_rows();
-GuestGlobals render_state_globals();
 
 }  // namespace game

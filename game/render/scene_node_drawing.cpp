@@ -282,11 +282,8 @@ constexpr runtime::GuestFunctionRow kSceneNodeDrawingRows[] = {
     {routine::scene_node_draw, scene_node_draw, 0},
 };
 
-constexpr GuestGlobal kSceneNodeDrawingGlobals[] = {g_lod_distance};
-
 }  // namespace
 
 runtime::GuestFunctionRows scene_node_drawing_rows() { return kSceneNodeDrawingRows; }
-GuestGlobals scene_node_drawing_globals() { return kSceneNodeDrawingGlobals; }
 
 }  // namespace game

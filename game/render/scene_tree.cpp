@@ -398,14 +398,8 @@ constexpr runtime::GuestFunctionRow kSceneTreeRows[] = {
     {routine::scene_tree_draw, scene_tree_draw, 0},
 };
 
-constexpr GuestGlobal kSceneTreeGlobals[] = {
-    g_scene_pass_a, g_scene_deferred_a, g_scene_pass_b, g_scene_deferred_b, g_inline_list,
-    g_node_pos,     g_bound_vertices,   g_cull_box_a,   g_cull_box_b,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows scene_tree_rows() { return kSceneTreeRows; }
-GuestGlobals scene_tree_globals() { return kSceneTreeGlobals; }
 
 }  // namespace game

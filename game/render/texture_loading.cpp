@@ -289,11 +289,8 @@ constexpr runtime::GuestFunctionRow kTextureLoadingRows[] = {
     {routine::gfx_load_texture, gfx_load_texture, 0},
 };
 
-constexpr GuestGlobal kTextureLoadingGlobals[] = {g_gfx_tlut_mode, g_gfx_tex_cache_image, g_gfx_tex_cache_key};
-
 }  // namespace
 
 runtime::GuestFunctionRows texture_loading_rows() { return kTextureLoadingRows; }
-GuestGlobals texture_loading_globals() { return kTextureLoadingGlobals; }
 
 }  // namespace game

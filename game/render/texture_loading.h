@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "game/shared_facts/texture_formats.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -34,6 +33,5 @@ void guest_gfx_load_texture(std::uint8_t* rdram, const TextureLoad& load);
 void gfx_load_texture(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows texture_loading_rows();
-GuestGlobals texture_loading_globals();
 
 }  // namespace game

@@ -243,9 +243,6 @@ void gfx_view_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr GuestGlobal kViewMatrixGlobals[] = {g_view_camera_mtxf, g_billboard_mtx, g_billboard_y_mtx,
-                                              g_billboard_scaled_mtx};
-
 constexpr runtime::GuestFunctionRow kViewSetupRows[] = {
     {routine::gfx_view_setup, gfx_view_setup, 0},
 };
@@ -253,6 +250,5 @@ constexpr runtime::GuestFunctionRow kViewSetupRows[] = {
 }  // namespace
 
 runtime::GuestFunctionRows view_setup_rows() { return kViewSetupRows; }
-GuestGlobals view_matrix_globals() { return kViewMatrixGlobals; }
 
 }  // namespace game

@@ -91,13 +91,8 @@ constexpr runtime::GuestFunctionRow kDeviceRegisterRows[] = {
     {routine::ai_fifo_full, ai_fifo_full, 0x40},
 };
 
-constexpr GuestGlobal kDeviceRegisterGlobals[] = {
-    g_global_int_mask, g_pi_manager, g_pi_current_handles, g_pi_lock_created, g_pi_lock_buffer, g_pi_lock_queue,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows device_register_rows() { return kDeviceRegisterRows; }
-GuestGlobals device_register_globals() { return kDeviceRegisterGlobals; }
 
 }  // namespace game

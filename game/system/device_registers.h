@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -43,6 +42,5 @@ void dp_dma_busy(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void ai_fifo_full(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows device_register_rows();
-GuestGlobals device_register_globals();
 
 }  // namespace game

@@ -96,14 +96,8 @@ constexpr runtime::GuestFunctionRow kFrameClockRows[] = {
     {routine::frame_timer_expired, frame_timer_expired, 0x34},
 };
 
-constexpr GuestGlobal kFrameClockGlobals[] = {
-    g_frame_clock_paused, g_ticks_per_second, g_seconds_per_tick, g_frame_elapsed,   g_frame_seconds,
-    g_frame_ticks,        g_timer_deadline,   g_timer_start,      g_last_frame_tick,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows frame_clock_rows() { return kFrameClockRows; }
-GuestGlobals frame_clock_globals() { return kFrameClockGlobals; }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -23,6 +22,5 @@ void frame_timer_remaining(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void frame_timer_expired(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows frame_clock_rows();
-GuestGlobals frame_clock_globals();
 
 }  // namespace game

@@ -396,14 +396,8 @@ constexpr runtime::GuestFunctionRow kPakSerialRows[] = {
     {routine::status_reply_all_parse, status_reply_all_parse, 0xB0},
 };
 
-constexpr GuestGlobal kPakSerialGlobals[] = {
-    g_pak_pif_block,    g_cont_pif_block, g_joybus_last_command, g_controller_count,
-    g_pak_last_channel, g_si_lock_queue,  g_si_lock_buffer,      g_si_lock_created,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows pak_serial_rows() { return kPakSerialRows; }
-GuestGlobals pak_serial_globals() { return kPakSerialGlobals; }
 
 }  // namespace game

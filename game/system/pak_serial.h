@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -48,6 +47,5 @@ std::uint8_t joybus_address_crc_of(std::uint32_t block);
 std::uint8_t joybus_data_crc_of(const std::uint8_t* rdram, std::uint32_t data);
 
 runtime::GuestFunctionRows pak_serial_rows();
-GuestGlobals pak_serial_globals();
 
 }  // namespace game

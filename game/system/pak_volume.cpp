@@ -354,11 +354,8 @@ constexpr runtime::GuestFunctionRow kPakVolumeRows[] = {
     {routine::pak_table_read_write, pak_table_read_write, 0x2DC},
 };
 
-constexpr GuestGlobal kPakVolumeGlobals[] = {g_pak_table_cache, g_pak_table_cache_bank, g_pak_table_cache_channel};
-
 }  // namespace
 
 runtime::GuestFunctionRows pak_volume_rows() { return kPakVolumeRows; }
-GuestGlobals pak_volume_globals() { return kPakVolumeGlobals; }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -31,6 +30,5 @@ void pak_byte_sum(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 std::uint16_t pak_byte_sum_of(const std::uint8_t* rdram, std::uint32_t bytes, std::int32_t count);
 
 runtime::GuestFunctionRows pak_volume_rows();
-GuestGlobals pak_volume_globals();
 
 }  // namespace game

@@ -206,15 +206,8 @@ constexpr runtime::GuestFunctionRow kSchedulerRows[] = {
     {routine::__scScheduleCore, __scScheduleCore, 0x368},
 };
 
-// g_retrace_ticks is a field of g_scheduler and is not listed on its own.
-constexpr GuestGlobal kSchedulerGlobals[] = {
-    g_scheduler,    g_gfx_tasks_pending,     g_fb_pending,          g_fb_swap_retrace, g_audio_task_current,
-    g_retrace_time, g_audio_task_start_time, g_gfx_task_start_time, g_rdp_task_ticks,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows scheduler_rows() { return kSchedulerRows; }
-GuestGlobals scheduler_globals() { return kSchedulerGlobals; }
 
 }  // namespace game

@@ -101,6 +101,5 @@ void sched_task_yield(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void __scScheduleCore(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows scheduler_rows();
-GuestGlobals scheduler_globals();
 
 }  // namespace game

@@ -156,15 +156,8 @@ constexpr runtime::GuestFunctionRow kSystemThreadRows[] = {
     {routine::main_thread, main_thread, 0x44},
 };
 
-constexpr GuestGlobal kSystemThreadGlobals[] = {
-    g_main_thread_deferred,
-    g_hand_over_flag,
-    g_init_thread_phase,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows system_thread_rows() { return kSystemThreadRows; }
-GuestGlobals system_thread_globals() { return kSystemThreadGlobals; }
 
 }  // namespace game

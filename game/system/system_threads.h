@@ -7,7 +7,6 @@
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/sections.h"
@@ -83,6 +82,5 @@ void game_init_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void main_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows system_thread_rows();
-GuestGlobals system_thread_globals();
 
 }  // namespace game

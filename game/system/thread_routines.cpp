@@ -85,11 +85,8 @@ constexpr runtime::GuestFunctionRow kThreadRoutineRows[] = {
     {routine::func_8000C660, func_8000C660, 0x310},
 };
 
-constexpr GuestGlobal kThreadRoutineGlobals[] = {g_running_thread, g_sp_task_copy, g_library_word_8002C460};
-
 }  // namespace
 
 runtime::GuestFunctionRows thread_routine_rows() { return kThreadRoutineRows; }
-GuestGlobals thread_routine_globals() { return kThreadRoutineGlobals; }
 
 }  // namespace game

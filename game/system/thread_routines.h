@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -28,6 +27,5 @@ void sp_task_to_physical(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void func_8000C660(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows thread_routine_rows();
-GuestGlobals thread_routine_globals();
 
 }  // namespace game

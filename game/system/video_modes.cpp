@@ -275,20 +275,8 @@ constexpr runtime::GuestFunctionRow kVideoModeRows[] = {
     {routine::video_screen_offset_set, video_screen_offset_set, 0x1C4},
 };
 
-constexpr GuestGlobal kVideoModeGlobals[] = {
-    g_video_mode_table,      g_screen_defaults,     g_screen_limits,
-    g_x_scale_factor,        g_y_scale_factor,      g_seconds_per_tick_50hz,
-    g_seconds_per_tick_60hz, g_custom_mode_buffers, g_tv_standard,
-    g_video_mode_index,      g_video_mode,          g_video_mode_custom,
-    g_video_mode_countdown,  g_vi_h_start_base,     g_vi_v_start_base,
-    g_vi_h_end_base,         g_vi_v_end_base,       g_screen_extra_width,
-    g_screen_extra_height,   g_screen_width,        g_screen_height,
-    g_screen_offset_x,       g_screen_offset_y,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows video_mode_rows() { return kVideoModeRows; }
-GuestGlobals video_mode_globals() { return kVideoModeGlobals; }
 
 }  // namespace game

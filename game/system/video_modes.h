@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -47,7 +46,6 @@ void video_screen_offset_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 std::uint32_t mode_index_for_tv(const std::uint8_t* rdram);
 
 runtime::GuestFunctionRows video_mode_rows();
-GuestGlobals video_mode_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_video_mode_table.width == 42 * kViModeSize);

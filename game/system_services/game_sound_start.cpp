@@ -163,14 +163,8 @@ constexpr runtime::GuestFunctionRow kGameSoundStartRows[] = {
     {routine::game_sound_start, game_sound_start, 0},
 };
 
-constexpr GuestGlobal kGameSoundStartGlobals[] = {
-    g_sound_started,
-    g_rsp_task_done_buffer,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows game_sound_start_rows() { return kGameSoundStartRows; }
-GuestGlobals game_sound_start_globals() { return kGameSoundStartGlobals; }
 
 }  // namespace game

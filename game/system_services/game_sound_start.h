@@ -8,7 +8,6 @@
 
 #include "game/core_services/sound_banks.h"
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -42,6 +41,5 @@ void sound_bank_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_bank_id_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows game_sound_start_rows();
-GuestGlobals game_sound_start_globals();
 
 }  // namespace game

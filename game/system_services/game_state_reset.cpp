@@ -102,11 +102,8 @@ constexpr runtime::GuestFunctionRow kGameStateResetRows[] = {
     {routine::game_state_reset, game_state_reset, 0},
 };
 
-constexpr GuestGlobal kGameStateResetGlobals[] = {g_sprite_desc_records};
-
 }  // namespace
 
 runtime::GuestFunctionRows game_state_reset_rows() { return kGameStateResetRows; }
-GuestGlobals game_state_reset_globals() { return kGameStateResetGlobals; }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 // slot holding a resource.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -21,6 +20,5 @@ void view_globals_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void resource_unload_id(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows game_state_reset_rows();
-GuestGlobals game_state_reset_globals();
 
 }  // namespace game

@@ -110,11 +110,8 @@ constexpr runtime::GuestFunctionRow kObjectListRows[] = {
     {routine::object_list_run, object_list_run, 0},
 };
 
-constexpr GuestGlobal kObjectListGlobals[] = {g_ui_element_list};
-
 }  // namespace
 
 runtime::GuestFunctionRows object_list_rows() { return kObjectListRows; }
-GuestGlobals object_list_globals() { return kObjectListGlobals; }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 // element instance list (the marks laid on the track, each owning a UiElement).
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -26,6 +25,5 @@ void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void ui_element_list_fade(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows object_list_rows();
-GuestGlobals object_list_globals();
 
 }  // namespace game

@@ -67,11 +67,8 @@ constexpr runtime::GuestFunctionRow kOverlayLoadingRows[] = {
     {routine::overlay_a_load, overlay_a_load, 0x88},
 };
 
-constexpr GuestGlobal kOverlayLoadingGlobals[] = {g_overlay_a_loaded, g_overlay_b_loaded};
-
 }  // namespace
 
 runtime::GuestFunctionRows overlay_loading_rows() { return kOverlayLoadingRows; }
-GuestGlobals overlay_loading_globals() { return kOverlayLoadingGlobals; }
 
 }  // namespace game

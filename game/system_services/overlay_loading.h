@@ -4,7 +4,6 @@
 
 #include "game/render/overlay_loader.h"
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/sections.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -15,6 +14,5 @@ void overlay_a_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void overlay_a_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows overlay_loading_rows();
-GuestGlobals overlay_loading_globals();
 
 }  // namespace game

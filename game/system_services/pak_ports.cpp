@@ -218,16 +218,8 @@ constexpr runtime::GuestFunctionRow kPakPortRows[] = {
     {routine::pak_service_start, pak_service_start, 0x144},
 };
 
-// The port records, the controller I/O lock, the rumble switch and the motor queue are in the
-// core services' tables.
-constexpr GuestGlobal kPakPortGlobals[] = {
-    g_pak_error_callback,   g_save_handle_cells, g_save_handle_lists, g_save_handles,  g_save_handle_free_list,
-    g_pak_tracking_enabled, g_pak_report_port,   g_pak_char_table,    g_rumble_thread,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows pak_port_rows() { return kPakPortRows; }
-GuestGlobals pak_port_globals() { return kPakPortGlobals; }
 
 }  // namespace game

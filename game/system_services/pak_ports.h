@@ -13,7 +13,6 @@
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/service_threads.h"
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/ui/save_handle_records.h"
 #include "runtime/base/guest_function_row.h"
@@ -96,7 +95,6 @@ std::uint32_t take_free_handle(std::uint8_t* rdram, runtime::GuestCpuContext* ct
 void return_handle(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t cell);
 
 runtime::GuestFunctionRows pak_port_rows();
-GuestGlobals pak_port_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_save_handle_cells.width == 4 * kSaveHandles);

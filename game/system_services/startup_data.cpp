@@ -114,14 +114,8 @@ constexpr runtime::GuestFunctionRow kStartupDataRows[] = {
     {routine::input_defaults_apply, input_defaults_apply, 0},
 };
 
-constexpr GuestGlobal kStartupDataGlobals[] = {
-    g_port_profile_ptrs,     g_port_profiles,   g_port_profile_data_cells, g_port_save_data, g_best_recording_records,
-    g_best_recordings_count, g_best_recordings, g_settings_sync_flag,      g_startup_done,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows startup_data_rows() { return kStartupDataRows; }
-GuestGlobals startup_data_globals() { return kStartupDataGlobals; }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 // its first read.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/system_services/save_records.h"
 #include "runtime/base/guest_function_row.h"
@@ -28,7 +27,6 @@ void startup_data_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void input_defaults_apply(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows startup_data_rows();
-GuestGlobals startup_data_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_port_profiles.width == kSaveProfileSize * kDefaultProfiles);

@@ -179,14 +179,8 @@ constexpr runtime::GuestFunctionRow kTextBankRows[] = {
     {routine::text_bank_init, text_bank_init, 0},
 };
 
-constexpr GuestGlobal kTextBankGlobals[] = {
-    g_text_bank_slot,      g_text_bank_loaded,  g_text_bank_requested,
-    g_text_bank_init_done, g_text_bank_default, g_text_bank,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_bank_rows() { return kTextBankRows; }
-GuestGlobals text_bank_globals() { return kTextBankGlobals; }
 
 }  // namespace game

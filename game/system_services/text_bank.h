@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/ui/text_bank_records.h"
 #include "runtime/base/guest_function_row.h"
@@ -24,6 +23,5 @@ void text_bank_replace(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void text_bank_bind(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows text_bank_rows();
-GuestGlobals text_bank_globals();
 
 }  // namespace game

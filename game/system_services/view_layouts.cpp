@@ -229,11 +229,8 @@ constexpr runtime::GuestFunctionRow kViewLayoutRows[] = {
     {routine::view_layout_setup, view_layout_setup, 0},
 };
 
-constexpr GuestGlobal kViewLayoutGlobals[] = {g_bbox_vertex_count, g_transform_slot_count};
-
 }  // namespace
 
 runtime::GuestFunctionRows view_layout_rows() { return kViewLayoutRows; }
-GuestGlobals view_layout_globals() { return kViewLayoutGlobals; }
 
 }  // namespace game

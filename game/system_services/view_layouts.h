@@ -4,7 +4,6 @@
 // camera reset that also empties the scene.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -22,6 +21,5 @@ void camera_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void reset_scene_and_camera(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows view_layout_rows();
-GuestGlobals view_layout_globals();
 
 }  // namespace game

@@ -142,11 +142,8 @@ constexpr runtime::GuestFunctionRow kViewportRows[] = {
     {routine::views_rescale, views_rescale, 0},
 };
 
-constexpr GuestGlobal kViewportGlobals[] = {g_viewport_records, g_viewport_count, g_viewport_layout};
-
 }  // namespace
 
 runtime::GuestFunctionRows viewport_rows() { return kViewportRows; }
-GuestGlobals viewport_globals() { return kViewportGlobals; }
 
 }  // namespace game

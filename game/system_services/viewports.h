@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "game/render/viewport_records.h"
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -36,6 +35,5 @@ void write_view_rect(std::uint8_t* rdram, std::uint32_t rect, std::uint16_t x0, 
                      std::uint16_t y1);
 
 runtime::GuestFunctionRows viewport_rows();
-GuestGlobals viewport_globals();
 
 }  // namespace game

@@ -287,15 +287,8 @@ constexpr runtime::GuestFunctionRow kFontRows[] = {
     {routine::text_set_line_spacing, text_set_line_spacing, 0},
 };
 
-constexpr GuestGlobal kFontGlobals[] = {
-    g_font_glyph_heap,  g_text_font_slot,    g_text_glyph_slot,   g_text_font_ptr,
-    g_text_glyph_table, g_text_glyph_pages,  g_text_char_map,     g_text_glyph_format,
-    g_text_glyph_size,  g_text_line_spacing, g_text_char_spacing, g_text_font_number,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows font_rows() { return kFontRows; }
-GuestGlobals font_globals() { return kFontGlobals; }
 
 }  // namespace game

@@ -89,12 +89,8 @@ constexpr runtime::GuestFunctionRow kTextColourRows[] = {
     {routine::text_set_pulse_colors, text_set_pulse_colors, 0},
 };
 
-constexpr GuestGlobal kTextColourGlobals[] = {g_text_pulse_registered, g_text_pulse_color_hi, g_text_pulse_color_lo,
-                                              g_text_color_table, g_text_color};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_colour_rows() { return kTextColourRows; }
-GuestGlobals text_colour_globals() { return kTextColourGlobals; }
 
 }  // namespace game

@@ -259,12 +259,8 @@ constexpr runtime::GuestFunctionRow kTextDrawRows[] = {
     {routine::text_draw_colored, text_draw_colored, 0}, {routine::text_set_alpha, text_set_alpha, 0},
 };
 
-constexpr GuestGlobal kTextDrawGlobals[] = {g_text_cursor_x, g_text_cursor_y, g_text_align_h, g_text_align_v,
-                                            g_text_flags,    g_text_depth,    g_text_alpha};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_draw_rows() { return kTextDrawRows; }
-GuestGlobals text_draw_globals() { return kTextDrawGlobals; }
 
 }  // namespace game

@@ -259,11 +259,8 @@ constexpr runtime::GuestFunctionRow kTextFittingRows[] = {
     {routine::text_draw_fitted, text_draw_fitted, 0},
 };
 
-constexpr GuestGlobal kTextFittingGlobals[] = {g_text_fit_marker};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_fitting_rows() { return kTextFittingRows; }
-GuestGlobals text_fitting_globals() { return kTextFittingGlobals; }
 
 }  // namespace game

@@ -181,15 +181,8 @@ constexpr runtime::GuestFunctionRow kTextQueueRows[] = {
     {routine::text_style_reset, text_style_reset, 0},
 };
 
-constexpr GuestGlobal kTextQueueGlobals[] = {
-    g_text_queue_started,      g_text_queue_used,         g_text_queue,          g_text_queue_color,
-    g_text_queue_alpha,        g_text_queue_cursor_x,     g_text_queue_cursor_y, g_text_queue_font,
-    g_text_queue_line_spacing, g_text_queue_char_spacing,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_queue_rows() { return kTextQueueRows; }
-GuestGlobals text_queue_globals() { return kTextQueueGlobals; }
 
 }  // namespace game

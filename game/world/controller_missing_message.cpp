@@ -119,11 +119,8 @@ constexpr runtime::GuestFunctionRow kControllerMissingMessageRows[] = {
     {routine::controller_missing_message_update, controller_missing_message_update, 0},
 };
 
-constexpr GuestGlobal kControllerMissingMessageGlobals[] = {g_scroll_message_x, g_missing_controller_index};
-
 }  // namespace
 
 runtime::GuestFunctionRows controller_missing_message_rows() { return kControllerMissingMessageRows; }
-GuestGlobals controller_missing_message_globals() { return kControllerMissingMessageGlobals; }
 
 }  // namespace game

@@ -237,27 +237,8 @@ constexpr runtime::GuestFunctionRow kFramePacingRows[] = {
     {routine::text_lock_init, text_lock_init, 0},
 };
 
-constexpr GuestGlobal kFramePacingGlobals[] = {
-    g_option_texture_filter,
-    g_option_color_dither,
-    g_option_vi_dither_filter,
-    g_option_divot,
-    g_camera_fov,
-    g_zbuffer,
-    g_color_buffer_0,
-    g_color_buffer_1,
-    g_control_mappings,
-    g_control_mapping_default,
-    g_text_lock_created,
-    g_text_lock_buffer,
-    g_frames_in_flight,
-    g_task_done_parity,
-    g_retraces_since_frame,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows frame_pacing_rows() { return kFramePacingRows; }
-GuestGlobals frame_pacing_globals() { return kFramePacingGlobals; }
 
 }  // namespace game

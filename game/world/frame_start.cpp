@@ -163,11 +163,8 @@ constexpr runtime::GuestFunctionRow kFrameStartRows[] = {
     {routine::text_state_reset, text_state_reset, 0},
 };
 
-constexpr GuestGlobal kFrameStartGlobals[] = {g_fill_color, g_text_byte_8011473C};
-
 }  // namespace
 
 runtime::GuestFunctionRows frame_start_rows() { return kFrameStartRows; }
-GuestGlobals frame_start_globals() { return kFrameStartGlobals; }
 
 }  // namespace game

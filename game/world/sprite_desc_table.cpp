@@ -73,11 +73,8 @@ constexpr runtime::GuestFunctionRow kSpriteDescTableRows[] = {
     {routine::frame_objects_run_and_render, frame_objects_run_and_render, 0},
 };
 
-constexpr GuestGlobal kSpriteDescTableGlobals[] = {g_sprite_desc_table, g_sprite_desc_count};
-
 }  // namespace
 
 runtime::GuestFunctionRows sprite_desc_table_rows() { return kSpriteDescTableRows; }
-GuestGlobals sprite_desc_table_globals() { return kSpriteDescTableGlobals; }
 
 }  // namespace game

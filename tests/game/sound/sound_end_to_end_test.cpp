@@ -30,9 +30,10 @@
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
 #include "game/race_support/trigger_check.h"
+#include "game/sound/audio_frame.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_records.h"
-#include "game/sound/sound_rows.h"
+#include "game/sound/sound_section_rows.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -185,7 +186,7 @@ void register_rows() {
     using test_support::GuestMachine;
     system_layer_test::register_system_layer_rows();
     system_layer_test::register_console_os_entries();
-    for (runtime::GuestFunctionRows rows : game::sound_engine_row_lists()) GuestMachine::register_rows(rows);
+    for (runtime::GuestFunctionRows rows : game::sound_boot_segment_row_lists()) GuestMachine::register_rows(rows);
     for (runtime::GuestFunctionRows rows : {game::memory_routine_rows(),
                                             game::string_routine_rows(),
                                             game::sound_start_up_rows(),

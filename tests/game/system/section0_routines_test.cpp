@@ -1,8 +1,6 @@
-// The thread, address and device-register routines of section 0, and the layout of every
-// guest global the system-layer topics declare.
+// The thread, address and device-register routines of section 0.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "game/symbols/boot_segment_globals.h"
@@ -120,20 +118,6 @@ TEST_F(Section0Routines, DeviceRegisterRoutinesSeeAnIdleDeviceAndRefuseTransfers
             << std::hex << routine;
     }
     EXPECT_EQ(mem_u32(rdram(), kDestination), 0x5555AAAAu);
-}
-
-// Every global that the system-layer topics declare occupies its own bytes.
-TEST(SystemLayerGlobals, NoTwoDeclaredGlobalsOverlap) {
-    std::vector<game::GuestGlobal> globals;
-    for (game::GuestGlobals table :
-         {game::scheduler_globals(), game::video_mode_globals(), game::frame_clock_globals(),
-          game::system_thread_globals(), game::thread_routine_globals(), game::device_register_globals()}) {
-        globals.insert(globals.end(), table.begin(), table.end());
-    }
-    std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
-    for (std::size_t i = 1; i < globals.size(); ++i) {
-        EXPECT_LE(globals[i - 1].end(), globals[i].address) << globals[i - 1].name << " runs into " << globals[i].name;
-    }
 }
 
 }  // namespace

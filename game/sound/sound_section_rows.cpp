@@ -1,7 +1,6 @@
-#pragma once
-// The function rows of every topic of the sound engine, for the section table and for tests
-// that place them all.
-#include <vector>
+// The sound engine's row lists. Their order is free: the section table sorts each section by
+// address and refuses an address listed twice.
+#include "game/sound/sound_section_rows.h"
 
 #include "game/sound/audio_frame.h"
 #include "game/sound/channel_state.h"
@@ -40,24 +39,27 @@
 
 namespace game {
 
-inline std::vector<runtime::GuestFunctionRows> sound_engine_row_lists() {
-    return {sound_lock_rows(),           sound_driver_rows(),
-            audio_frame_rows(),          sample_fetch_rows(),
-            synth_voice_rows(),          delay_effect_rows(),
-            parameter_conversion_rows(), engine_reset_rows(),
-            stream_voice_rows(),         sound_group_rows(),
-            sound_registry_rows(),       sequence_player_rows(),
-            sequence_tick_rows(),        player_control_rows(),
-            stream_decoder_rows(),       stream_player_rows(),
-            handle_registry_rows(),      voice_allocation_rows(),
-            channel_state_rows(),        controller_table_rows(),
-            modulation_route_rows(),     engine_handle_rows(),
-            fader_ramp_rows(),           engine_call_rows(),
-            sound_vector_math_rows(),    positional_evaluation_rows(),
-            positional_listener_rows(),  positional_update_rows(),
-            script_flow_command_rows(),  script_interpreter_rows(),
-            instance_start_rows(),       parameter_command_rows(),
-            instance_tick_rows(),        note_start_rows()};
+std::span<const runtime::GuestFunctionRows> sound_boot_segment_row_lists() {
+    static const runtime::GuestFunctionRows lists[] = {
+        sound_lock_rows(),           sound_driver_rows(),
+        audio_frame_rows(),          sample_fetch_rows(),
+        synth_voice_rows(),          delay_effect_rows(),
+        parameter_conversion_rows(), engine_reset_rows(),
+        stream_voice_rows(),         sound_group_rows(),
+        sound_registry_rows(),       sequence_player_rows(),
+        sequence_tick_rows(),        player_control_rows(),
+        stream_decoder_rows(),       stream_player_rows(),
+        handle_registry_rows(),      voice_allocation_rows(),
+        channel_state_rows(),        controller_table_rows(),
+        modulation_route_rows(),     engine_handle_rows(),
+        fader_ramp_rows(),           engine_call_rows(),
+        sound_vector_math_rows(),    positional_evaluation_rows(),
+        positional_listener_rows(),  positional_update_rows(),
+        script_flow_command_rows(),  script_interpreter_rows(),
+        instance_start_rows(),       parameter_command_rows(),
+        instance_tick_rows(),        note_start_rows(),
+    };
+    return lists;
 }
 
 }  // namespace game
