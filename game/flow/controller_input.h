@@ -7,7 +7,7 @@
 
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "game/core_services/heap.h"
 #include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/heap_block_move.h"
+#include "game/system_services/memory/heap_block_move.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

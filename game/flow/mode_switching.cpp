@@ -5,7 +5,7 @@
 // per-frame handler hands the finished frame to the game-init thread and waits for the next
 // frame's start, so at most one frame is built while another is drawn.
 #include "game/flow/mode_switching.h"
-#include "game/system_services/overlay_loading.h"
+#include "game/system_services/loading/overlay_loading.h"
 
 #include <array>
 
@@ -26,8 +26,8 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/sections.h"
-#include "game/system/os_calls.h"
-#include "game/system/system_threads.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/system_threads.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/overlay_loading.h"
+#include "game/system_services/loading/overlay_loading.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {

@@ -20,8 +20,8 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/pak_layout.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system/pak_file_system/pak_layout.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 

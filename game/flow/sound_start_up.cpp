@@ -17,8 +17,8 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system_services/game_sound_start.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system_services/sound_start/game_sound_start.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 

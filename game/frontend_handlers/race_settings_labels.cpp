@@ -6,7 +6,7 @@
 // list's cursor and scroll arrows only while the 3D tiles are off. Each callback leaves the text
 // state as it found it.
 #include "game/frontend_handlers/race_settings_labels.h"
-#include "game/system/float_to_unsigned.h"
+#include "game/system/c_library/float_to_unsigned.h"
 
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/race_settings_records.h"

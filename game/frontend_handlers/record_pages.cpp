@@ -4,7 +4,7 @@
 // compiler converts floats to unsigned numbers; distances in tenths may be shown in the second
 // unit. Rows that only a chosen note keeps are left out for everything stored.
 #include "game/frontend_handlers/record_pages.h"
-#include "game/system/float_to_unsigned.h"
+#include "game/system/c_library/float_to_unsigned.h"
 
 #include "game/frontend_handlers/record_screen_data.h"
 #include "game/frontend_handlers/save_panel_text.h"

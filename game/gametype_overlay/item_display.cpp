@@ -18,7 +18,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system_services/vehicle_part_nodes.h"
+#include "game/system_services/scene/vehicle_part_nodes.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 

@@ -11,9 +11,9 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
-#include "game/system/graphics_task_wait.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system/scheduler/graphics_task_wait.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

@@ -16,7 +16,7 @@
 #include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_division.h"

@@ -15,7 +15,7 @@
 #include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/save_entry_records.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"

@@ -14,7 +14,7 @@
 #include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/guest_calling_convention.h"

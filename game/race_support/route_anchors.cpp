@@ -13,7 +13,7 @@
 #include "game/race_support/route_data.h"
 #include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 

@@ -21,8 +21,8 @@
 #include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system/c_library/float_math.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_regions.h"
+#include "game/system_services/track/track_regions.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

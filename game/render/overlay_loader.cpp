@@ -17,8 +17,8 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/sections.h"
-#include "game/system/rom_decoder_guards.h"
-#include "game/system/rom_transfer_lock.h"
+#include "game/system/decoders/rom_decoder_guards.h"
+#include "game/system/decoders/rom_transfer_lock.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/guest_calling_convention.h"
 

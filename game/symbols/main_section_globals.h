@@ -1298,7 +1298,7 @@ inline constexpr const GuestGlobal& g_vehicle_laps_done = g_lap_counts;  // the 
 inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
 
 // Game system services: the four Controller Pak port records. The pak service
-// (game/system_services/pak_ports.h) owns them; they are declared here, below it, because the
+// (game/system_services/pak_saves/pak_ports.h) owns them; they are declared here, below it, because the
 // core services' rumble thread and accessors read them too.
 inline constexpr GuestGlobal g_pak_ports{0x80144030u, 772 * 4, "g_pak_ports"};
 

@@ -8,7 +8,7 @@
 
 #include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/text_draw.h"
 #include "game/ui/text_encoding.h"
 #include "runtime/base/guest_calling_convention.h"

@@ -17,7 +17,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "game/vehicle_simulation/camera_director.h"
 #include "game/vehicle_simulation/camera_services.h"
 #include "runtime/base/float_conversion.h"

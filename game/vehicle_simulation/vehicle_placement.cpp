@@ -25,7 +25,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_pose.h"
 #include "runtime/base/float_conversion.h"

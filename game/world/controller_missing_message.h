@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/text_bank.h"
+#include "game/system_services/loading/text_bank.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 #include "game/render/frame_memory.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/input_tables.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/input_tables.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/slot_table_search.h"
+#include "game/system_services/loading/slot_table_search.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

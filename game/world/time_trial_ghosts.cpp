@@ -21,7 +21,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "game/world/player_save_cell.h"
 #include "game/world/race_model_entries.h"
 #include "runtime/base/float_conversion.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/memory_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/memory_routines.h"
+#include "game/system/c_library/os_calls.h"
 
 namespace {
 

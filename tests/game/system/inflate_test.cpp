@@ -8,11 +8,11 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
-#include "game/system/inflate_state.h"
-#include "game/system/inflate_work_area.h"
-#include "game/system/rom_decoder_dma.h"
-#include "game/system/rom_decoder_guards.h"
-#include "game/system/rom_decoder_memory.h"
+#include "game/system/decoders/inflate_state.h"
+#include "game/system/decoders/inflate_work_area.h"
+#include "game/system/decoders/rom_decoder_dma.h"
+#include "game/system/decoders/rom_decoder_guards.h"
+#include "game/system/decoders/rom_decoder_memory.h"
 #include "tests/game/system/rom_decoder_machine.h"
 
 namespace decoder_test {

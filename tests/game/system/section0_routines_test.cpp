@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/system/device_registers.h"
-#include "game/system/frame_clock.h"
-#include "game/system/scheduler.h"
-#include "game/system/system_threads.h"
-#include "game/system/thread_routines.h"
-#include "game/system/video_modes.h"
+#include "game/system/scheduler/device_registers.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system/scheduler/system_threads.h"
+#include "game/system/scheduler/thread_routines.h"
+#include "game/system/scheduler/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
