@@ -7,8 +7,8 @@
 
 #include "bench/support/ratio_report.h"
 #include "game/symbols/boot_segment_globals.h"
-#include "game/system/formatted_output.h"
-#include "game/system/section0_data.h"
+#include "game/system/c_library/formatted_output.h"
+#include "game/system/c_library/section0_data.h"
 #include "platform/guest_memory_reservation.h"
 #include "runtime/base/guest_calling_convention.h"
 

@@ -11,7 +11,7 @@
 #include "bench/support/ratio_report.h"
 #include "game/core_services/heap.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_entries.h"

@@ -17,8 +17,8 @@
 
 #include "bench/support/ratio_report.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/rom_decoder_memory.h"
-#include "game/system/rom_inflate.h"
+#include "game/system/decoders/rom_decoder_memory.h"
+#include "game/system/decoders/rom_inflate.h"
 #include "runtime/base/function_table.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/support/guest_machine.h"

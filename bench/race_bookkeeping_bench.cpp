@@ -29,7 +29,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "game/vehicle_simulation/euler_rotation.h"
 #include "game/vehicle_simulation/finish_order.h"
 #include "game/vehicle_simulation/player_controls.h"

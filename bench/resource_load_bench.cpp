@@ -19,7 +19,7 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/string_search.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_entries.h"

@@ -21,7 +21,7 @@
 #include "game/render/frame_memory.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/display_list_state.h"
+#include "game/system_services/views/display_list_state.h"
 #include "game/ui/frame_callbacks.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_queue.h"

@@ -26,7 +26,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/display_list_state.h"
+#include "game/system_services/views/display_list_state.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_queue.h"
 #include "runtime/base/function_table.h"

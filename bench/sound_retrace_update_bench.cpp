@@ -24,7 +24,7 @@
 #include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sound_sequences.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/os/message_queue.h"
 #include "runtime/start/game_start.h"
 #include "tests/game/core_services/core_services_machine.h"

@@ -2,7 +2,7 @@
 # (through the runtime's guest memory and calling convention headers, or its own), compiled once
 # per build and read by every source of the game's libraries instead of being parsed again.
 #
-# Most game sources are compiled on their own (cmake/unity_exclusions.cmake) and are small: under
+# The game sources are compiled one by one (game/CMakeLists.txt) and are small: under
 # the sanitizers a typical one took 0.8 s of processor time, more than half of it parsing these
 # headers, and 0.5 s after the precompiled header. Only standard headers nearly all game sources
 # include already are in it, so no source sees a name it did not see before. The other layers do

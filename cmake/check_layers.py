@@ -108,18 +108,33 @@ SUBLAYERS = {
     # The game, in the direction its routines use each other. Guest code mostly reaches another
     # subsystem through the function table, by guest address, which needs no include; what a
     # folder includes is the record layouts and helpers it shares with those below it. So: the
-    # addresses, the system layer, the sound engine that the core services' sound layer drives,
+    # addresses, the facts every folder shares (game types, counts, the runtime's accessors), the
+    # system layer, the sound engine that the core services' sound layer drives,
     # the core services with the record layouts many subsystems share, rendering, text and 2D,
     # the system services (pak saves, viewports, start-up), game flow, race support, the vehicle
     # simulation, the world with the race start, the main loop that drives them all each frame,
-    # the overlays' code, then the section tables that assemble every folder.
+    # the overlays' code, then the section tables that assemble every folder. The system layer and
+    # the system services order their own folders the same way, and each folder itself comes after
+    # its sub-folders: it keeps only the row lists that gather theirs for the section table.
     "game": [
         "game/symbols/",
+        "game/shared_facts/",
+        "game/system/c_library/",
+        "game/system/decoders/",
+        "game/system/pak_file_system/",
+        "game/system/scheduler/",
         "game/system/",
         "game/sound/",
         "game/core_services/",
         "game/render/",
         "game/ui/",
+        "game/system_services/memory/",
+        "game/system_services/sound_start/",
+        "game/system_services/pak_saves/",
+        "game/system_services/loading/",
+        "game/system_services/track/",
+        "game/system_services/views/",
+        "game/system_services/scene/",
         "game/system_services/",
         "game/flow/",
         "game/race_support/",

@@ -23,6 +23,9 @@ import sys
 # Our libraries and programs; the tests' batches keep their own list (tests/unity_exclusions.cmake),
 # built up from what stopped their build.
 SOURCE_FOLDERS = ["platform", "source", "tools", "port", "game", "render-interface", "lantern"]
+# The game is compiled without batches (game/CMakeLists.txt): its headers still count as what a
+# batched source could clash with, but its own sources need no listing.
+UNBATCHED_FOLDERS = ["game"]
 EXCLUSIONS = "cmake/unity_exclusions.cmake"
 
 IDENTIFIER = r"[A-Za-z_]\w*"
@@ -193,7 +196,7 @@ def main():
                 if name.endswith((".h", ".hpp", ".inl")):
                     for chunk, _ in namespace_scope_text(text):
                         headers |= declared_names(chunk)
-                elif name.endswith((".cpp", ".cc")):
+                elif name.endswith((".cpp", ".cc")) and folder not in UNBATCHED_FOLDERS:
                     sources[os.path.relpath(path, root)] = (text, namespace_scope_text(text))
     local = {path: file_local_names(chunks) for path, (_, chunks) in sources.items()}
     # Sources share batches only inside their own target, which lives in one folder.

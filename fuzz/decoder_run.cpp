@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fuzz/property_check.h"
-#include "game/system/rom_decoder_dma.h"
-#include "game/system/rom_decoder_guards.h"
-#include "game/system/rom_decoder_memory.h"
+#include "game/system/decoders/rom_decoder_dma.h"
+#include "game/system/decoders/rom_decoder_guards.h"
+#include "game/system/decoders/rom_decoder_memory.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/start/stored_rom.h"
 #include "tests/game/system/rom_decoder_machine.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "game/system/runtime_registration.h"
+#include "game/system/scheduler/runtime_registration.h"
 #include "port/audio_output.h"
 #include "port/diagnostic_stages.h"
 #include "port/game_registration_values.h"

@@ -2,6 +2,7 @@
 // small to change y as zero, and -0.0 for y as not negative.
 #include "game/core_services/arctangent.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -10,8 +11,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
 namespace k = arctangent_constants;
 
 float coefficient(const std::uint8_t* rdram, std::uint32_t index) {

@@ -14,9 +14,11 @@
 
 #include "game/core_services/guest_span.h"
 #include "game/core_services/resource_chunks.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -26,18 +28,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ue = ui_element;
 
 // Game data of the race routines.
@@ -56,10 +46,6 @@ constexpr std::uint32_t kSpecialFormBit = 0x10;
 constexpr std::uint32_t kBlinkBit = 0x8;
 constexpr std::uint32_t kRaceModesBit = 0x400000;
 constexpr std::uint32_t kVehicleHiddenByte = 0x358;
-
-struct Vec3 {
-    float x, y, z;
-};
 
 std::uint32_t element_flags(const std::uint8_t* rdram, std::uint32_t element) {
     return mem_u16(rdram, element + ue::kFlags);
@@ -372,11 +358,8 @@ constexpr runtime::GuestFunctionRow kAssetInstanceRows[] = {
     {routine::vehicle_shadow_update, vehicle_shadow_update, 0},
 };
 
-constexpr GuestGlobal kAssetInstanceGlobals[] = {g_ui_elements, g_ui_element_count, g_ui_element_high_water};
-
 }  // namespace
 
 runtime::GuestFunctionRows asset_instance_rows() { return kAssetInstanceRows; }
-GuestGlobals asset_instance_globals() { return kAssetInstanceGlobals; }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 // vehicle colour-set switch.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -57,7 +56,6 @@ void vehicle_shadow_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void vehicle_marker_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows asset_instance_rows();
-GuestGlobals asset_instance_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_ui_elements.width == kUiElementSize * kUiElementCount);

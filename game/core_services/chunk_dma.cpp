@@ -3,9 +3,10 @@
 // Nothing guards the record: a requester waits for the reply before it posts again.
 #include "game/core_services/chunk_dma.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/hardware/cartridge_dma.h"
 
@@ -13,10 +14,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
 namespace req = chunk_dma_request;
 
 constexpr std::uint32_t kTransferPriority = 1;
@@ -72,12 +69,8 @@ constexpr runtime::GuestFunctionRow kChunkDmaRows[] = {
     {routine::chunk_dma_thread, chunk_dma_thread, 0},
 };
 
-constexpr GuestGlobal kChunkDmaGlobals[] = {g_chunk_dma_request, g_chunk_dma_queue, g_chunk_dma_queue_message,
-                                            g_chunk_dma_io_message};
-
 }  // namespace
 
 runtime::GuestFunctionRows chunk_dma_rows() { return kChunkDmaRows; }
-GuestGlobals chunk_dma_globals() { return kChunkDmaGlobals; }
 
 }  // namespace game

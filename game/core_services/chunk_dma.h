@@ -4,7 +4,6 @@
 // request record; the requester fills it and starts the first transfer itself.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -26,6 +25,5 @@ void chunk_dma_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void chunk_dma_start_next(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows chunk_dma_rows();
-GuestGlobals chunk_dma_globals();
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/service_threads.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

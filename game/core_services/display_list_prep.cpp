@@ -12,6 +12,7 @@
 #include "game/core_services/display_list_commands.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -20,13 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace dl = display_list;
 
 constexpr std::uint32_t kVertexSize = 16;
@@ -35,7 +29,6 @@ constexpr std::uint32_t kVertexS = 8;
 constexpr std::uint16_t kVertexFollows = 0x8000;
 constexpr std::uint16_t kVertexPrepared = 0x4000;
 constexpr std::uint16_t kVertexWidthMask = 0x1FF;
-constexpr std::uint32_t kKseg0 = runtime::kGuestMemoryBase;
 constexpr std::uint32_t kWalkStepCap = 1u << 20;
 
 std::uint8_t command_byte(std::uint32_t w0) { return static_cast<std::uint8_t>(w0 >> 24); }
@@ -69,7 +62,7 @@ bool relocated_by_lod_select(std::uint8_t command, int next) {
 }
 
 void prepare_vertices(std::uint8_t* rdram, std::uint32_t address, bool mirror, GuestSpan bounds, WalkFaults& faults) {
-    std::uint32_t vertex = address | kKseg0;
+    std::uint32_t vertex = address | runtime::kGuestMemoryBase;
     for (std::uint32_t steps = step_budget(bounds); steps > 0; --steps) {
         if (!bounds.holds(vertex, kVertexSize)) {
             faults.note("vertex run outside the resource");
@@ -94,7 +87,7 @@ void prepare_vertices(std::uint8_t* rdram, std::uint32_t address, bool mirror, G
 // The address a walker follows for an address word.
 std::uint32_t resolve_address_word(std::uint32_t word) {
     if ((word & 0x0F000000u) != 0) return word & 0xF0FFFFFFu;
-    if ((word & 0xFF000000u) == 0) return kKseg0 + word;
+    if ((word & 0xFF000000u) == 0) return runtime::kGuestMemoryBase + word;
     return word;
 }
 
@@ -213,7 +206,7 @@ void prepare_display_list(std::uint8_t* rdram, std::uint32_t list, std::uint32_t
                 remembered = w1;
                 break;
             case dl::kDepthBranch:
-                cursor = (remembered | kKseg0) + dl::kCommandBytes;
+                cursor = (remembered | runtime::kGuestMemoryBase) + dl::kCommandBytes;
                 continue;
             case dl::kNoOp:
                 if (second_byte(w0) == 1 && (lod_flags & (1u << (w0 & 31u))) == 0) {

@@ -13,8 +13,10 @@
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -24,18 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ep = effect_particle;
 
 constexpr std::uint32_t kParticleNodeFlags = 0x52000;
@@ -53,20 +43,6 @@ constexpr std::uint32_t kTrailStarted[2] = {0x4000, 0x8000};
 constexpr std::int16_t kSurfaceNone = 8;
 constexpr std::uint8_t kSmokeGreyStart = 175;
 constexpr std::int32_t kSmokeGreyFloor = 53;
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 read_vec3(const std::uint8_t* rdram, std::uint32_t address) {
-    return {mem_f32(rdram, address), mem_f32(rdram, address + 4), mem_f32(rdram, address + 8)};
-}
-
-void write_vec3(std::uint8_t* rdram, std::uint32_t address, const Vec3& v) {
-    write_f32(rdram, address, v.x);
-    write_f32(rdram, address + 4, v.y);
-    write_f32(rdram, address + 8, v.z);
-}
 
 Vec3 add_scaled(const Vec3& p, const Vec3& axis, float s) {
     return {p.x + axis.x * s, p.y + axis.y * s, p.z + axis.z * s};
@@ -439,13 +415,8 @@ constexpr runtime::GuestFunctionRow kEffectParticleRows[] = {
     {routine::effect_trail_reset, effect_trail_reset, 0},
 };
 
-constexpr GuestGlobal kEffectParticleGlobals[] = {g_effect_particles,     g_effect_particle_pool,
-                                                  g_vehicle_effect_flags, g_vehicle_trail_points,
-                                                  g_vehicle_smoke_grey,   g_effect_texture_handles};
-
 }  // namespace
 
 runtime::GuestFunctionRows effect_particle_rows() { return kEffectParticleRows; }
-GuestGlobals effect_particle_globals() { return kEffectParticleGlobals; }
 
 }  // namespace game

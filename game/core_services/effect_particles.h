@@ -5,7 +5,6 @@
 // a colour and a scene node; per-vehicle switches pace the effects from frame to frame.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -39,7 +38,6 @@ void effect_burst_once(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void effect_trail_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows effect_particle_rows();
-GuestGlobals effect_particle_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_effect_particles.width == kEffectParticleSize * kEffectParticleCount);

@@ -5,6 +5,7 @@
 #include "game/core_services/game_objects.h"
 
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -13,12 +14,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace go = game_object;
 
 // The six parts whose colour model_set_colour sets.
@@ -124,12 +119,8 @@ constexpr runtime::GuestFunctionRow kGameObjectRows[] = {
     {routine::game_object_pool_init, game_object_pool_init, 0},
 };
 
-constexpr GuestGlobal kGameObjectGlobals[] = {g_game_objects, g_object_list,      g_object_free_list,
-                                              g_object_count, g_object_high_mark, g_models};
-
 }  // namespace
 
 runtime::GuestFunctionRows game_object_rows() { return kGameObjectRows; }
-GuestGlobals game_object_globals() { return kGameObjectGlobals; }
 
 }  // namespace game

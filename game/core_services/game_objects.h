@@ -4,7 +4,6 @@
 // each naming the scene nodes of one model.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -49,7 +48,6 @@ void object_list_push(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void model_set_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows game_object_rows();
-GuestGlobals game_object_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_game_objects.width == kGameObjectSize * kGameObjectCapacity);

@@ -5,17 +5,13 @@
 // walk instead of hanging the caller.
 #include "game/core_services/guest_lists.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 
 constexpr std::uint32_t kWalkLimit = 0x10000;
 

@@ -5,6 +5,7 @@
 #include "game/core_services/heap.h"
 
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -14,23 +15,13 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::return_u32;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
-
 // The default heap runs to the end of the RAM the boot reported, at most the console's 8 MiB
 // and never below room for one empty block.
 std::uint32_t default_heap_end(const std::uint8_t* rdram) {
     const std::uint64_t end =
         static_cast<std::uint64_t>(runtime::kGuestMemoryBase) + mem_u32(rdram, runtime::kBootMemorySizeWord);
     const std::uint32_t lowest = g_default_heap.address + 0x60u;
-    if (end > kRamEnd) return kRamEnd;
+    if (end > runtime::kGuestRamEnd) return runtime::kGuestRamEnd;
     return end < lowest ? lowest : static_cast<std::uint32_t>(end);
 }
 
@@ -216,13 +207,8 @@ constexpr runtime::GuestFunctionRow kHeapRows[] = {
     {routine::heap_init, heap_init, 0},
 };
 
-constexpr GuestGlobal kHeapGlobals[] = {
-    g_heap_lock, g_heap_lock_message, g_heap_list, g_heap_lock_ready, g_ram_expanded, g_default_heap,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows heap_rows() { return kHeapRows; }
-GuestGlobals heap_globals() { return kHeapGlobals; }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 // filled with a pattern and merged with free neighbours.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -112,6 +111,5 @@ void heap_find_by_address(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void mem_fill_pattern(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows heap_rows();
-GuestGlobals heap_globals();
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "game/core_services/heap.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_memory.h"
 
@@ -15,14 +16,8 @@ namespace game {
 
 namespace {
 
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kSmallestSplit = 64;
 constexpr std::uint32_t kHeapListLimit = 4096;
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 
 std::uint32_t field(const std::uint8_t* rdram, std::uint32_t block, std::uint32_t offset) {
     return mem_u32(rdram, block + offset);
@@ -38,7 +33,7 @@ std::uint32_t block_walk_limit(const std::uint8_t* rdram, std::uint32_t heap) {
 }
 
 bool in_ram(std::uint32_t address, std::uint32_t bytes) {
-    return address >= runtime::kGuestMemoryBase && address <= kRamEnd - bytes;
+    return address >= runtime::kGuestMemoryBase && address <= runtime::kGuestRamEnd - bytes;
 }
 
 void write_header(std::uint8_t* rdram, std::uint32_t block, std::uint32_t next, std::uint32_t previous,
@@ -255,7 +250,7 @@ void heap_release_block(std::uint8_t* rdram, std::uint32_t address, std::uint8_t
 void heap_fill(std::uint8_t* rdram, std::uint32_t address, std::uint32_t bytes) {
     const std::uint32_t words = bytes / 4;
     if (words == 0) return;
-    if (in_ram(address, 4) && words <= (kRamEnd - address) / 4) {
+    if (in_ram(address, 4) && words <= (runtime::kGuestRamEnd - address) / 4) {
         for (std::uint32_t i = 0; i < words; ++i) write_u32(rdram, address + 4 * i, kHeapFillPattern);
         return;
     }

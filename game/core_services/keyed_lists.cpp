@@ -7,6 +7,7 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -14,11 +15,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr std::uint32_t kListAKey = 8;
 constexpr std::uint32_t kListBKey = 4;
@@ -116,11 +112,8 @@ constexpr runtime::GuestFunctionRow kKeyedListRows[] = {
     {routine::keyed_lists_remove_key, keyed_lists_remove_key, 0},
 };
 
-constexpr GuestGlobal kKeyedListGlobals[] = {g_profile_list, g_recording_list, g_group_lists, g_group_records};
-
 }  // namespace
 
 runtime::GuestFunctionRows keyed_list_rows() { return kKeyedListRows; }
-GuestGlobals keyed_list_globals() { return kKeyedListGlobals; }
 
 }  // namespace game

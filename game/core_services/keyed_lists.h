@@ -5,7 +5,6 @@
 // when a key changes or an element goes.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -29,6 +28,5 @@ void keyed_lists_remove_key(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void group_lists_remove_value(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows keyed_list_rows();
-GuestGlobals keyed_list_globals();
 
 }  // namespace game

@@ -5,22 +5,16 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
+#include "game/system/scheduler/frame_clock.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::write_u16;
 
 // CoursePart fields.
 constexpr std::uint32_t kPartNode = 0x0E;
@@ -95,11 +89,8 @@ constexpr runtime::GuestFunctionRow kObjectHandleRows[] = {
     {routine::part_frame_cycle_update, part_frame_cycle_update, 0},
 };
 
-constexpr GuestGlobal kObjectHandleGlobals[] = {g_object_handle_table, g_cheat_body_handle};
-
 }  // namespace
 
 runtime::GuestFunctionRows object_handle_rows() { return kObjectHandleRows; }
-GuestGlobals object_handle_globals() { return kObjectHandleGlobals; }
 
 }  // namespace game

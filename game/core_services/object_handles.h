@@ -4,7 +4,6 @@
 // routines that read it: a vehicle's body shape, and the frame animation of course parts.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -28,7 +27,6 @@ void vehicle_shape_handle(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void part_frame_cycle_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows object_handle_rows();
-GuestGlobals object_handle_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_object_handle_table.width == 2 * kObjectHandleCount);

@@ -2,7 +2,7 @@
 // runtime's queue service and another guest thread runs meanwhile.
 #include "game/core_services/queue_lock.h"
 
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

@@ -45,11 +45,8 @@ constexpr runtime::GuestFunctionRow kRandomNumberRows[] = {
     {routine::bit_count, bit_count, 0},
 };
 
-constexpr GuestGlobal kRandomNumberGlobals[] = {g_rand_state};
-
 }  // namespace
 
 runtime::GuestFunctionRows random_number_rows() { return kRandomNumberRows; }
-GuestGlobals random_number_globals() { return kRandomNumberGlobals; }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 // every caller, and a bit counter.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -21,6 +20,5 @@ void rand_float(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void bit_count(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows random_number_rows();
-GuestGlobals random_number_globals();
 
 }  // namespace game

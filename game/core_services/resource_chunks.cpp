@@ -13,6 +13,7 @@
 #include "game/core_services/guest_span.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/string_search.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -21,13 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 namespace cd = chunk_directory;
 namespace rs = resource_slot;
 
@@ -331,12 +325,8 @@ constexpr runtime::GuestFunctionRow kResourceChunkRows[] = {
     {routine::bank_dir_relocate, bank_dir_relocate, 0}, {routine::resource_link_chunks, resource_link_chunks, 0},
 };
 
-constexpr GuestGlobal kResourceChunkGlobals[] = {g_object_def_tables, g_texture_tables, g_palette_tables,
-                                                 g_model_part_table};
-
 }  // namespace
 
 runtime::GuestFunctionRows resource_chunk_rows() { return kResourceChunkRows; }
-GuestGlobals resource_chunk_globals() { return kResourceChunkGlobals; }
 
 }  // namespace game

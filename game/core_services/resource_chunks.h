@@ -8,7 +8,6 @@
 // resource links unchanged.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -82,6 +81,5 @@ void bank_chunk_find(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void object_def_find(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows resource_chunk_rows();
-GuestGlobals resource_chunk_globals();
 
 }  // namespace game

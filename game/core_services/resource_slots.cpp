@@ -11,15 +11,16 @@
 #include "game/core_services/display_list_prep.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_chunks.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/boot.h"
-#include "game/system/graphics_task_wait.h"
-#include "game/system/os_calls.h"
-#include "game/system/rom_transfer_lock.h"
-#include "game/system/scheduler.h"
-#include "game/system/system_threads.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/decoders/rom_transfer_lock.h"
+#include "game/system/scheduler/boot.h"
+#include "game/system/scheduler/graphics_task_wait.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system/scheduler/system_threads.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/hardware/cartridge_dma.h"
 
@@ -27,14 +28,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace rs = resource_slot;
 
 // Made by the game-init thread: the completion queue of plain reads, and the loader's token
@@ -259,12 +252,8 @@ constexpr runtime::GuestFunctionRow kResourceSlotRows[] = {
     {routine::resource_load, resource_load, 0},
 };
 
-constexpr GuestGlobal kResourceSlotGlobals[] = {g_resource_slots, g_resource_slot_count, g_load_request_slot,
-                                                g_load_request_queue, g_load_request_message};
-
 }  // namespace
 
 runtime::GuestFunctionRows resource_slot_rows() { return kResourceSlotRows; }
-GuestGlobals resource_slot_globals() { return kResourceSlotGlobals; }
 
 }  // namespace game

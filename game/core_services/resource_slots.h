@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -70,7 +69,6 @@ void resource_touch_stub(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 std::int32_t guest_resource_slot_ready(const std::uint8_t* rdram, std::uint32_t slot);
 
 runtime::GuestFunctionRows resource_slot_rows();
-GuestGlobals resource_slot_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_resource_slots.width == kResourceSlotSize * kResourceSlotCount);

@@ -5,26 +5,20 @@
 // pre-NMI message it halts the sound engine instead. Every thread switch happens inside the
 // queue call or the yield.
 #include "game/core_services/service_threads.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
-#include "game/system/os_calls.h"
-#include "game/system/scheduler.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/completion_dependency.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 
 void wait_for_audio_task_to_leave_rsp(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t last_audio_task = mem_u32(rdram, g_audio_task_current.address);
@@ -70,7 +64,7 @@ void retrace_callback_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
             .s32(os::kBlock)
             .call(os::kRecvMesg);
         const std::uint32_t record = mem_u32(rdram, message.address());
-        if (record < runtime::kGuestMemoryBase || record > kRamEnd - 2) continue;
+        if (record < runtime::kGuestMemoryBase || record > runtime::kGuestRamEnd - 2) continue;
         const std::int16_t type = runtime::mem_s16(rdram, record);
         if (type == static_cast<std::int16_t>(kSchedMessageRetrace)) {
             on_retrace(rdram, ctx);
@@ -91,24 +85,8 @@ constexpr runtime::GuestFunctionRow kServiceThreadRows[] = {
     {routine::pak_port_rumble_flag, pak_port_rumble_flag, 0},
 };
 
-constexpr GuestGlobal kServiceThreadGlobals[] = {
-    g_controller_io_lock,
-    g_controller_io_lock_message,
-    g_controller_io_lock_created,
-    g_rumble_queue,
-    g_rumble_queue_message,
-    g_retrace_callback_queue,
-    g_retrace_callback_messages,
-    g_rumble_enabled,
-    g_rumble_patterns,
-    g_motor_queue,
-    g_retrace_callback,
-    g_game_clock,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows service_thread_rows() { return kServiceThreadRows; }
-GuestGlobals service_thread_globals() { return kServiceThreadGlobals; }
 
 }  // namespace game

@@ -7,22 +7,16 @@
 // gets one re-initialisation and one retry in the same pass.
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/service_threads.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system/os_calls.h"
-#include "game/system/scheduler.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::write_u16;
-using runtime::write_u8;
 
 constexpr std::int32_t kPhaseCount = 10;
 constexpr std::int32_t kLevelCap = 40;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/fatal_exit.h"
@@ -24,13 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace sn = scene_node;
 
 constexpr std::uint32_t kDepthLimit = kSceneNodeCapacity + 1;
@@ -486,11 +480,8 @@ constexpr runtime::GuestFunctionRow kSceneNodeRows[] = {
     {routine::scene_node_set_colour_b, scene_node_set_colour_b, 0},
 };
 
-constexpr GuestGlobal kSceneNodeGlobals[] = {g_scene_nodes, g_scene_node_count, g_scene_node_high_mark, g_scene_root};
-
 }  // namespace
 
 runtime::GuestFunctionRows scene_node_rows() { return kSceneNodeRows; }
-GuestGlobals scene_node_globals() { return kSceneNodeGlobals; }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 // code creates, links, frees, shows and hides nodes through these routines.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -118,7 +117,6 @@ void scene_node_set_flag_word(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 void scene_node_get_flag_word(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows scene_node_rows();
-GuestGlobals scene_node_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_scene_nodes.width == kSceneNodeSize * kSceneNodeCapacity);

@@ -8,7 +8,6 @@
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -32,6 +31,5 @@ void retrace_callback_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 void pak_port_rumble_flag(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows service_thread_rows();
-GuestGlobals service_thread_globals();
 
 }  // namespace game

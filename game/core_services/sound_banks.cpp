@@ -13,6 +13,7 @@
 #include "game/core_services/sound_banks.h"
 
 #include "game/core_services/resource_slots.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sample_table_bounds.h"
 #include "game/sound/sound_groups.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -23,11 +24,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
@@ -94,14 +90,8 @@ constexpr runtime::GuestFunctionRow kSoundBankRows[] = {
     {routine::sound_bank_load, sound_bank_load, 0},
 };
 
-constexpr GuestGlobal kSoundBankGlobals[] = {
-    g_sound_disabled,    g_sound_bank_handle, g_sound_bank_number, g_sound_bank_slot, g_sound_bank_data,
-    g_sound_group_chain, g_sound_group_work,  g_sound_res8_data,   g_sound_res7_data,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_bank_rows() { return kSoundBankRows; }
-GuestGlobals sound_bank_globals() { return kSoundBankGlobals; }
 
 }  // namespace game

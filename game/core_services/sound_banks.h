@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_routines.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -27,6 +26,5 @@ void sound_bank_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void declare_sample_table_resource(const std::uint8_t* rdram, std::uint32_t table);
 
 runtime::GuestFunctionRows sound_bank_rows();
-GuestGlobals sound_bank_globals();
 
 }  // namespace game

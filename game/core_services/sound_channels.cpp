@@ -8,6 +8,7 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/sound_controls.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,16 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace sc = sound_channel;
 namespace rq = sound_request;
 
@@ -390,14 +381,8 @@ constexpr runtime::GuestFunctionRow kSoundChannelRows[] = {
     {routine::sound_channel_is_playing, sound_channel_is_playing, 0},
 };
 
-constexpr GuestGlobal kSoundChannelGlobals[] = {
-    g_sound_channel_requests,      g_sound_request_free_list, g_sound_request_list,   g_sound_voice_budget,
-    g_sound_voice_release_history, g_sound_channel_serial,    g_sound_channels_ready,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_channel_rows() { return kSoundChannelRows; }
-GuestGlobals sound_channel_globals() { return kSoundChannelGlobals; }
 
 }  // namespace game

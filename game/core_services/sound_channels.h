@@ -7,7 +7,6 @@
 // notices sounds the engine has ended by itself.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -59,6 +58,5 @@ void sound_channels_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows sound_channel_rows();
-GuestGlobals sound_channel_globals();
 
 }  // namespace game

@@ -17,13 +17,14 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_sequences.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system/scheduler.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -31,22 +32,12 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 
 constexpr std::uint32_t kNoChannel = 0xFFFFFFFFu;
 constexpr std::uint8_t kCommandNumbers = 12;
 constexpr std::int16_t kCommandMark = -1;
 constexpr std::int16_t kRetraceNotice = 1;
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 
 std::uint32_t bits_of(float value) {
     std::uint32_t bits;
@@ -266,7 +257,7 @@ void unload_bank(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 bool readable_message(std::uint32_t message) {
-    return message >= runtime::kGuestMemoryBase && message <= kRamEnd - kSoundCommandSize;
+    return message >= runtime::kGuestMemoryBase && message <= runtime::kGuestRamEnd - kSoundCommandSize;
 }
 
 }  // namespace
@@ -374,11 +365,8 @@ constexpr runtime::GuestFunctionRow kSoundCommandServerRows[] = {
     {routine::entity_ai_pathfind, entity_ai_pathfind, 0},
 };
 
-constexpr GuestGlobal kSoundCommandServerGlobals[] = {g_sound_bank_current};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_command_server_rows() { return kSoundCommandServerRows; }
-GuestGlobals sound_command_server_globals() { return kSoundCommandServerGlobals; }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 // a command is handled under the sound lock and its record freed before the lock goes back.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -23,6 +22,5 @@ void sound_master_fade(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void handle_sound_command(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t command);
 
 runtime::GuestFunctionRows sound_command_server_rows();
-GuestGlobals sound_command_server_globals();
 
 }  // namespace game

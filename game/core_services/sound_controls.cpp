@@ -15,25 +15,17 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_layer.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 
 constexpr std::uint32_t kNoHandle = 0xFFFFFFFFu;
@@ -245,11 +237,8 @@ constexpr runtime::GuestFunctionRow kSoundControlRows[] = {
     {routine::sound_is_playing, sound_is_playing, 0},
 };
 
-constexpr GuestGlobal kSoundControlGlobals[] = {g_sound_channels, g_sound_channel_count, g_sound_stop_all};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_control_rows() { return kSoundControlRows; }
-GuestGlobals sound_control_globals() { return kSoundControlGlobals; }
 
 }  // namespace game

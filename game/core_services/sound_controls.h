@@ -5,7 +5,6 @@
 // lock that posts a command to the sound command server or writes an emitter record.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -58,6 +57,5 @@ std::uint32_t post_sound_play(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
                               float balance_a, float balance_b);
 
 runtime::GuestFunctionRows sound_control_rows();
-GuestGlobals sound_control_globals();
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/core_services/sound_layer.h"
 
 #include "game/core_services/guest_lists.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -18,11 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 
 std::uint32_t head_of(const std::uint8_t* rdram, std::uint32_t list) {
@@ -145,15 +141,8 @@ constexpr runtime::GuestFunctionRow kSoundLayerRows[] = {
     {routine::sound_instance_requeue, sound_instance_requeue, 0},
 };
 
-constexpr GuestGlobal kSoundLayerGlobals[] = {
-    g_sound_layer_ready, g_sound_instances,        g_sound_instance_count, g_sound_handle_shift,  g_sound_handle_mask,
-    g_sound_free_list,   g_sound_voiced_list,      g_sound_active_list,    g_sound_lock,          g_sound_lock_message,
-    g_sound_cmd_queue,   g_sound_cmd_queue_buffer, g_sound_cmd_pool,       g_sound_handle_serial,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_layer_rows() { return kSoundLayerRows; }
-GuestGlobals sound_layer_globals() { return kSoundLayerGlobals; }
 
 }  // namespace game

@@ -10,7 +10,6 @@
 // would meet.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -118,6 +117,5 @@ void sound_instance_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_instance_requeue(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows sound_layer_rows();
-GuestGlobals sound_layer_globals();
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/vector_math.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -24,13 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
 namespace si = sound_instance;
 namespace se = sound_emitter;
 namespace sl = sound_listener;
@@ -137,16 +131,8 @@ constexpr runtime::GuestFunctionRow kSoundPositionalRows[] = {
     {routine::sound_positional_update, sound_positional_update, 0},
 };
 
-constexpr GuestGlobal kSoundPositionalGlobals[] = {
-    g_sound_emitter_free_list,
-    g_sound_emitter_list,
-    g_sound_listener_free_list,
-    g_sound_listener_list,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_positional_rows() { return kSoundPositionalRows; }
-GuestGlobals sound_positional_globals() { return kSoundPositionalGlobals; }
 
 }  // namespace game

@@ -9,7 +9,6 @@
 // own names (game/flow), so they are not listed again here.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -44,6 +43,5 @@ SoundMix mix_sound_emitter(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, s
 void sound_positional_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows sound_positional_rows();
-GuestGlobals sound_positional_globals();
 
 }  // namespace game

@@ -10,9 +10,10 @@
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_layer.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -20,16 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 namespace st = sound_tree;
 
@@ -248,14 +239,8 @@ constexpr runtime::GuestFunctionRow kSoundRetraceUpdateRows[] = {
     {routine::sound_retrace_update, sound_retrace_update, 0},
 };
 
-constexpr GuestGlobal kSoundRetraceUpdateGlobals[] = {
-    g_sound_tree,      g_sound_tree_nodes, g_sound_start_cmds,  g_sound_start_count,
-    g_sound_drop_cmds, g_sound_drop_count, g_sound_voice_limit,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_retrace_update_rows() { return kSoundRetraceUpdateRows; }
-GuestGlobals sound_retrace_update_globals() { return kSoundRetraceUpdateGlobals; }
 
 }  // namespace game

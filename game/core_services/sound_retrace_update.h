@@ -5,7 +5,6 @@
 // positional and sequence updates first and the channel update last.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -39,6 +38,5 @@ void sound_tree_walk(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_tree_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows sound_retrace_update_rows();
-GuestGlobals sound_retrace_update_globals();
 
 }  // namespace game

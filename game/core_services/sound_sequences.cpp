@@ -13,6 +13,7 @@
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -21,14 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace si = sound_instance;
 namespace ss = sound_sequence;
 
@@ -123,15 +116,8 @@ constexpr runtime::GuestFunctionRow kSoundSequenceRows[] = {
     {routine::sound_sequences_update, sound_sequences_update, 0},
 };
 
-constexpr GuestGlobal kSoundSequenceGlobals[] = {
-    g_sound_sequence_free_list,
-    g_sound_sequence_list,
-    g_sound_sequence_serial,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_sequence_rows() { return kSoundSequenceRows; }
-GuestGlobals sound_sequence_globals() { return kSoundSequenceGlobals; }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 // not start within the sequence's time-out.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -41,6 +40,5 @@ void sound_sequences_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_sequence_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows sound_sequence_rows();
-GuestGlobals sound_sequence_globals();
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -14,16 +15,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ss = sprite_slot;
 namespace sd = sprite_desc;
 
@@ -171,11 +162,8 @@ constexpr runtime::GuestFunctionRow kSpriteSlotRows[] = {
     {routine::sprite_desc_mode_refresh, sprite_desc_mode_refresh, 0},
 };
 
-constexpr GuestGlobal kSpriteSlotGlobals[] = {g_sprite_slot_table, g_sprite_slot_count};
-
 }  // namespace
 
 runtime::GuestFunctionRows sprite_slot_rows() { return kSpriteSlotRows; }
-GuestGlobals sprite_slot_globals() { return kSpriteSlotGlobals; }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "game/core_services/sprite_desc_records.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -58,7 +57,6 @@ void rumble_pak_sprite_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 void sprite_desc_mode_refresh(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows sprite_slot_rows();
-GuestGlobals sprite_slot_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_sprite_slot_table.width == kSpriteSlotSize * kSpriteSlotCount);

@@ -9,6 +9,7 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -16,13 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u8;
-
-using runtime::guest_ram_bytes_from;
 
 constexpr std::uint32_t kNameCompareLength = 15;
 

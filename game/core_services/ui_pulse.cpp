@@ -5,7 +5,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
+#include "game/system/scheduler/frame_clock.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -27,11 +27,8 @@ constexpr runtime::GuestFunctionRow kUiPulseRows[] = {
     {routine::ui_pulse_update, ui_pulse_update, 0},
 };
 
-constexpr GuestGlobal kUiPulseGlobals[] = {g_ui_clock, g_ui_pulse};
-
 }  // namespace
 
 runtime::GuestFunctionRows ui_pulse_rows() { return kUiPulseRows; }
-GuestGlobals ui_pulse_globals() { return kUiPulseGlobals; }
 
 }  // namespace game

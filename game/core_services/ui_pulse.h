@@ -3,7 +3,6 @@
 // period of half a second.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -13,6 +12,5 @@ namespace game {
 void ui_pulse_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows ui_pulse_rows();
-GuestGlobals ui_pulse_globals();
 
 }  // namespace game

@@ -4,7 +4,7 @@
 // length through the game's own square root), and runs of floats cleared.
 #include <cstdint>
 
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {

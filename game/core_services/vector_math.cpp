@@ -6,34 +6,18 @@
 
 #include <utility>
 
+#include "game/core_services/vec3_values.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::write_f32;
 namespace k = vector_constants;
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 read_vec3(const std::uint8_t* rdram, std::uint32_t address) {
-    return {mem_f32(rdram, address), mem_f32(rdram, address + 4), mem_f32(rdram, address + 8)};
-}
-
-void write_vec3(std::uint8_t* rdram, std::uint32_t address, const Vec3& v) {
-    write_f32(rdram, address, v.x);
-    write_f32(rdram, address + 4, v.y);
-    write_f32(rdram, address + 8, v.z);
-}
 
 float squared_length(const Vec3& v) { return (v.x * v.x + v.y * v.y) + v.z * v.z; }
 

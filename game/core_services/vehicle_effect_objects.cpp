@@ -16,11 +16,12 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system/frame_clock.h"
+#include "game/system/scheduler/frame_clock.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -28,19 +29,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace go = game_object;
 namespace rr = ring_record;
 namespace fr = flash_record;
@@ -380,11 +368,8 @@ constexpr runtime::GuestFunctionRow kVehicleEffectObjectRows[] = {
     {routine::vehicle_side_light_update, vehicle_side_light_update, 0},
 };
 
-constexpr GuestGlobal kVehicleEffectObjectGlobals[] = {g_vehicle_effect_records, g_effect_objects};
-
 }  // namespace
 
 runtime::GuestFunctionRows vehicle_effect_object_rows() { return kVehicleEffectObjectRows; }
-GuestGlobals vehicle_effect_object_globals() { return kVehicleEffectObjectGlobals; }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 // vehicle's per-side marker.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -61,7 +60,6 @@ void effect_flash_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void vehicle_side_light_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows vehicle_effect_object_rows();
-GuestGlobals vehicle_effect_object_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_vehicle_effect_records.width == kVehicleEffectRecordSize * 6);

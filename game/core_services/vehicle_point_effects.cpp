@@ -14,6 +14,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -23,15 +24,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
 namespace go = game_object;
 
 constexpr std::uint32_t kTimedScreenBit = 0x8;
@@ -240,11 +232,8 @@ constexpr runtime::GuestFunctionRow kVehiclePointEffectRows[] = {
     {routine::vehicle_effect_update_point_1, vehicle_effect_update_point_1, 0},
 };
 
-constexpr GuestGlobal kVehiclePointEffectGlobals[] = {g_point_effect_frames};
-
 }  // namespace
 
 runtime::GuestFunctionRows vehicle_point_effect_rows() { return kVehiclePointEffectRows; }
-GuestGlobals vehicle_point_effect_globals() { return kVehiclePointEffectGlobals; }
 
 }  // namespace game

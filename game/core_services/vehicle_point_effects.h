@@ -6,7 +6,6 @@
 // the frame in the effect's object definition.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -36,6 +35,5 @@ void scene_node_orient_and_place(std::uint8_t* rdram, runtime::GuestCpuContext* 
 void object_def_set_entry_value(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows vehicle_point_effect_rows();
-GuestGlobals vehicle_point_effect_globals();
 
 }  // namespace game

@@ -15,7 +15,6 @@
 // 0 front left, 1 front right, 2 rear left, 3 rear right.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 
 namespace game {
@@ -445,8 +444,6 @@ inline constexpr std::uint32_t kLateralForce = 0x50;
 inline constexpr std::uint32_t kLongitudinalForce = 0x54;
 inline constexpr std::uint32_t kTyreState = 0x58;  // s8
 }  // namespace wheel_record
-
-GuestGlobals vehicle_record_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_vehicle_race_records.width == kVehicleRaceRecordSize * kVehicleCount);

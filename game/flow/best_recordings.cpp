@@ -8,21 +8,15 @@
 #include "game/flow/best_recordings.h"
 
 #include "game/flow/recording_notes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 
 constexpr std::uint32_t kNameBytes = 13;
 

@@ -12,6 +12,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/flow/settings_page_context.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -23,15 +24,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ao = assign_object;
 
 constexpr std::int32_t kListFont = 11;

@@ -22,26 +22,17 @@
 #include "game/flow/race_states.h"
 #include "game/flow/save_data.h"
 #include "game/flow/settings_page_context.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kPlayers = 4;
 constexpr std::uint8_t kNoController = 5;
 constexpr std::int32_t kRows = 12;
 constexpr std::int32_t kFlagRow = 10;
@@ -87,7 +78,7 @@ std::uint32_t effective_context(const std::uint8_t* rdram, std::uint32_t p) {
     const std::uint32_t own = context_of(rdram, p);
     if (own != 0) return own;
     const std::uint8_t port = port_of(rdram, p);
-    return port < kPlayers ? g_port_profile_ptrs.address + 4 * port : 0;
+    return port < kMaxPlayers ? g_port_profile_ptrs.address + 4 * port : 0;
 }
 // The profile a context names, 0 when none or not in guest RAM.
 std::uint32_t profile_at(const std::uint8_t* rdram, std::uint32_t context) {
@@ -147,7 +138,7 @@ void scroll(std::uint8_t* rdram, std::uint32_t p) {
 bool value_allowed(const std::uint8_t* rdram, std::uint32_t p) {
     const std::uint8_t port = port_of(rdram, p);
     const std::int32_t row = cursor(rdram, p);
-    if (port >= kPlayers || row < 0 || row >= static_cast<std::int32_t>(kControlRowBytes)) return false;
+    if (port >= kMaxPlayers || row < 0 || row >= static_cast<std::int32_t>(kControlRowBytes)) return false;
     const std::int32_t code = mem_s8(rdram, port_row(port) + static_cast<std::uint32_t>(row));
     if (code < 0 || code >= static_cast<std::int32_t>(kControlCodes) || code == kRefusedCode) return false;
     if (mem_u8(rdram, g_control_code_available.address + static_cast<std::uint32_t>(code)) != 1) return false;
@@ -161,7 +152,7 @@ bool value_allowed(const std::uint8_t* rdram, std::uint32_t p) {
 void step_code(std::uint8_t* rdram, std::uint32_t p, std::int32_t step) {
     const std::uint8_t port = port_of(rdram, p);
     const std::int32_t row = cursor(rdram, p);
-    if (port >= kPlayers || row < 0 || row >= static_cast<std::int32_t>(kControlRowBytes)) return;
+    if (port >= kMaxPlayers || row < 0 || row >= static_cast<std::int32_t>(kControlRowBytes)) return;
     const std::uint32_t at = port_row(port) + static_cast<std::uint32_t>(row);
     const std::uint8_t before = mem_u8(rdram, at);
     std::int32_t code = mem_s8(rdram, at);
@@ -188,7 +179,7 @@ void edit(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std::uint3
         if ((pressed & button::kConfirm) == 0) return;
         play(rdram, ctx, kDefaults);
         const std::uint8_t port = port_of(rdram, p);
-        if (port < kPlayers) GuestCall(rdram, ctx).u32(port_row(port)).call(routine::controls_defaults_write);
+        if (port < kMaxPlayers) GuestCall(rdram, ctx).u32(port_row(port)).call(routine::controls_defaults_write);
         return;
     }
     if (row < 0 || row > kFlagRow) return;
@@ -213,7 +204,7 @@ void find_conflicts(std::uint8_t* rdram, std::uint32_t p) {
     for (std::int32_t k = 0; k < static_cast<std::int32_t>(kControlRowBytes); ++k) write_u8(rdram, mark(p, k), 0);
     write_u8(rdram, g_assign_conflict.address + p, 0);
     const std::uint8_t port = port_of(rdram, p);
-    if (port >= kPlayers) return;
+    if (port >= kMaxPlayers) return;
     for (std::uint32_t j = 0; j < kControlRowBytes; ++j) {
         for (std::uint32_t k = j + 1; k < kControlRowBytes; ++k) {
             const std::int32_t a = mem_s8(rdram, port_row(port) + j);
@@ -258,7 +249,7 @@ void leave_by_key(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, st
     }
     GuestCall(rdram, ctx).u32(pressed).call(routine::menu_sound_choice);
     const std::uint8_t port = port_of(rdram, p);
-    if (port < kPlayers) {
+    if (port < kMaxPlayers) {
         const std::uint32_t profile = profile_at(rdram, effective_context(rdram, p));
         const bool differs = profile == 0 || GuestCall(rdram, ctx)
                                                      .u32(port_row(port))
@@ -290,7 +281,7 @@ bool player_frame(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p) {
         for (std::int32_t k = 0; k < static_cast<std::int32_t>(kControlRowBytes); ++k) write_u8(rdram, mark(p, k), 0);
         write_u8(rdram, g_assign_conflict.address + p, 0);
         const std::uint32_t profile = profile_at(rdram, effective_context(rdram, p));
-        if (profile != 0 && port < kPlayers) {
+        if (profile != 0 && port < kMaxPlayers) {
             runtime::copy_guest_to_guest(rdram, port_row(port), profile + save_profile::kControls, kControlRowBytes);
         }
         if (page_in_front_end(rdram)) assign_page_player_objects_create(rdram, ctx, p);
@@ -353,7 +344,7 @@ bool build(std::uint8_t* rdram, GuestCpuContext* ctx) {
                 .u32(0)
                 .call(routine::ui_box_create);
         }
-        for (std::int32_t p = views; p < static_cast<std::int32_t>(kPlayers); ++p) {
+        for (std::int32_t p = views; p < static_cast<std::int32_t>(kMaxPlayers); ++p) {
             write_u8(rdram, g_assign_started.address + static_cast<std::uint32_t>(p), 0);
         }
     }
@@ -375,12 +366,12 @@ bool build(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void race_menu_page_4(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_u8(rdram, g_assign_page_built.address) == 0 && !build(rdram, ctx)) return;
-    for (std::uint32_t p = 0; p < kPlayers; ++p) {
+    for (std::uint32_t p = 0; p < kMaxPlayers; ++p) {
         if (!player_frame(rdram, ctx, p)) continue;
         write_u8(rdram, g_assign_started.address + p, mem_u8(rdram, g_player_page_state.address + p));
     }
     const std::int32_t views = mem_s16(rdram, g_view_count.address);
-    for (std::int32_t p = 0; p < views && p < static_cast<std::int32_t>(kPlayers); ++p) {
+    for (std::int32_t p = 0; p < views && p < static_cast<std::int32_t>(kMaxPlayers); ++p) {
         if (active(rdram, static_cast<std::uint32_t>(p))) write_u32(rdram, g_assign_page_close.address, 0);
     }
     if (mem_u32(rdram, g_assign_page_close.address) == 0) return;
@@ -393,14 +384,14 @@ void race_menu_page_4(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void player_settings_apply(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const bool fixed = runtime::arg_u32(rdram, ctx, 0) != 0;
-    const std::int32_t players = std::clamp<std::int32_t>(mem_s16(rdram, g_player_count.address), 0, kPlayers);
+    const std::int32_t players = std::clamp<std::int32_t>(mem_s16(rdram, g_player_count.address), 0, kMaxPlayers);
     runtime::GuestStackFrame block(ctx, 16);
     for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(players); ++p) {
         const std::uint32_t r = record_of(p);
         const std::uint8_t port = port_of(rdram, p);
-        if (!fixed && port >= kPlayers) continue;
+        if (!fixed && port >= kMaxPlayers) continue;
         const std::uint32_t row = fixed ? g_control_mapping_default.address : port_row(port);
-        if (port < kPlayers && mem_u8(rdram, g_port_controls_changed.address + port) != 0) {
+        if (port < kMaxPlayers && mem_u8(rdram, g_port_controls_changed.address + port) != 0) {
             write_u8(rdram, g_port_controls_changed.address + port, 0);
             const auto store = [&](std::uint32_t context) {
                 const std::uint32_t profile = profile_at(rdram, context);
@@ -424,7 +415,7 @@ void player_settings_apply(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void assign_page_value_allowed(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t p =
         static_cast<std::uint32_t>(static_cast<std::int8_t>(runtime::arg_u32(rdram, ctx, 0) & 0xFF));
-    runtime::return_u32(ctx, p < kPlayers && value_allowed(rdram, p) ? 1 : 0);
+    runtime::return_u32(ctx, p < kMaxPlayers && value_allowed(rdram, p) ? 1 : 0);
 }
 
 void assign_page_row_shown(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -432,7 +423,7 @@ void assign_page_row_shown(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void race_page_sprite_descs_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    for (std::uint32_t p = 0; p < kPlayers; ++p) {
+    for (std::uint32_t p = 0; p < kMaxPlayers; ++p) {
         write_u8(rdram, g_player_page_state.address + p, 0);
         write_u8(rdram, g_assign_started.address + p, 0);
         assign_page_player_objects_free(rdram, ctx, p);

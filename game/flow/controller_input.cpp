@@ -8,11 +8,12 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system/scheduler/scheduler.h"
 #include "game/ui/frame_callbacks.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -21,9 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 namespace field = player_field;
 
 constexpr std::uint32_t kButtonBits = 32;
@@ -187,25 +185,8 @@ constexpr runtime::GuestFunctionRow kControllerInputRows[] = {
     {routine::controller_stick_from_buttons_set, controller_stick_from_buttons_set, 0},
 };
 
-constexpr GuestGlobal kControllerInputGlobals[] = {
-    g_port_stick,
-    g_port_held,
-    g_port_pressed,
-    g_port_repeat,
-    g_repeat_ticks,
-    g_menu_buttons_held,
-    g_menu_buttons_pressed,
-    g_menu_buttons_repeat,
-    g_controller_button_events,
-    g_input_tick_reset,
-    g_input_suppressed_frames,
-    g_frame_callbacks,
-    g_frame_callbacks_ready,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows controller_input_rows() { return kControllerInputRows; }
-GuestGlobals controller_input_globals() { return kControllerInputGlobals; }
 
 }  // namespace game

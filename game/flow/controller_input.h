@@ -7,7 +7,7 @@
 
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -38,6 +38,5 @@ void controller_button_events_set(std::uint8_t* rdram, runtime::GuestCpuContext*
 void controller_stick_from_buttons_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows controller_input_rows();
-GuestGlobals controller_input_globals();
 
 }  // namespace game

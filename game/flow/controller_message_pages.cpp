@@ -18,11 +18,12 @@
 #include "game/core_services/queue_lock.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/race_states.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/scheduler.h"
-#include "game/system/system_threads.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system/scheduler/system_threads.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_colours.h"
 #include "game/ui/text_register_calls.h"
@@ -35,17 +36,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_s32;
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace page_field = control_page;
 
 constexpr std::int32_t kPageFont = 11;

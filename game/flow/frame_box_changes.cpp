@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/core_services/sprite_desc_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/frame_boxes.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -14,14 +15,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::array<std::uint32_t, kUiBoxParts> kParts{ui_box::kTop, ui_box::kLeft, ui_box::kInterior, ui_box::kRight,
                                                         ui_box::kBottom};

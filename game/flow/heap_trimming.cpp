@@ -7,19 +7,14 @@
 #include "game/flow/heap_trimming.h"
 
 #include "game/core_services/heap.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/heap_block_move.h"
+#include "game/system_services/memory/heap_block_move.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 
 constexpr std::uint32_t kHeader = heap_block::kHeaderSize;
 

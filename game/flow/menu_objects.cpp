@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -25,15 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace mo = menu_object;
 
 constexpr std::uint32_t kFlagsFirstKinds = 0x42000;

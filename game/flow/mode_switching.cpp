@@ -5,7 +5,7 @@
 // per-frame handler hands the finished frame to the game-init thread and waits for the next
 // frame's start, so at most one frame is built while another is drawn.
 #include "game/flow/mode_switching.h"
-#include "game/system_services/overlay_loading.h"
+#include "game/system_services/loading/overlay_loading.h"
 
 #include <array>
 
@@ -18,14 +18,16 @@
 #include "game/flow/game_mode.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/sections.h"
-#include "game/system/os_calls.h"
-#include "game/system/system_threads.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/system_threads.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -33,11 +35,6 @@ namespace game {
 namespace {
 
 namespace bit = mode_bit;
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kAllPorts = -1;
 constexpr std::uint16_t kFrameReadyMessage = kHandOverMessageType;
@@ -70,7 +67,6 @@ void call(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t addr
 
 bool expanded(const std::uint8_t* rdram) { return mem_u8(rdram, g_ram_expanded.address) != 0; }
 bool race_restart(const std::uint8_t* rdram) { return mem_u8(rdram, g_race_restart.address) != 0; }
-std::uint32_t game_type(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_type.address); }
 
 void sound_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const SoundStart& s) {
     GuestCall(rdram, ctx)
@@ -472,14 +468,8 @@ constexpr runtime::GuestFunctionRow kModeSwitchingRows[] = {
     {routine::func_800C9AE0, func_800C9AE0, 0},
 };
 
-constexpr GuestGlobal kModeSwitchingGlobals[] = {
-    g_game_mode_request, g_game_mode_return,  g_overlay_a_present, g_race_restart,
-    g_frame_started,     g_main_frame_active, g_text_lock_queue,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows mode_switching_rows() { return kModeSwitchingRows; }
-GuestGlobals mode_switching_globals() { return kModeSwitchingGlobals; }
 
 }  // namespace game

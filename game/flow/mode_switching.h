@@ -7,9 +7,8 @@
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/overlay_loading.h"
+#include "game/system_services/loading/overlay_loading.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -41,6 +40,5 @@ void frontend_resources_unpin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 void func_800C9AE0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows mode_switching_rows();
-GuestGlobals mode_switching_globals();
 
 }  // namespace game

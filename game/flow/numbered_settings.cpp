@@ -11,6 +11,7 @@
 
 #include "game/flow/register_arguments.h"
 #include "game/flow/save_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -19,12 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u8;
-using runtime::write_u8;
 
 constexpr std::uint32_t kSavedSettings = 21;
 constexpr std::uint32_t kDefaultTypeByte = 2;  // for type bytes 1 and 3

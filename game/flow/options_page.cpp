@@ -13,6 +13,8 @@
 #include "game/flow/menu_objects.h"
 #include "game/flow/race_states.h"
 #include "game/flow/settings_page_context.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -22,20 +24,10 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::int32_t kLanguages = 6;
 constexpr std::uint32_t kSettingLanguage = 16;
 constexpr std::uint32_t kSettingLanguageChosen = 17;
 constexpr std::uint32_t kLeave = 2;
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kListFont = 11;
 constexpr std::uint32_t kHeaderMessage = 50;
 constexpr std::uint32_t kBoxAlpha = 176;

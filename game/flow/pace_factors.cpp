@@ -8,6 +8,7 @@
 #include <array>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -15,12 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u8;
-using runtime::write_f32;
 
 constexpr std::uint32_t kModelEntryBytes = 8;
 constexpr std::uint32_t kSelectionKind = 7;  // u8 within a model entry

@@ -5,6 +5,7 @@
 #include "game/flow/page_objects.h"
 
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -13,8 +14,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 namespace po = page_object;
 
 std::uint32_t last_slot(const std::uint8_t* rdram) {

@@ -16,24 +16,16 @@
 #include "game/core_services/string_search.h"
 #include "game/flow/register_arguments.h"
 #include "game/flow/save_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/scheduler.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kPrefixBytes = 8;
 constexpr std::uint32_t kNameCharactersUsed = 6;

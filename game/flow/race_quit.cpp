@@ -12,13 +12,15 @@
 
 #include <algorithm>
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/race_sounds.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -30,17 +32,7 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
-constexpr std::uint32_t kPlayers = 4;
 constexpr std::uint32_t kMaxViews = 4;
 constexpr std::uint8_t kStopAllSounds = 7;
 constexpr std::uint32_t kFrontEndMode = 4;
@@ -57,7 +49,7 @@ constexpr std::uint32_t kHudViewNodes[] = {0x00, 0x34};
 
 std::uint32_t player_count(const std::uint8_t* rdram) {
     return static_cast<std::uint32_t>(std::clamp<std::int32_t>(runtime::mem_s16(rdram, g_player_count.address), 0,
-                                                               static_cast<std::int32_t>(kPlayers)));
+                                                               static_cast<std::int32_t>(kMaxPlayers)));
 }
 
 void release_node(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t node) {

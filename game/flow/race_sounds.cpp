@@ -19,6 +19,7 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -28,16 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kNoHandle = 0xFFFFFFFFu;
 constexpr float kUnset = -2.0f;

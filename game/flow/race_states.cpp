@@ -21,10 +21,12 @@
 #include "game/flow/game_mode.h"
 #include "game/flow/register_arguments.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -33,15 +35,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 namespace state = race_state;
 namespace button = race_button;
@@ -64,7 +57,6 @@ constexpr std::uint32_t kObjectSoundRecords = 130;
 enum Group : std::uint32_t { kPauseMenuGroup, kFrameGroup, kItemGroup, kConfirmGroup, kMessageGroup };
 
 // Page layout.
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kPageFont = 10;
 constexpr std::int32_t kMessageFont = 11;
 constexpr std::uint32_t kBoxAlpha = 176;

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "game/flow/save_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -16,13 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 
 constexpr std::uint32_t kRecordBytes = 96;
 constexpr std::uint32_t kRowBytes = 4 * kRankingPlaces;

@@ -14,26 +14,18 @@
 #include "game/core_services/guest_lists.h"
 #include "game/flow/register_arguments.h"
 #include "game/flow/save_data.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/rom_decoder_guards.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system/decoders/rom_decoder_guards.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kPlayers = 4;
 constexpr std::uint32_t kNoteNameBuffer = 96;
 constexpr std::uint32_t kNameBytes = 13;
 
@@ -142,7 +134,7 @@ std::uint32_t replaced_recording(const std::uint8_t* rdram, std::uint32_t port, 
 // The replaced recording leaves the players' references and its note, and keeps a place in the
 // table of best recordings.
 void replace(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t old_cell) {
-    for (std::uint32_t player = 0; player < kPlayers; ++player) {
+    for (std::uint32_t player = 0; player < kMaxPlayers; ++player) {
         const std::uint32_t reference = g_player_save_handles.address + 4 * player;
         if (mem_u32(rdram, reference) != old_cell) continue;
         write_u32(rdram, reference, 0);

@@ -16,24 +16,18 @@
 
 #include "game/flow/recording_notes.h"
 #include "game/flow/save_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/pak_layout.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system/pak_file_system/pak_layout.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kPlanes = 3;
 

@@ -16,23 +16,16 @@
 #include <optional>
 
 #include "game/flow/register_arguments.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/game_strings.h"
+#include "game/system_services/memory/game_strings.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kChecksumBytes = 4;
 constexpr std::uint32_t kSavedSettings = 21;

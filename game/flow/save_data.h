@@ -1,5 +1,5 @@
 #pragma once
-// A player's save data (SaveData, game/system_services/save_records.h): its checksum, the
+// A player's save data (SaveData, game/system_services/pak_saves/save_records.h): its checksum, the
 // commits that re-checksum a changed section and queue it for the next write to the pak, the
 // per-vehicle rows and the controls block, and the check of freshly loaded data, which
 // rebuilds each damaged section and writes it back. The notes that hold the data belong to the
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {

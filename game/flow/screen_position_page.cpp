@@ -14,6 +14,7 @@
 #include "game/flow/race_states.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/settings_page_context.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -22,14 +23,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kEntries = 4;
 constexpr std::int32_t kResetEntry = 3;

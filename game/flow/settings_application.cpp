@@ -9,6 +9,7 @@
 
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -16,12 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u8;
 
 // Setting 28 feeds two flags rather than one global.
 constexpr std::uint32_t kMirrorSetting = 28;
@@ -319,11 +314,8 @@ constexpr runtime::GuestFunctionRow kSettingsApplicationRows[] = {
     {routine::init_state_begin, init_state_begin, 0},
 };
 
-constexpr GuestGlobal kSettingsApplicationGlobals[] = {g_settings};
-
 }  // namespace
 
 runtime::GuestFunctionRows settings_application_rows() { return kSettingsApplicationRows; }
-GuestGlobals settings_application_globals() { return kSettingsApplicationGlobals; }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <span>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -32,7 +31,6 @@ void game_state_defaults_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 void init_state_begin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows settings_application_rows();
-GuestGlobals settings_application_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_settings.width == kSettingCount);

@@ -7,9 +7,11 @@
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -19,12 +21,7 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-
 constexpr std::int32_t kHeaderFont = 13;
-constexpr std::uint32_t kPlayerMessage = 233;
 constexpr std::uint32_t kMessageBytes = 96;
 constexpr std::uint32_t kTextBytes = 160;
 constexpr std::uint32_t kBoxAlpha = 176;

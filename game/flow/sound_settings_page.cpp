@@ -18,6 +18,7 @@
 #include "game/flow/settings_application.h"
 #include "game/flow/settings_page_context.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_bank_records.h"
@@ -28,15 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kRows = 4;
 constexpr std::int32_t kLevels = 11;

@@ -12,27 +12,19 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/sound_retrace_update.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system_services/game_sound_start.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system_services/sound_start/game_sound_start.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kInstanceRecordBytes = 68;
 constexpr std::uint32_t kSequenceRecordBytes = 60;
@@ -371,15 +363,8 @@ constexpr runtime::GuestFunctionRow kSoundStartUpRows[] = {
     {routine::emitter_vectors_set, emitter_vectors_set, 0},
 };
 
-constexpr GuestGlobal kSoundStartUpGlobals[] = {
-    g_sound_lock_created,   g_sound_configured_byte, g_sound_sequences_block, g_sound_listener_count,
-    g_sound_listeners,      g_sound_emitter_count,   g_sound_emitters,        g_sound_listener_scale,
-    g_sound_listener_value, g_sound_listener_byte,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows sound_start_up_rows() { return kSoundStartUpRows; }
-GuestGlobals sound_start_up_globals() { return kSoundStartUpGlobals; }
 
 }  // namespace game

@@ -8,7 +8,6 @@
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_retrace_update.h"
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -53,6 +52,5 @@ void call_sound_cmd_post_level(std::uint8_t* rdram, runtime::GuestCpuContext* ct
                                std::uint8_t flag_a, std::uint8_t flag_b);
 
 runtime::GuestFunctionRows sound_start_up_rows();
-GuestGlobals sound_start_up_globals();
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // Frames without presses change nothing, so the code waits for the player until the time-out.
 #include "game/frontend/button_codes.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -13,11 +14,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
 
 constexpr float kSecondsPerStep = 1.0f;
 

@@ -8,6 +8,7 @@
 #include "game/flow/game_mode.h"
 #include "game/frontend/button_codes.h"
 #include "game/frontend/menu_buttons.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -17,15 +18,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr CheatEntry kEntries[kCheatEntries] = {
     {g_cheat_no_vehicle_contacts.address, CheatKind::toggle, 1},

@@ -15,6 +15,9 @@
 #include "game/frontend/menu_layout_records.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/panel_entry_calls.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -29,14 +32,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
 namespace pe = panel_entry;
 using panel_entry_calls::create_node;
 using panel_entry_calls::identity;
@@ -54,8 +49,6 @@ using menu_button::kPrevious;
 constexpr std::int32_t kTypes = static_cast<std::int32_t>(kGameTypes);
 constexpr std::int32_t kProgressType = 5;
 constexpr std::int32_t kProgressColumn = 18;
-constexpr std::int32_t kEntrantsType = 3;
-constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::uint32_t kModelNameCount = 8;
 
 // Where the decorations stand and how fast the boards and the marker move.
@@ -377,7 +370,7 @@ void overlay_a_func_80399D10(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const std::int32_t type = cursor(rdram);
         write_u32(rdram, g_game_type.address, static_cast<std::uint32_t>(type));
         GuestCall(rdram, ctx)
-            .u32(type == kEntrantsType ? mode_bit::kPreview3d : mode_bit::kTextInput)
+            .u32(type == kGameTypeSeries ? mode_bit::kPreview3d : mode_bit::kTextInput)
             .call(routine::mode_request);
     } else if (exit == game_type_exit::kBack) {
         GuestCall(rdram, ctx).u32(mode_bit::kPlayerControls).call(routine::mode_request);

@@ -13,22 +13,18 @@
 #include "game/flow/game_mode.h"
 #include "game/frontend/main_menu_scene.h"
 #include "game/frontend/menu_buttons.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr const char* kAllTracksVariable = "VELKOR_REMASTER_ALL_TRACKS";
 constexpr std::uint32_t kAllTracksCheat = 15;
@@ -38,7 +34,6 @@ constexpr std::uint32_t kHeldOnlyButton = 0x100;
 constexpr std::uint32_t kRaceChainModes = 0x7C0000;  // a resume mode inside them plays no menu music
 constexpr std::int32_t kMusicOffFrom = 13;
 constexpr std::uint32_t kMusicSecond = 0x3C;  // offset of the pass-through's level value from kMainMenuConstants
-constexpr std::uint32_t kMaxControllers = 4;
 constexpr std::uint8_t kControllerAnswering = 1;
 
 enum Action : std::int32_t { kNone = 0, kConfirm = 1, kBack = 2 };
@@ -129,9 +124,8 @@ std::int32_t at_least_one(std::int32_t controllers) { return controllers == 0 ? 
 
 std::int32_t count_controllers(std::uint8_t* rdram) {
     std::uint32_t count = 0;
-    while (count < kMaxControllers &&
-           runtime::mem_u8(rdram, controller_state_address(count) + controller_state::kConnected) ==
-               kControllerAnswering) {
+    while (count < kPorts && runtime::mem_u8(rdram, controller_state_address(count) + controller_state::kConnected) ==
+                                 kControllerAnswering) {
         ++count;
     }
     const std::int32_t present = static_cast<std::int32_t>(count);

@@ -10,6 +10,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/button_codes.h"
 #include "game/frontend/menu_layout_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -21,13 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 namespace mm = menu_model;
 
 constexpr std::uint32_t kSetFlagsNodeOnly = 0;

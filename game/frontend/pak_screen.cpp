@@ -11,11 +11,13 @@
 #include "game/core_services/guest_lists.h"
 #include "game/flow/game_mode.h"
 #include "game/frontend/menu_buttons.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/ui/save_handle_records.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -23,12 +25,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 // Game buttons (the combined button words).
 using menu_button::kConfirm;
@@ -52,8 +48,6 @@ constexpr std::int32_t kMessageX = 10;
 constexpr std::int32_t kMessageY = 50;
 constexpr std::int32_t kMessageWidth = 300;
 constexpr std::int32_t kMessageHeight = 140;
-
-constexpr std::uint32_t kPorts = 4;
 
 std::uint32_t pressed(const std::uint8_t* rdram) { return mem_u32(rdram, g_menu_buttons_pressed.address); }
 std::uint32_t held(const std::uint8_t* rdram) { return mem_u32(rdram, g_menu_buttons_held.address); }

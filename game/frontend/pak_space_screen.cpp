@@ -7,25 +7,19 @@
 #include "game/core_services/guest_lists.h"
 #include "game/flow/game_mode.h"
 #include "game/frontend/startup_screen.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kPorts = 4;
 constexpr std::uint32_t kMoveButtons = 0xC00;
 constexpr std::uint32_t kConfirmButtons = 0x1 | 0x2;
 constexpr std::int32_t kAllControllers = -1;

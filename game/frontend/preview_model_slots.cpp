@@ -10,6 +10,8 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,19 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ds = display_slot;
 namespace mre = model_resource_entry;
 
@@ -43,7 +32,6 @@ constexpr float kNoScale = -1.0f;
 constexpr float kWheelLift = 1.25f;
 constexpr std::uint32_t kWheelDataFirst = 112;
 constexpr std::uint32_t kWheelDataStride = 12;
-constexpr std::uint32_t kWheels = 4;
 constexpr std::uint32_t kTableColumns = 13;
 constexpr std::uint32_t kMatrixBytes = 36;
 constexpr std::int32_t kFewViews = 3;

@@ -3,6 +3,7 @@
 // a 20-character code, and a full code goes to the game's code check, which restores the
 // progress it encodes. A refused code stays on screen until keys are deleted.
 #include "game/frontend/progress_screen.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -13,13 +14,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u8;
 
 constexpr std::uint32_t kUp = 0x400;
 constexpr std::uint32_t kDown = 0x800;

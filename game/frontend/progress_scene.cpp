@@ -6,6 +6,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/progress_screen.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -19,14 +20,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kPointerModel = 7;

@@ -9,6 +9,8 @@
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
 #include "game/frontend/menu_buttons.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -23,16 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kAccept = menu_button::kConfirm;
 constexpr std::uint32_t kQuick = menu_button::kStart;
 using menu_button::kBack;
@@ -45,7 +37,6 @@ constexpr std::uint32_t kQuickSound = 46;
 constexpr std::uint32_t kAcceptSound = 37;
 constexpr std::uint32_t kBackSound = 38;
 constexpr std::int32_t kLevels = 4;
-constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::int32_t kContinueRow = 0;
 constexpr std::int32_t kStartFromRow = 1;
 constexpr std::int32_t kAnewRow = 2;

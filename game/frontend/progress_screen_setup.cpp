@@ -8,6 +8,8 @@
 #include "game/frontend/entrant_records.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/progress_screen.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -19,16 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kModelNameCount = 9;
@@ -36,7 +28,6 @@ constexpr std::uint32_t kPreviewChoices = 3;
 constexpr std::uint32_t kPreviewAttachFlags = 0x2C6084;
 constexpr std::uint32_t kPreviewNodeDetail = 0x10;
 constexpr std::uint32_t kFrontEndModes = 0x7C03FFFE;
-constexpr std::int32_t kMaxPlayers = 4;
 constexpr float kPreviewY = -13.0f;
 constexpr float kPreviewZ = 65.0f;
 constexpr float kDecorZ = 100.0f;

@@ -6,6 +6,7 @@
 #include "game/core_services/player_records.h"
 #include "game/frontend/entrant_records.h"
 #include "game/frontend/progress_screen.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -19,13 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kNumberBytes = 16;
 constexpr std::uint32_t kLineBytes = 256;

@@ -11,13 +11,15 @@
 
 #include "game/frontend/race_settings_records.h"
 #include "game/frontend/scene_calls.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/graphics_task_wait.h"
+#include "game/system/scheduler/graphics_task_wait.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -26,19 +28,8 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace tp = track_preview;
 
-constexpr std::int32_t kEntrantsType = 3;
 constexpr std::uint32_t kCourseEntryBytes = 5;
 constexpr std::int32_t kMirrorSetting = 28;
 constexpr std::int32_t kReverseSetting = 27;
@@ -76,7 +67,6 @@ float map_constant_at(const std::uint8_t* rdram, std::uint32_t i) {
 }
 float place_at(const std::uint8_t* rdram, std::uint32_t address) { return mem_f32(rdram, address); }
 
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 std::int32_t current_track(const std::uint8_t* rdram) { return mem_s8(rdram, g_current_track.address); }
 std::int32_t setting(const std::uint8_t* rdram, std::int32_t n) {
     return mem_s8(rdram, g_settings.address + static_cast<std::uint32_t>(n));
@@ -97,7 +87,7 @@ void place_from(std::uint8_t* rdram, std::uint32_t position, std::uint32_t float
 // the types without an overlay of their own.
 bool map_mirrored(const std::uint8_t* rdram) {
     const std::int32_t type = game_type(rdram);
-    if (type == kEntrantsType) {
+    if (type == kGameTypeSeries) {
         const std::uint32_t index = mem_u8(rdram, kCourseEntryIndex);
         return mem_u8(rdram, kCourseEntries + kCourseEntryBytes * index + 2) == 1;
     }

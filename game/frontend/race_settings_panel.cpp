@@ -14,6 +14,8 @@
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/race_settings_records.h"
 #include "game/frontend/scene_calls.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -27,19 +29,10 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kPanelNameCount = 9;  // the name table's words
 constexpr std::uint32_t kLitNodeFlags = 0x42000;
-constexpr std::int32_t kEntrantsType = 3;
 constexpr std::int32_t kRecordSlotType = 2;
 
 constexpr float kMarkerX = -180.0f;
@@ -193,7 +186,7 @@ bool kind_offered(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t kind) 
 // The value tiles of rows that cannot change stay flat.
 bool value_fixed(const std::uint8_t* rdram, std::int32_t kind) {
     const std::int32_t type = mem_s32(rdram, g_game_type.address);
-    if (type == kEntrantsType) {
+    if (type == kGameTypeSeries) {
         return !(runtime::mem_u8(rdram, kCourseEntryIndex) == 0 && kind == settings_item::kScorePenalty);
     }
     return type == kRecordSlotType && kind == settings_item::kEntrants;

@@ -13,6 +13,9 @@
 #include "game/flow/game_mode.h"
 #include "game/frontend/menu_buttons.h"
 #include "game/frontend/race_settings_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -25,17 +28,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 // Game buttons.
 constexpr std::uint32_t kForward = menu_button::kStart | menu_button::kConfirm;
@@ -51,11 +43,9 @@ constexpr std::uint32_t kSoundBack = 38;
 constexpr std::uint32_t kSoundDown = 39;
 constexpr std::uint32_t kSoundUp = 40;
 
-constexpr std::int32_t kEntrantsType = 3;
 constexpr std::int32_t kRecordSlotType = 2;
 constexpr std::int32_t kLockedTrack = 5;  // refused without the memory expansion
 constexpr std::int32_t kVisibleRows = 4;
-constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::uint32_t kScorePenaltySaveByte = 0x6F9;
 
 // How an item kind changes its setting.
@@ -83,7 +73,6 @@ void set_setting(std::uint8_t* rdram, std::int32_t n, std::int32_t value) {
     write_u8(rdram, g_settings.address + static_cast<std::uint32_t>(n), static_cast<std::uint8_t>(value));
 }
 
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 std::int32_t players(const std::uint8_t* rdram) {
     const std::int32_t count = mem_s16(rdram, g_player_count.address);
     return count < 0 ? 0 : (count > kMaxPlayers ? kMaxPlayers : count);
@@ -110,7 +99,7 @@ std::int32_t course_entry_index(const std::uint8_t* rdram) { return mem_u8(rdram
 
 // In game type 3 only the score penalty row may change, and only for the first course entry.
 bool row_adjustable(const std::uint8_t* rdram) {
-    if (game_type(rdram) != kEntrantsType) return true;
+    if (game_type(rdram) != kGameTypeSeries) return true;
     return course_entry_index(rdram) == 0 && cursor_kind(rdram) == settings_item::kScorePenalty;
 }
 
@@ -250,7 +239,7 @@ void apply(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t kind, std::in
             if (kind == settings_item::kMapDirection) {
                 rebuild_map(rdram, ctx);
                 runtime::write_f32(rdram, g_sweep_phase.address, 1.0f - runtime::mem_f32(rdram, g_sweep_phase.address));
-            } else if (kind == settings_item::kScorePenalty && game_type(rdram) == kEntrantsType) {
+            } else if (kind == settings_item::kScorePenalty && game_type(rdram) == kGameTypeSeries) {
                 store_entrants_penalty(rdram, value ^ 1);
             }
             return;
@@ -391,7 +380,7 @@ void overlay_a_func_8038E5DC(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
     if ((pressed & kBack) != 0) {
         GuestCall(rdram, ctx).u32(kSoundBack).u32(0).u32(1).u32(0).call(routine::sound_play);
-        leave(rdram, ctx, game_type(rdram) == kEntrantsType ? mode_bit::kPreview3d : mode_bit::kFrontEnd40);
+        leave(rdram, ctx, game_type(rdram) == kGameTypeSeries ? mode_bit::kPreview3d : mode_bit::kFrontEnd40);
         return;
     }
     if ((mem_u32(rdram, g_menu_buttons_held.address) & kAdjustHeld) == 0) {

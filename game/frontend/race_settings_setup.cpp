@@ -10,12 +10,14 @@
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/race_settings_records.h"
 #include "game/frontend/scene_calls.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/graphics_task_wait.h"
+#include "game/system/scheduler/graphics_task_wait.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
@@ -23,20 +25,10 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::int32_t kEntrantsType = 3;
 constexpr std::uint32_t kCourseEntryBytes = 5;
 constexpr std::uint32_t kSettingsTemplateCount = 17;
 constexpr std::uint32_t kPatchedModels[] = {0, 1, 2, 3, 4, 5, kMapPreviewRecord};
 
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 std::int32_t players(const std::uint8_t* rdram) {
     const std::int32_t count = runtime::mem_s16(rdram, g_player_count.address);
     return count < 0 ? 0 : (count > 4 ? 4 : count);
@@ -135,7 +127,7 @@ void fe_race_settings_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
     write_u16(rdram, g_settings_item_count.address, static_cast<std::uint16_t>(count));
     GuestCall(rdram, ctx).call(routine::fe_track_previews_build);
-    if (game_type(rdram) == kEntrantsType) {
+    if (game_type(rdram) == kGameTypeSeries) {
         choose_entrants_track(rdram);
     } else {
         choose_track(rdram, ctx);

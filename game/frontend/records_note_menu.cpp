@@ -8,6 +8,7 @@
 #include "game/frontend/records_note_menu.h"
 
 #include "game/frontend/records_screen_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -19,8 +20,6 @@ namespace game {
 namespace {
 
 using namespace records;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 constexpr std::uint32_t kEverythingPromptMessage = 177;
 constexpr std::uint8_t kTwoByteLead = 0xFF;
@@ -88,10 +87,10 @@ void menu_input(std::uint8_t* rdram, GuestCpuContext* ctx) {
         std::int32_t p = runtime::mem_s8(rdram, g_records_port.address);
         if ((repeat & kLower) != 0) {
             GuestCall(rdram, ctx).u32(repeat).call(routine::menu_sound_adjust);
-            p = p - 1 < 0 ? kPorts - 1 : p - 1;
+            p = p - 1 < 0 ? static_cast<std::int32_t>(kPorts) - 1 : p - 1;
         } else if ((repeat & kRaise) != 0) {
             GuestCall(rdram, ctx).u32(repeat).call(routine::menu_sound_adjust);
-            p = p + 1 > kPorts - 1 ? 0 : p + 1;
+            p = p + 1 > static_cast<std::int32_t>(kPorts) - 1 ? 0 : p + 1;
         }
         runtime::write_u8(rdram, g_records_port.address, static_cast<std::uint8_t>(p));
         GuestCall(rdram, ctx).call(routine::fe_records_rows_update);
@@ -118,7 +117,7 @@ void add_entry(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t cell) {
 // it is read. False when a note cannot be loaded (the tables keep what was added so far).
 bool load_everything(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).call(routine::ranking_tables_clear);
-    for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(kPorts); ++p) {
+    for (std::uint32_t p = 0; p < kPorts; ++p) {
         add_entry(rdram, ctx, g_port_profile_ptrs.address + 4 * p);
     }
     std::uint32_t at = save_select::first_cell(rdram);
@@ -192,7 +191,7 @@ void erase_flow(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (flag(rdram, g_records_answer) == 1) {
         bool erased = true;
         if (chosen == 0) {
-            for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(kPorts); ++p) {
+            for (std::uint32_t p = 0; p < kPorts; ++p) {
                 GuestCall(rdram, ctx).u32(g_port_profile_ptrs.address + 4 * p).call(routine::save_file_reset);
             }
         } else {

@@ -6,10 +6,11 @@
 #include "game/frontend/records_screen_flow.h"
 
 #include "game/frontend/records_screen_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -17,8 +18,6 @@ namespace game {
 namespace {
 
 using namespace records;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 void state_set(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t state) {
     GuestCall(rdram, ctx).s32(state).call(routine::fe_records_state_set);
@@ -123,7 +122,7 @@ void records_view(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }  // namespace
 
 void fe_records_port_status_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    for (std::int32_t p = 0; p < kPorts; ++p) {
+    for (std::int32_t p = 0; p < static_cast<std::int32_t>(kPorts); ++p) {
         const std::uint32_t port = static_cast<std::uint32_t>(p);
         std::int32_t status = 0;
         if (runtime::mem_u8(rdram, controller_state_address(port) + controller_state::kConnected) == 0) {

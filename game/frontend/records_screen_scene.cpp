@@ -11,6 +11,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/records_screen_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -23,12 +24,6 @@ namespace game {
 namespace {
 
 using namespace records;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_f32;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kPointerModel = 18;

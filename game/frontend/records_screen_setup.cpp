@@ -7,6 +7,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/records_screen_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -18,11 +19,6 @@ namespace game {
 namespace {
 
 using namespace records;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kModelKinds = 14;

@@ -9,6 +9,7 @@
 #include "game/flow/game_mode.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/save_select_tables.h"
+#include "game/shared_facts/players_and_ports.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "runtime/base/guest_memory.h"
 
@@ -38,7 +39,6 @@ inline constexpr std::int32_t kOptions = 13;
 inline constexpr std::int32_t kTopValueOfEverything = 28;
 inline constexpr std::int32_t kTopValueOfOneNote = 29;
 
-inline constexpr std::int32_t kPorts = 4;
 inline constexpr std::uint32_t kExitMode = mode_bit::kMainMenu;
 
 // Game buttons.

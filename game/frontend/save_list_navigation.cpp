@@ -9,6 +9,7 @@
 #include "game/frontend/save_list_cursor.h"
 #include "game/frontend/save_select_lists.h"
 #include "game/frontend/save_select_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -18,9 +19,6 @@ namespace game {
 namespace {
 
 using namespace save_select;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::write_u8;
 
 void set_options(std::uint8_t* rdram, std::int32_t p, std::uint8_t on) {
     write_u8(rdram, byte_of(g_save_select_options, p), on);
@@ -115,7 +113,7 @@ void act_on_directions(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p
 
 void overlay_a_func_80396FA0(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = static_cast<std::int32_t>(ctx->r[runtime::kS0]);
-    if (p < 0 || p >= kPlayers) return;
+    if (p < 0 || p >= kMaxPlayers) return;
     const ListCursor list = list_cursor(rdram, ctx, p);
     if (!list.acceptable(cursor(rdram, p))) {
         set_options(rdram, p, 0);

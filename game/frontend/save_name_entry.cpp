@@ -12,6 +12,7 @@
 #include "game/frontend/save_list_cursor.h"
 #include "game/frontend/save_select_lists.h"
 #include "game/frontend/save_select_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_encoding.h"
@@ -23,10 +24,6 @@ namespace game {
 namespace {
 
 using namespace save_select;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u8;
-using runtime::write_u8;
 
 constexpr std::int32_t kColumns = 9;
 constexpr std::int32_t kCells = 54;
@@ -291,7 +288,7 @@ void steer_deletion(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p) {
 
 void fe_save_name_entry_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = static_cast<std::int32_t>(ctx->r[runtime::kS3]);
-    if (p < 0 || p >= kPlayers) return;
+    if (p < 0 || p >= kMaxPlayers) return;
     const std::int32_t on = port(rdram, p);
     if (port_status(rdram, on) < 0 || port_full(rdram, on)) call_set_state(rdram, ctx, p, kChoosing);
     move_keyboard_cursor(rdram, ctx, p);
@@ -300,7 +297,7 @@ void fe_save_name_entry_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void fe_save_delete_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = static_cast<std::int32_t>(ctx->r[runtime::kS0]);
-    if (p < 0 || p >= kPlayers) return;
+    if (p < 0 || p >= kMaxPlayers) return;
     if (port_status(rdram, port(rdram, p)) <= 0) {
         call_set_state(rdram, ctx, p, kChoosing);
         return;

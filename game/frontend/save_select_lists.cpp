@@ -11,6 +11,7 @@
 
 #include "game/flow/register_arguments.h"
 #include "game/frontend/save_select_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/record_names.h"
@@ -21,11 +22,6 @@ namespace game {
 namespace {
 
 using namespace save_select;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kNoteBytes = 2064;
 constexpr std::uint32_t kControllerStateBytes = 16;
@@ -159,7 +155,7 @@ bool other_player_in_state(const std::uint8_t* rdram, std::int32_t wanted, std::
 void fe_save_select_set_state(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = reg_s32(ctx, runtime::kS0);
     const std::int32_t next = reg_s32(ctx, runtime::kS1);
-    if (p < 0 || p >= kPlayers) return;
+    if (p < 0 || p >= kMaxPlayers) return;
     if (next == kNaming) {
         clear_name(rdram, p);
         set_save_link(rdram, p, 0);
@@ -178,7 +174,7 @@ void fe_save_select_list_flags_update(std::uint8_t* rdram, GuestCpuContext* ctx)
     const std::int32_t which = static_cast<std::int32_t>(ctx->r[runtime::kA1]);
     if (which == -1) {
         for (std::int32_t p = 0; p < players(rdram); ++p) update_flags(rdram, p);
-    } else if (which >= 0 && which < kPlayers) {
+    } else if (which >= 0 && which < kMaxPlayers) {
         update_flags(rdram, which);
     }
 }

@@ -13,6 +13,7 @@
 
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/save_select_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
@@ -24,10 +25,6 @@ namespace game {
 namespace {
 
 using namespace save_select;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::write_f32;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kMatrixBytes = 36;
@@ -362,7 +359,7 @@ void update_markers(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p, s
 
 void fe_preview_models_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = player_from_stack(rdram, ctx);
-    if (p < 0 || p >= kPlayers) return;
+    if (p < 0 || p >= kMaxPlayers) return;
     for (std::uint32_t m = 0; m < kPreviewModelCount; ++m) {
         if (!has_node(rdram, preview_model(p, m))) create_node(rdram, ctx, p, preview_model(p, m));
     }
@@ -378,7 +375,7 @@ void fe_preview_models_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void fe_preview_models_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = player_from_stack(rdram, ctx);
-    if (p < 0 || p >= kPlayers || runtime::mem_u32(rdram, word_of(g_preview_models_ready, p)) != 1) return;
+    if (p < 0 || p >= kMaxPlayers || runtime::mem_u32(rdram, word_of(g_preview_models_ready, p)) != 1) return;
     if (!show_for_state(rdram, ctx, p)) return;
     const Layout L = layout(rdram);
     const Easing e{runtime::mem_u32(rdram, word_of(g_preview_refresh, p)) != 0, mem_f32(rdram, g_frame_seconds.address),

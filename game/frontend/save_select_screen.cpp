@@ -12,6 +12,7 @@
 #include "game/frontend/save_select_lists.h"
 #include "game/frontend/save_select_previews.h"
 #include "game/frontend/save_select_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -22,11 +23,6 @@ namespace game {
 namespace {
 
 using namespace save_select;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kGameTypeMode = 0x40;
 constexpr std::uint32_t kPlayerCountMode = 0x10;
@@ -52,7 +48,7 @@ void configure_slot(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t i) {
 }
 
 void finish_slots_and_request(std::uint8_t* rdram, GuestCpuContext* ctx, bool teardown) {
-    for (std::int32_t i = player_count(rdram); i < kPlayers; ++i) {
+    for (std::int32_t i = player_count(rdram); i < kMaxPlayers; ++i) {
         if (i >= kFirstStickPlayer)
             GuestCall(rdram, ctx).s32(i).u32(0).call(routine::controller_stick_from_buttons_set);
     }
@@ -195,7 +191,7 @@ std::uint8_t visible_lines(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t count = player_count(rdram);
     const bool several = count >= 2;
     const std::uint32_t layout =
-        g_fe_profile_layout.address + kPanelLayoutBytes * kPlayers * static_cast<std::uint32_t>(count - 1);
+        g_fe_profile_layout.address + kPanelLayoutBytes * kMaxPlayers * static_cast<std::uint32_t>(count - 1);
     const std::int32_t height = runtime::mem_s32(rdram, layout + kPanelHeight);
     const std::int32_t title = line_height_in(rdram, ctx, several ? 11 : 13);
     const std::int32_t line = line_height_in(rdram, ctx, several ? 12 : 10);
@@ -257,7 +253,7 @@ void fe_save_select_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void fe_save_select_teardown(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    for (std::int32_t p = 0; p < kPlayers; ++p) {
+    for (std::int32_t p = 0; p < kMaxPlayers; ++p) {
         for (std::uint32_t m = 0; m < kPreviewModelCount; ++m) {
             const std::uint32_t record = preview_model(p, m);
             if (runtime::mem_s32(rdram, record + panel_entry::kNode) == -1) continue;

@@ -8,6 +8,7 @@
 
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/players_and_ports.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/ui/save_entry_records.h"
@@ -16,7 +17,6 @@
 
 namespace game::save_select {
 
-inline constexpr std::int32_t kPlayers = 4;
 inline constexpr std::int32_t kEntries = 14;
 
 // List entries.
@@ -58,7 +58,7 @@ inline std::int32_t player_count(const std::uint8_t* rdram) { return runtime::me
 // Players the screen walks: the player count, kept within the four records.
 inline std::int32_t players(const std::uint8_t* rdram) {
     const std::int32_t count = player_count(rdram);
-    return count < 0 ? 0 : (count > kPlayers ? kPlayers : count);
+    return count < 0 ? 0 : (count > kMaxPlayers ? kMaxPlayers : count);
 }
 
 inline std::uint32_t word_of(const GuestGlobal& table, std::int32_t player) {

@@ -6,6 +6,8 @@
 #include "game/frontend/startup_screen.h"
 
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -17,14 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kPorts = 4;
 // Game button that, held at power-on, opens the Controller Pak screen.
 constexpr std::uint32_t kPakScreenButton = 0x1;
 // Buttons that end the picture early from the second visit on.

@@ -8,6 +8,8 @@
 #include "game/core_services/player_records.h"
 #include "game/flow/controller_input.h"
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -19,20 +21,12 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kNoResumeMode = 1;
 constexpr std::uint32_t kStartButton = 0x1;
 constexpr std::uint32_t kTitleTemplateCount = 3;
 constexpr float kTitleSeconds = 5.0f;
 constexpr std::uint8_t kTitleEntriesLimit = 2;
 constexpr std::uint32_t kStartSound = 79;
-constexpr std::uint32_t kPlayers = 4;
 
 void request(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t mode) {
     GuestCall(rdram, ctx).u32(mode).call(routine::mode_request);
@@ -63,7 +57,7 @@ void open_page(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void seat_player_one(std::uint8_t* rdram) {
-    for (std::uint32_t player = 0; player < kPlayers; ++player) {
+    for (std::uint32_t player = 0; player < kMaxPlayers; ++player) {
         write_u8(rdram, player_record(player) + player_field::kPort, player == 0 ? 0 : kNoControllerPort);
     }
 }

@@ -10,10 +10,11 @@
 #include <array>
 
 #include "game/core_services/game_objects.h"
-#include "game/core_services/game_types.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/scene_calls.h"
 #include "game/frontend/vehicle_setup_items.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -27,17 +28,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ps = part_slot;
 
 constexpr std::uint32_t kVehicles = 13;

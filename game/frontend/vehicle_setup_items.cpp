@@ -7,8 +7,9 @@
 // hangs the screen.
 #include "game/frontend/vehicle_setup_items.h"
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -20,17 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kSides = 4;
 constexpr std::int32_t kPartChoices = 11;
@@ -66,7 +56,6 @@ const ByteItem* byte_item(std::int32_t item) {
     return nullptr;
 }
 
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 std::int32_t player_count(const std::uint8_t* rdram) { return mem_s16(rdram, g_player_count.address); }
 std::uint32_t profile_of(const std::uint8_t* rdram, std::uint32_t player) {
     return mem_u32(rdram, player_record(player) + player_field::kSaveContext);

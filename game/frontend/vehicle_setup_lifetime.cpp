@@ -5,12 +5,14 @@
 // the set-up loaded them by, so the next screen starts from what this one found.
 #include "game/frontend/vehicle_setup_lifetime.h"
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/vehicle_setup_items.h"
 #include "game/frontend/vehicle_setup_panel.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -22,19 +24,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::int32_t kCommonResource = 62;
 constexpr std::int32_t kExpandedResourceA = 80;
 constexpr std::int32_t kExpandedResourceB = 61;
@@ -57,7 +46,6 @@ std::int32_t player_count(const std::uint8_t* rdram) {
     const std::int32_t players = mem_s16(rdram, g_player_count.address);
     return players < 0 ? 0 : players > kMaxPlayers ? kMaxPlayers : players;
 }
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 bool expanded(const std::uint8_t* rdram) { return mem_u8(rdram, g_ram_expanded.address) != 0; }
 std::uint32_t profile_of(const std::uint8_t* rdram, std::uint32_t player) {
     return mem_u32(rdram, player_record(player) + player_field::kSaveContext);

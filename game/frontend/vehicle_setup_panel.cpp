@@ -6,11 +6,12 @@
 // the cursor tilts up, and boards fade out at the window's edges.
 #include "game/frontend/vehicle_setup_panel.h"
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/panel_entry_calls.h"
 #include "game/frontend/panel_entry_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -25,16 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace pe = panel_entry;
 using panel_entry_calls::create_node;
 using panel_entry_calls::identity;

@@ -5,7 +5,6 @@
 // and the transforms the player's panel scene reads. The models themselves are loaded, created
 // and released by the preview model slots, so a vehicle only costs memory while it is visible.
 #include "game/frontend/vehicle_setup_previews.h"
-#include "game/core_services/game_types.h"
 #include "game/frontend/vehicle_setup_items.h"
 
 #include <array>
@@ -14,6 +13,9 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/preview_model_slots.h"
 #include "game/frontend/scene_calls.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -27,18 +29,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u8;
-
-constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::uint32_t kCarouselBytes = 156;
 constexpr std::uint32_t kEntryBytes = 12;
 constexpr std::uint32_t kEntryFade = 0;

@@ -7,8 +7,9 @@
 // broken or circular list cannot hang or crash the screen.
 #include "game/frontend/vehicle_setup_records.h"
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -22,13 +23,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 
 constexpr std::uint32_t kSlots = 3;
 // Longer lists than this are taken as broken and read no further.

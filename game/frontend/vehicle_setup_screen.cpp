@@ -7,7 +7,6 @@
 // frames, so a late change of mind still counts.
 #include "game/frontend/vehicle_setup_screen.h"
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
 #include "game/frontend/menu_buttons.h"
@@ -17,6 +16,9 @@
 #include "game/frontend/vehicle_setup_panel.h"
 #include "game/frontend/vehicle_setup_records.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -28,16 +30,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 // Game buttons.
 constexpr std::uint32_t kConfirm = menu_button::kStart | menu_button::kConfirm;
@@ -55,7 +47,6 @@ constexpr std::uint32_t kNextSound = 39;
 constexpr std::uint32_t kPreviousSound = 40;
 constexpr std::uint32_t kRefusedSound = 42;
 
-constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::uint32_t kModelEntryBytes = 8;
 constexpr std::uint8_t kModelEntryReady = 160;
 constexpr std::uint32_t kBuiltinRowBytes = 12;
@@ -70,7 +61,6 @@ constexpr std::int32_t kSmallFont = 12;
 constexpr std::int32_t kLargeFont = 13;
 
 std::int32_t player_count(const std::uint8_t* rdram) { return mem_s16(rdram, g_player_count.address); }
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 bool ready(const std::uint8_t* rdram, std::uint32_t player) {
     return mem_u8(rdram, g_fe_player_ready.address + player) != 0;
 }

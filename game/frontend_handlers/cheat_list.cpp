@@ -6,6 +6,7 @@
 #include "game/frontend_handlers/cheat_list.h"
 
 #include "game/frontend_handlers/handler_text_calls.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/ui/text_bank_records.h"
@@ -15,14 +16,13 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
 namespace text = handler_text;
 
 constexpr std::int32_t kEntries = 21;
 constexpr std::int32_t kLines = 13;
 constexpr std::int32_t kCursorLine = 6;
 constexpr std::uint32_t kTitleMessage = 54;
-constexpr std::int32_t kTitleFont = 10;
+constexpr std::int32_t kCheatTitleFont = 10;
 constexpr std::int32_t kTitleColour = 12;
 constexpr std::int32_t kTitleCentre = 151;
 constexpr std::int32_t kTitleBand = 18;
@@ -41,7 +41,7 @@ constexpr std::uint32_t kNumberBufferBytes = 256;
 
 void draw_title(std::uint8_t* rdram, GuestCpuContext* ctx) {
     text::depth(rdram, ctx, 0.0f);
-    text::select_font(rdram, ctx, kTitleFont);
+    text::select_font(rdram, ctx, kCheatTitleFont);
     text::colour_index(rdram, ctx, kTitleColour);
     const std::uint32_t title = text_bank_message(rdram, kTitleMessage);
     const std::int32_t x = text::centre_x(rdram, ctx, title, kTitleCentre);

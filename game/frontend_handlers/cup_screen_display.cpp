@@ -11,6 +11,7 @@
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/progress_screen.h"
 #include "game/frontend_handlers/handler_text_calls.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -27,13 +28,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
 namespace pe = panel_entry;
 namespace ht = handler_text;
 

@@ -8,6 +8,8 @@
 #include "game/frontend_handlers/game_type_menu.h"
 
 #include "game/frontend/game_type_screen.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -21,16 +23,9 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
 namespace pe = panel_entry;
 
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kEntryFont = 10;
-constexpr std::int32_t kPlainColour = 1;
 constexpr std::int32_t kTitleGapColour = 10;
 constexpr std::uint32_t kTitleMessage = 40;
 constexpr std::uint32_t kTypeNamesGroup = 22;

@@ -7,6 +7,7 @@
 #include "game/frontend_handlers/main_menu_labels.h"
 
 #include "game/frontend_handlers/handler_text_calls.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/ui/text_bank_records.h"
@@ -17,10 +18,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
 namespace text = handler_text;
 
 constexpr std::uint32_t kEntries = 10;

@@ -7,11 +7,12 @@
 #include "game/frontend_handlers/notice_handlers.h"
 
 #include "game/frontend/startup_screen.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_colours.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -19,11 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u8;
 
 constexpr std::int32_t kCentreX = 160;
 

@@ -5,6 +5,7 @@
 // from address 0.
 #include "game/frontend_handlers/notice_text.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -16,10 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
 
 constexpr std::uint32_t kNoticeMessage = 234;
 constexpr std::uint32_t kExpansionMessage = 230;

@@ -11,12 +11,15 @@
 #include <initializer_list>
 
 #include "game/core_services/guest_lists.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/ui/save_handle_records.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_colours.h"
@@ -28,18 +31,10 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kTitleColour = 12;
 constexpr std::int32_t kChosenFont = 10;
 constexpr std::int32_t kTextFont = 11;
 constexpr std::int32_t kListFont = 14;
-constexpr std::int32_t kPlainColour = 1;
 constexpr std::int32_t kCentreX = 160;
 
 // Main strings of the text bank.
@@ -75,7 +70,6 @@ constexpr std::uint32_t kRumblePak = 169;
 constexpr std::uint32_t kHeaderGroup = 47;
 constexpr std::uint32_t kAnswerGroup = 24;
 
-constexpr std::uint32_t kPorts = 4;
 constexpr std::uint32_t kBuffer = 256;
 // A note's name and extension fields of its save handle, with room for a two-byte terminator.
 constexpr std::uint32_t kNameField = 35;

@@ -6,11 +6,13 @@
 // list's cursor and scroll arrows only while the 3D tiles are off. Each callback leaves the text
 // state as it found it.
 #include "game/frontend_handlers/race_settings_labels.h"
-#include "game/system/float_to_unsigned.h"
+#include "game/system/c_library/float_to_unsigned.h"
 
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/race_settings_records.h"
 #include "game/frontend_handlers/handler_text_calls.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -26,22 +28,10 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u8;
 namespace pe = panel_entry;
 namespace ht = handler_text;
 
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kListFont = 11;
-constexpr std::int32_t kPlainColour = 1;
 constexpr std::int32_t kPulseColour = 22;
 constexpr std::uint32_t kTitleMessage = 45;
 constexpr std::uint32_t kLockedTrackMessage = 232;

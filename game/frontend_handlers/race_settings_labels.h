@@ -3,7 +3,7 @@
 // markers over the value tiles, and the cursor and scroll sprites of the list.
 #include <cstdint>
 
-#include "game/system/float_to_unsigned.h"
+#include "game/system/c_library/float_to_unsigned.h"
 
 #include "runtime/base/guest_function_row.h"
 

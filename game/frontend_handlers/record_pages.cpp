@@ -4,10 +4,11 @@
 // compiler converts floats to unsigned numbers; distances in tenths may be shown in the second
 // unit. Rows that only a chosen note keeps are left out for everything stored.
 #include "game/frontend_handlers/record_pages.h"
-#include "game/system/float_to_unsigned.h"
+#include "game/system/c_library/float_to_unsigned.h"
 
 #include "game/frontend_handlers/record_screen_data.h"
 #include "game/frontend_handlers/save_panel_text.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -18,11 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u16;
 using save_panels::group_string;
 
 constexpr std::int32_t kLabelFont = 11;

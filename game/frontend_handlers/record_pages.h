@@ -4,7 +4,7 @@
 // in memory; the time format they share; the two summary pages of a chosen note.
 #include <cstdint>
 
-#include "game/system/float_to_unsigned.h"
+#include "game/system/c_library/float_to_unsigned.h"
 
 #include "runtime/base/guest_function_row.h"
 

@@ -6,6 +6,7 @@
 
 #include "game/frontend_handlers/record_screen_data.h"
 #include "game/frontend_handlers/save_panel_text.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -14,7 +15,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
 using save_panels::group_string;
 using save_panels::message;
 

@@ -10,6 +10,7 @@
 #include "game/frontend/save_select_tables.h"
 #include "game/frontend_handlers/record_screen_data.h"
 #include "game/frontend_handlers/save_panel_text.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -20,10 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
 using save_panels::group_string;
 using save_panels::message;
 namespace pe = panel_entry;

@@ -6,6 +6,7 @@
 #include "game/frontend_handlers/record_pages.h"
 #include "game/frontend_handlers/record_screen_data.h"
 #include "game/frontend_handlers/save_panel_text.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -15,11 +16,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u8;
 using save_panels::group_string;
 using save_panels::message;
 

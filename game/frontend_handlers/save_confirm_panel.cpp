@@ -7,6 +7,7 @@
 #include "game/frontend/save_select_tables.h"
 #include "game/frontend_handlers/save_panel_text.h"
 #include "game/frontend_handlers/save_panels.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/record_names.h"
@@ -18,9 +19,6 @@ namespace {
 
 using namespace save_select;
 using namespace save_panels;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kTitleMessage = 140;
@@ -211,7 +209,7 @@ private:
 
 void overlay_a_func_803A9088(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = static_cast<std::int32_t>(ctx->r[runtime::kS2]);
-    if (p >= 0 && p < kPlayers) ConfirmPanel(rdram, ctx, p).draw();
+    if (p >= 0 && p < kMaxPlayers) ConfirmPanel(rdram, ctx, p).draw();
 }
 
 }  // namespace game

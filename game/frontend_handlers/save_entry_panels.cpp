@@ -6,6 +6,7 @@
 #include "game/frontend/save_select_tables.h"
 #include "game/frontend_handlers/save_panel_text.h"
 #include "game/frontend_handlers/save_panels.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/record_names.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 using namespace save_select;
 using namespace save_panels;
-using runtime::GuestCpuContext;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kChosenMessage = 151;
@@ -65,7 +65,7 @@ void draw_chosen(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p) {
     const std::int32_t y2 = y1 + text.line_height();
     std::int32_t waiting = 0;
     std::int32_t last = -1;
-    for (std::int32_t i = 0; i < count && i < kPlayers; ++i) {
+    for (std::int32_t i = 0; i < count && i < kMaxPlayers; ++i) {
         if (i == p || state(rdram, i) == kConfirmed) continue;
         ++waiting;
         last = i;
@@ -140,12 +140,12 @@ void draw_keyboard(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p) {
 
 void fe_profile_panel_draw_chosen(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = static_cast<std::int32_t>(ctx->r[runtime::kS3]);
-    if (p >= 0 && p < kPlayers) draw_chosen(rdram, ctx, p);
+    if (p >= 0 && p < kMaxPlayers) draw_chosen(rdram, ctx, p);
 }
 
 void fe_profile_panel_draw_name_entry(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = runtime::mem_s32(rdram, runtime::guest_address(ctx->r[runtime::kSp]));
-    if (p >= 0 && p < kPlayers) draw_keyboard(rdram, ctx, p);
+    if (p >= 0 && p < kMaxPlayers) draw_keyboard(rdram, ctx, p);
 }
 
 }  // namespace game

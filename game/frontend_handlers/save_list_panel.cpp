@@ -7,6 +7,7 @@
 #include "game/frontend/save_select_tables.h"
 #include "game/frontend_handlers/save_panel_text.h"
 #include "game/frontend_handlers/save_panels.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 
@@ -16,9 +17,6 @@ namespace {
 
 using namespace save_select;
 using namespace save_panels;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kTitleMessage = 29;
@@ -180,7 +178,7 @@ private:
 
 void overlay_a_func_803A7B58(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t p = static_cast<std::int32_t>(ctx->r[runtime::kS2]);
-    if (p < 0 || p >= kPlayers) return;
+    if (p < 0 || p >= kMaxPlayers) return;
     ListPanel(rdram, ctx, p).draw();
 }
 

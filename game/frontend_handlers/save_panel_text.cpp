@@ -10,6 +10,7 @@
 #include "game/core_services/view_records.h"
 #include "game/frontend/save_select_previews.h"
 #include "game/frontend/save_select_tables.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_bank_records.h"
 #include "runtime/base/float_conversion.h"
@@ -18,7 +19,6 @@ namespace game::save_panels {
 
 namespace {
 
-using runtime::GuestCall;
 using namespace save_select;
 
 constexpr std::uint32_t kFrameBytes = 16 + 8 + 12 + PanelText::kBufferBytes;
@@ -193,7 +193,7 @@ std::uint32_t panel_layout(const std::uint8_t* rdram, std::int32_t p) {
     constexpr std::uint32_t kLayoutBytes = 24;
     const std::int32_t count = player_count(rdram) < 1 ? 1 : player_count(rdram);
     return g_fe_profile_layout.address +
-           kLayoutBytes * (kPlayers * static_cast<std::uint32_t>(count - 1) + static_cast<std::uint32_t>(p));
+           kLayoutBytes * (kMaxPlayers * static_cast<std::uint32_t>(count - 1) + static_cast<std::uint32_t>(p));
 }
 
 void draw_note_name(PanelText& text, std::int32_t x, std::int32_t y, std::int32_t count, std::uint32_t name) {

@@ -9,6 +9,7 @@
 
 #include "game/frontend/save_select_tables.h"
 #include "game/frontend_handlers/save_panel_text.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 using namespace save_select;
 using namespace save_panels;
-using runtime::GuestCpuContext;
 
 constexpr std::uint32_t kPlayerTitleMessage = 29;
 
@@ -118,7 +118,7 @@ void overlay_a_func_803A9EEC(std::uint8_t* rdram, GuestCpuContext* ctx) {
     {
         KeptRegisters kept(ctx);
         PanelText(rdram, ctx).depth(0.0f);
-        for (std::int32_t p = 0; p < player_count(rdram) && p < kPlayers; ++p) draw_player(rdram, ctx, p);
+        for (std::int32_t p = 0; p < player_count(rdram) && p < kMaxPlayers; ++p) draw_player(rdram, ctx, p);
         PanelText(rdram, ctx).depth(-1.0f);
     }
     runtime::return_u32(ctx, 1);

@@ -5,12 +5,13 @@
 // value text; their markers stand there instead.
 #include "game/frontend_handlers/vehicle_setup_labels.h"
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/vehicle_setup_items.h"
 #include "game/frontend_handlers/handler_text_calls.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -24,13 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
 namespace pe = panel_entry;
 namespace text = handler_text;
 

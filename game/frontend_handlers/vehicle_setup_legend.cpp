@@ -5,10 +5,11 @@
 // nothing.
 #include "game/frontend_handlers/vehicle_setup_legend.h"
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/sprite_desc_records.h"
 #include "game/frontend_handlers/handler_text_calls.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -21,14 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace sd = sprite_desc;
 
 constexpr std::uint32_t kFirstRun = 1u << 31;  // set after the first run

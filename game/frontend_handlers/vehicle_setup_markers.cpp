@@ -8,6 +8,7 @@
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/vehicle_setup_items.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -20,15 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace sd = sprite_desc;
 namespace pe = panel_entry;
 

@@ -9,6 +9,7 @@
 #include "game/gametype_overlay/hud_display.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/view_icons.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -22,16 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace ic = overlay_icon;
 namespace ei = event_icon;
 

@@ -8,6 +8,7 @@
 
 #include "game/gametype_overlay/overlay_state.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -16,9 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 constexpr float kWheelLimit = 8.0f;
 constexpr float kHalfSize = 6.0f;

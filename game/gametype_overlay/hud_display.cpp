@@ -10,6 +10,7 @@
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/score_events.h"
 #include "game/gametype_overlay/screen_places.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
@@ -21,8 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 namespace oi = overlay_icon;
 namespace sd = sprite_desc;
 

@@ -7,6 +7,7 @@
 
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,10 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u8;
 namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 

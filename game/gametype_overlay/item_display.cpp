@@ -12,12 +12,13 @@
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/overlay_random.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system_services/vehicle_part_nodes.h"
+#include "game/system_services/scene/vehicle_part_nodes.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -25,15 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 

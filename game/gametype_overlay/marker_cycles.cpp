@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -22,8 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 namespace ms = marker_state;
 namespace me = marker_entry;
 namespace po = placed_object;

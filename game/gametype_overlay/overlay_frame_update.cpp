@@ -9,6 +9,7 @@
 
 #include "game/gametype_overlay/marker_cycles.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -18,7 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
 namespace ov = overlay_vehicle;
 
 constexpr std::int8_t kFadingDown = 1;

@@ -4,6 +4,7 @@
 // slot count is read before every lookup, as a lookup may load into a new slot.
 #include "game/gametype_overlay/overlay_pools.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
@@ -13,9 +14,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 struct PoolShape {
     std::uint32_t header;

@@ -7,6 +7,7 @@
 #include "game/gametype_overlay/overlay_state.h"
 
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -15,9 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 

@@ -18,6 +18,7 @@
 #include "game/gametype_overlay/pool_walk.h"
 #include "game/gametype_overlay/projectile_record.h"
 #include "game/gametype_overlay/projectile_trails.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -31,14 +32,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 namespace pr = projectile;

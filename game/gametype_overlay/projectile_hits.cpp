@@ -10,6 +10,7 @@
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/projectile_record.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -22,9 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
 namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 namespace pr = projectile;

@@ -6,6 +6,7 @@
 #include "game/gametype_overlay/projectile_parts.h"
 
 #include "game/gametype_overlay/projectile_record.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
@@ -16,9 +17,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
 namespace pr = projectile;
 namespace part = projectile_part;
 

@@ -10,6 +10,7 @@
 #include "game/core_services/guest_lists.h"
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/pool_walk.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,12 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 namespace tr = trail;
 namespace seg = trail_segment;
 

@@ -12,6 +12,7 @@
 #include "game/core_services/player_records.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/screen_places.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -27,8 +28,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 namespace se = score_event;
 
 // The penalty setting's byte among the settings.

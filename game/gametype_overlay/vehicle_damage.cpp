@@ -9,6 +9,7 @@
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/projectile_record.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,8 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 

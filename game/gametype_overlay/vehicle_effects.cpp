@@ -6,6 +6,7 @@
 #include "game/gametype_overlay/vehicle_effects.h"
 
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
@@ -16,10 +17,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::write_f32;
 namespace ov = overlay_vehicle;
 
 constexpr std::uint32_t kEffectTime = 0x390;   // f32 seconds left of the flag-0x1 effect

@@ -8,12 +8,13 @@
 // Item kinds outside 0..8 count as no item, and a flag word with neither known bit shows no flag.
 #include "game/gametype_overlay/view_icons.h"
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/view_records.h"
 #include "game/gametype_overlay/event_display.h"
 #include "game/gametype_overlay/hud_display.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
@@ -24,11 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
 namespace ov = overlay_vehicle;
 namespace ic = overlay_icon;
 

@@ -7,7 +7,9 @@
 // vector routines live on the guest stack.
 #include "game/main_loop/box_collision.h"
 
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -19,8 +21,6 @@ namespace {
 
 namespace cf = collision_field;
 namespace bd = box_dimensions;
-using runtime::mem_f32;
-using runtime::write_f32;
 
 constexpr float kLeastPush = 4000.0f;
 constexpr float kVerticalScale = 100.0f;
@@ -31,20 +31,6 @@ constexpr std::uint8_t kKnockOutComputers = 2;
 constexpr std::int8_t kComputerDriverKind = 2;
 constexpr std::uint8_t kProtected = 2;
 constexpr std::uint32_t kProtection = 0x359;  // VehicleRecord byte
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 read_vec3(const std::uint8_t* rdram, std::uint32_t at) {
-    return {mem_f32(rdram, at), mem_f32(rdram, at + 4), mem_f32(rdram, at + 8)};
-}
-
-void write_vec3(std::uint8_t* rdram, std::uint32_t at, Vec3 v) {
-    write_f32(rdram, at, v.x);
-    write_f32(rdram, at + 4, v.y);
-    write_f32(rdram, at + 8, v.z);
-}
 
 float magnitude(float v) { return v < 0.0f ? -v : v; }
 float smaller(float a, float b) { return b < a ? b : a; }

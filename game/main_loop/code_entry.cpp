@@ -14,11 +14,13 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -26,13 +28,7 @@ namespace game {
 namespace {
 
 namespace sf = selection_field;
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
-constexpr std::uint32_t kPorts = 4;
 constexpr std::uint32_t kValues = 6;
 constexpr std::uint32_t kValueBytes = 2 * kValues;
 constexpr std::uint32_t kStampMask = 0xFFFFFu;

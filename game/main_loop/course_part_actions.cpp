@@ -14,8 +14,10 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/course_part_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -27,16 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kItemHeldForDamage = 5;
 constexpr std::int32_t kDamageFromAhead = 280;
@@ -74,20 +66,6 @@ constexpr std::uint32_t kCollectableBytes = 0x4C;
 constexpr std::uint32_t kCollectableNode = 0x00;
 constexpr std::uint32_t kCollectableViews = 0x48;  // u16
 constexpr std::uint32_t kCollectableBit = 0x4A;    // u16
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 read_vec3(const std::uint8_t* rdram, std::uint32_t at) {
-    return {mem_f32(rdram, at), mem_f32(rdram, at + 4), mem_f32(rdram, at + 8)};
-}
-
-void write_vec3(std::uint8_t* rdram, std::uint32_t at, Vec3 v) {
-    write_f32(rdram, at, v.x);
-    write_f32(rdram, at + 4, v.y);
-    write_f32(rdram, at + 8, v.z);
-}
 
 Vec3 scaled(Vec3 v, float k) { return {v.x * k, v.y * k, v.z * k}; }
 

@@ -14,6 +14,8 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/course_part_records.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -24,18 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kTurnBytes = 12;
 constexpr std::int16_t kPaletteFrames = 10;
 constexpr std::uint32_t kFrameDigitOffset = 4;
@@ -43,7 +33,6 @@ constexpr std::uint32_t kAltBitOffset = 8;
 constexpr float kCollectableSpinY = 3.0f;
 constexpr std::uint32_t kSecondModelFlags = 0x40000;
 constexpr std::int32_t kAllSlots = -1;
-constexpr std::uint32_t kMaxPlayers = 4;
 
 // The collectable's data block.
 namespace token {

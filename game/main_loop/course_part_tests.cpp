@@ -9,9 +9,11 @@
 // Vectors handed to the game's vector routines live on the guest stack.
 #include "game/main_loop/course_part_tests.h"
 
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/course_part_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,12 +23,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_f32;
 
 constexpr float kVehicleReach = 3.5f;
 constexpr float kCylinderFloor = -2.0f;
@@ -46,20 +42,6 @@ constexpr std::uint32_t kFirstVehicleBit = 24;
 constexpr std::uint32_t kZoneEntered = 0x200;
 constexpr std::uint32_t kZoneReenters = 0x4000;
 constexpr std::uint32_t kBoxRowSize = 64;
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 read_vec3(const std::uint8_t* rdram, std::uint32_t at) {
-    return {mem_f32(rdram, at), mem_f32(rdram, at + 4), mem_f32(rdram, at + 8)};
-}
-
-void write_vec3(std::uint8_t* rdram, std::uint32_t at, Vec3 v) {
-    write_f32(rdram, at, v.x);
-    write_f32(rdram, at + 4, v.y);
-    write_f32(rdram, at + 8, v.z);
-}
 
 // The vehicle index the race code keeps on its stack; -1 for one outside the six records.
 std::int32_t tested_vehicle(const std::uint8_t* rdram, std::uint32_t index_address) {

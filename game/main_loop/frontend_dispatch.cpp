@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -17,7 +18,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
 namespace bit = mode_bit;
 
 constexpr std::array<DispatchedScreen, 17> kDispatchedScreens{{

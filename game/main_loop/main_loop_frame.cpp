@@ -7,20 +7,18 @@
 #include "game/main_loop/main_loop_frame.h"
 
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
-#include "game/system/graphics_task_wait.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system/scheduler/graphics_task_wait.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u32;
 
 std::uint32_t game_mode(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_mode.address); }
 std::uint32_t requested_mode(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_mode_request.address); }
@@ -123,14 +121,8 @@ constexpr runtime::GuestFunctionRow kMainLoopFrameRows[] = {
     {routine::func_800FD464, func_800FD464, 0},
 };
 
-constexpr GuestGlobal kMainLoopFrameGlobals[] = {
-    g_frame_counter,         g_main_loop_started, g_idle_overlay_descs,
-    g_idle_overlay_template, g_last_input_tick,   g_frame_dl_start,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows main_loop_frame_rows() { return kMainLoopFrameRows; }
-GuestGlobals main_loop_frame_globals() { return kMainLoopFrameGlobals; }
 
 }  // namespace game

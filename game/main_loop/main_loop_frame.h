@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/render/display_list.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -21,6 +20,5 @@ float idle_seconds(const std::uint8_t* rdram);
 void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows main_loop_frame_rows();
-GuestGlobals main_loop_frame_globals();
 
 }  // namespace game

@@ -8,6 +8,8 @@
 
 #include "game/main_loop/screen_text.h"
 #include "game/main_loop/sound_page.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_draw.h"
@@ -17,13 +19,7 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s32;
-
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kRowFont = 11;
-constexpr std::int32_t kPlainColour = 1;
 constexpr std::uint32_t kTitleMessage = 50;
 constexpr std::uint32_t kValueGroup = 16;
 constexpr std::uint32_t kDrumTitleRow = 31;

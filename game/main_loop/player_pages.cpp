@@ -15,10 +15,12 @@
 #include "game/core_services/sprite_desc_records.h"
 #include "game/flow/game_mode.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/input_tables.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/float_conversion.h"
@@ -28,23 +30,15 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-
 constexpr std::uint32_t kViews = 4;
 constexpr std::uint8_t kNoController = 5;
 constexpr std::int32_t kPageFont = 11;
-constexpr std::uint32_t kPlainColour = 1;
 constexpr std::uint32_t kGreyColour = 3;
 constexpr std::uint32_t kLabelGroup = 19;
 constexpr std::uint32_t kNoRumbleGroup = 16;
 constexpr std::uint32_t kRumbleGroup = 17;
 constexpr std::uint32_t kNameTitleMessage = 37;
 constexpr std::uint32_t kHintMessage = 38;
-constexpr std::uint32_t kPlayerMessage = 233;
 constexpr std::int32_t kHiddenRow = 8;
 constexpr std::int32_t kRumbleRow = 10;
 constexpr std::int32_t kCentredRow = 11;

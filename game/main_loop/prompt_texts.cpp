@@ -5,6 +5,7 @@
 #include "game/main_loop/prompt_texts.h"
 
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_bank_records.h"
@@ -19,9 +20,7 @@ constexpr std::int8_t kTwoBlocks = 1;
 constexpr std::int32_t kCentreX = 160;
 constexpr std::int32_t kBoxWidth = 320;
 constexpr std::int32_t kBoxHeight = 110;
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kPromptFont = 11;
-constexpr std::uint32_t kPlainColour = 1;
 constexpr std::uint32_t kTwoBlockPrompt = 33;
 constexpr std::uint32_t kOneBlockPrompt = 32;
 

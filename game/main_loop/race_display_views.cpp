@@ -7,13 +7,12 @@
 
 #include "game/core_services/sprite_desc_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_division.h"
 
 namespace game {
-
-using runtime::GuestCall;
 
 std::int32_t race_view_count(const std::uint8_t* rdram) { return runtime::mem_s16(rdram, g_view_count.address); }
 

@@ -11,25 +11,21 @@
 #include "game/core_services/sprite_desc_records.h"
 #include "game/main_loop/race_display_views.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "runtime/base/guest_division.h"
 
 namespace game {
 
 namespace {
 
-using runtime::mem_s32;
-using runtime::mem_u8;
-
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kItemFont = 10;
 constexpr std::int32_t kPageFont = 11;
-constexpr std::int32_t kPlainColour = 1;
 constexpr std::uint32_t kMenuGroup = 56;
 constexpr std::uint32_t kConfirmGroup = 24;
-constexpr std::uint32_t kPlayerMessage = 233;
 constexpr std::uint32_t kQuitMessage = 216;
 constexpr std::uint32_t kNoRumbleWarning = 226;
 constexpr std::uint32_t kRumbleMessage = 171;

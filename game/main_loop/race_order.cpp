@@ -10,6 +10,8 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -18,13 +20,9 @@ namespace game {
 
 namespace {
 
-using runtime::mem_s16;
-using runtime::mem_s8;
-
 constexpr std::uint32_t kTimedVehicles = 4;
 constexpr std::uint32_t kDigitBytes = 8;
 constexpr std::uint32_t kTimeFormat = 'f';
-constexpr std::int8_t kComputerDriver = 1;
 constexpr std::int8_t kNoVehicle = -1;
 
 void write_times(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

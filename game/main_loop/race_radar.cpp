@@ -8,6 +8,7 @@
 #include "game/core_services/sprite_desc_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/race_display_views.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -16,10 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s16;
 
 constexpr std::uint8_t kSeveralViewsAlpha = 96;
 constexpr std::int32_t kRadarCentreY = 16;

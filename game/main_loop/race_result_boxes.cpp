@@ -12,9 +12,11 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/race_display_views.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_division.h"
@@ -23,16 +25,9 @@ namespace game {
 
 namespace {
 
-using runtime::guest_div;
-using runtime::GuestCall;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-
 constexpr std::int32_t kResultFont = 10;
 constexpr std::uint32_t kBoxAlpha = 192;
 constexpr std::uint32_t kMessageAlpha = 255;
-constexpr std::int32_t kPlainColour = 1;
 constexpr std::uint32_t kMessage = 226;
 constexpr std::uint32_t kDriverKindCpu = 1;
 constexpr std::uint32_t kEventRecordBytes = 120;
@@ -75,7 +70,6 @@ struct TimeFields {
 };
 
 TimeFields time_fields(float t) {
-    using runtime::GuestRoundingMode;
     const auto whole = static_cast<std::uint32_t>(runtime::guest_convert_to_s64(t, GuestRoundingMode::TowardZero));
     const auto ms =
         static_cast<std::uint32_t>(runtime::guest_convert_to_s64(t * 1000.0f, GuestRoundingMode::TowardZero));

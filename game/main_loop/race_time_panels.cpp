@@ -10,6 +10,8 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/race_display_views.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,10 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::guest_div;
-using runtime::mem_f32;
-using runtime::mem_s32;
-
 constexpr std::int32_t kPanelDepth = 100;
 constexpr std::uint8_t kFullPanelAlpha = 192;
 constexpr float kFadeSeconds = 3.0f;
@@ -32,7 +30,6 @@ constexpr std::uint32_t kUnlitColour = 0;
 constexpr std::uint32_t kClockColour = 1;
 constexpr std::int32_t kTimeCharacters = 7;  // digits of MM:SS.mmm
 constexpr std::uint32_t kShadowIndex = 0;
-constexpr std::uint32_t kPlainColour = 1;
 
 std::int32_t time_font(std::int32_t views) { return views == 1 ? 1 : 2; }
 

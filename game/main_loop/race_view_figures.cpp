@@ -10,6 +10,8 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/race_display_views.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,10 +23,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s32;
 
 constexpr std::uint32_t kUnitSetting = 9;
 constexpr float kTenthsDivisor = 528.0f;
@@ -40,8 +38,6 @@ constexpr std::uint32_t kWarningColour = 14;
 std::int32_t truncate(float value) {
     return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
 }
-
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 
 // trunc(D / divisor) mod 10.
 std::int32_t digit_of(float distance, float divisor) { return truncate(distance / divisor) % 10; }

@@ -6,6 +6,8 @@
 #include "game/main_loop/records_screen.h"
 
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_draw.h"
@@ -16,14 +18,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-
-constexpr std::int32_t kPlainColour = 1;
 constexpr std::int32_t kCommandKeyColour = 16;
 constexpr std::int32_t kDimmedColour = 4;
 constexpr std::int32_t kKeptRecordColour = 5;

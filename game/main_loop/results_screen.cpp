@@ -10,6 +10,9 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/screen_text.h"
 #include "game/render/display_list.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_draw.h"
@@ -18,13 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kBlack = cell_rgba(0, 0, 0);
 constexpr std::uint32_t kEventRecordSize = 120;
@@ -35,7 +31,6 @@ constexpr std::uint32_t kLapsKept = 8;
 constexpr std::int32_t kNameWidth = 60;
 
 // Text colour indices and fonts of the tables.
-constexpr std::int32_t kPlainColour = 1;
 constexpr std::int32_t kComputerColour = 4;
 constexpr std::int32_t kTableFont = 11;
 constexpr std::int32_t kTimeFont = 3;
@@ -112,7 +107,6 @@ void write_cells(const ScreenText& text, const Grid& grid, std::int32_t first_fo
 
 std::int32_t player_count(const std::uint8_t* rdram) { return mem_s16(rdram, g_player_count.address); }
 std::int32_t lap_target(const std::uint8_t* rdram) { return mem_s16(rdram, g_race_laps.address); }
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 std::uint32_t laps_done(const std::uint8_t* rdram, std::int32_t vehicle) {
     return mem_u8(rdram, g_vehicle_laps_done.address + static_cast<std::uint32_t>(vehicle));
 }

@@ -5,23 +5,18 @@
 // is likewise one record that the chunk DMA thread carries out.
 #include "game/main_loop/scheduler_task_services.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/memory_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system/scheduler.h"
+#include "game/system/c_library/memory_routines.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::write_u16;
-using runtime::write_u32;
 
 constexpr std::uint32_t kOsTaskBytes = 64;
 constexpr std::uint32_t kRspOnly = 2;
@@ -90,12 +85,8 @@ constexpr runtime::GuestFunctionRow kSchedulerTaskServiceRows[] = {
     {routine::rom_cart_address, rom_cart_address, 0x1C},
 };
 
-// The chunk DMA request and the retrace callback belong to the core services' tables.
-constexpr GuestGlobal kSchedulerTaskServiceGlobals[] = {g_rsp_task, g_rsp_task_done};
-
 }  // namespace
 
 runtime::GuestFunctionRows scheduler_task_service_rows() { return kSchedulerTaskServiceRows; }
-GuestGlobals scheduler_task_service_globals() { return kSchedulerTaskServiceGlobals; }
 
 }  // namespace game

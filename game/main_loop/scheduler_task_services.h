@@ -7,7 +7,6 @@
 
 #include "game/core_services/chunk_dma.h"
 #include "game/core_services/service_threads.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
@@ -28,6 +27,5 @@ void retrace_callback_install(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 void retrace_callback_remove(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows scheduler_task_service_rows();
-GuestGlobals scheduler_task_service_globals();
 
 }  // namespace game

@@ -14,9 +14,11 @@
 #include "game/main_loop/screen_text.h"
 #include "game/main_loop/sound_page.h"
 #include "game/render/display_list.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/guest_division.h"
 
@@ -24,16 +26,9 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u8;
-
 constexpr std::uint32_t kRaceForm = 0x7C03FFFEu;  // no front-end bit of these: the race form
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kListFont = 11;
 constexpr std::int32_t kBoxFont = 10;
-constexpr std::uint32_t kPlainColour = 1;
 constexpr std::uint32_t kTitleMessage = 53;
 constexpr std::uint32_t kInfoMessage = 217;
 constexpr std::uint32_t kQuestionMessage = 218;

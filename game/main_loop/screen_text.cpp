@@ -11,9 +11,11 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/view_records.h"
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/save_entry_records.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
@@ -21,10 +23,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u16;
-using runtime::mem_u32;
 
 bool readable(std::uint32_t address, std::uint32_t bytes) { return runtime::guest_ram_bytes_from(address) >= bytes; }
 
@@ -169,7 +167,6 @@ std::uint32_t ScreenLine::character(std::uint8_t character) {
 
 std::uint32_t flat_page_title(std::uint8_t* rdram, ScreenLine& line, std::uint32_t numbered,
                               std::uint32_t numbered_format, std::uint32_t title_message) {
-    constexpr std::uint32_t kPlayerMessage = 233;
     if ((mem_u32(rdram, g_game_mode.address) & mode_mask::kRaceModes) == 0 || runtime::mem_u8(rdram, numbered) == 0) {
         return screen_message(rdram, title_message);
     }
@@ -179,8 +176,6 @@ std::uint32_t flat_page_title(std::uint8_t* rdram, ScreenLine& line, std::uint32
 
 std::int32_t flat_page_head(std::uint8_t* rdram, const ScreenText& text, ScreenLine& line, std::uint32_t numbered,
                             std::uint32_t numbered_format, std::uint32_t title_message) {
-    constexpr std::int32_t kTitleFont = 13;
-    constexpr std::int32_t kPlainColour = 1;
     constexpr std::int32_t kCentreX = 160;
     constexpr std::int32_t kTop = 10;
     text.depth(kTextOverBoxes);

@@ -9,6 +9,8 @@
 #include "game/core_services/queue_lock.h"
 #include "game/flow/controller_input.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,12 +20,7 @@ namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 constexpr std::uint32_t kPauseBit = 0x1;
-constexpr std::uint32_t kPortCount = 4;
 
 }  // namespace
 
@@ -63,7 +60,7 @@ void return_second_arg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 void player_slot_configure(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t n = runtime::arg_u32(rdram, ctx, 0);
     const bool force = runtime::arg_u32(rdram, ctx, 1) != 0;
-    if (n >= kPortCount) return;  // no record and no port past the fourth
+    if (n >= kPorts) return;  // no record and no port past the fourth
     const std::uint32_t record = player_record(n);
     if (!force) {
         const bool without_controller = runtime::mem_u8(rdram, record + player_field::kPort) == kNoControllerPort;

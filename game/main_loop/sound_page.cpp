@@ -9,9 +9,12 @@
 
 #include "game/flow/game_mode.h"
 #include "game/main_loop/screen_text.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -20,18 +23,10 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-
 constexpr std::uint32_t kRaceForm = 0x7C03FFFEu;  // no front-end bit of these: the race form
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kListFont = 10;
 constexpr std::int32_t kDrumFont = 11;
-constexpr std::uint32_t kPlainColour = 1;
 constexpr std::uint32_t kTitleMessage = 52;
-constexpr std::uint32_t kPlayerMessage = 233;
 constexpr std::uint32_t kAllBanksMessage = 34;
 constexpr std::uint32_t kLabelGroup = 39;
 constexpr std::uint32_t kNoneGroup = 16;
@@ -40,7 +35,6 @@ constexpr std::int32_t kAllBanks = 12;
 constexpr std::int32_t kNoBank = 13;
 constexpr std::int32_t kNamedBanks = 12;
 constexpr std::uint32_t kBoxAlpha = 176;
-constexpr std::uint32_t kPlayers = 4;
 constexpr std::uint32_t kTitleRecord = 11;
 constexpr std::uint32_t kValueRecords = 4;
 constexpr std::uint32_t kBufferBytes = 256;
@@ -113,7 +107,7 @@ std::int32_t width_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, st
 std::uint32_t drum_row(std::uint32_t k) { return g_sound_page_drum_rows.address + kDrumRowBytes * k; }
 
 bool controller_answers(const std::uint8_t* rdram, std::uint32_t player) {
-    if (player >= kPlayers) return false;
+    if (player >= kMaxPlayers) return false;
     return runtime::mem_u8(rdram, controller_state_address(player) + controller_state::kConnected) != 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_sequences.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -18,9 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_u32;
 
 constexpr std::uint32_t kConfirmSound = 46;
 constexpr std::uint32_t kCancelSound = 38;

@@ -6,6 +6,7 @@
 #include "game/main_loop/sprite_routines.h"
 
 #include "game/core_services/sprite_desc_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -16,8 +17,6 @@ namespace game {
 namespace {
 
 namespace sd = sprite_desc;
-using runtime::mem_s16;
-using runtime::write_u16;
 
 constexpr std::uint32_t kImageWidth = 0x10;  // s16 of the image record
 constexpr std::uint32_t kImageIdIsName = 1;

@@ -10,6 +10,7 @@
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,12 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int16_t kTracksExpanded = 6;
 constexpr std::int16_t kTracksPlain = 5;

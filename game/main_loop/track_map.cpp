@@ -14,9 +14,10 @@
 #include "game/main_loop/race_display_views.h"
 #include "game/main_loop/screen_text.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/scheduler.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_division.h"
@@ -24,10 +25,6 @@
 namespace game {
 
 namespace {
-
-using runtime::guest_div;
-using runtime::GuestCall;
-using runtime::mem_s16;
 
 constexpr std::uint32_t kDrawMap = 0x10;
 constexpr std::uint32_t kImagePixels = 0x18;  // the image record's pixel data word

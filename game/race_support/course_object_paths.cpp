@@ -22,25 +22,17 @@
 #include "game/core_services/guest_span.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 namespace course_object {
 constexpr std::uint32_t kFlags = 0x04;        // u8

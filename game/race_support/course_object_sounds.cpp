@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -16,10 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
 
 namespace course_object {
 constexpr std::uint32_t kKind = 0x10;      // s16

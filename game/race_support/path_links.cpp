@@ -9,16 +9,13 @@
 #include <array>
 
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u8;
 
 // The visited list holds 16 depths: the lap clock digits begin 64 bytes after its start, and a
 // search over at most 15 nodes and the main path never goes deeper.
@@ -37,10 +34,6 @@ std::uint8_t node_kind(const std::uint8_t* rdram, std::int32_t node) {
 
 bool is_plain(const std::uint8_t* rdram, std::int32_t node) {
     return node >= 0 && node < path_node_count(rdram) && node_kind(rdram, node) == 0;
-}
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    runtime::write_u16(rdram, address, static_cast<std::uint16_t>(value));
 }
 
 }  // namespace

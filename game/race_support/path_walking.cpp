@@ -7,7 +7,7 @@
 
 #include "game/race_support/route_data.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

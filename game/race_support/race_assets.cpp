@@ -21,6 +21,8 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/string_search.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -31,16 +33,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ra = race_assets;
 
 constexpr std::uint32_t kWhdr = chunk_tag('W', 'H', 'D', 'R');
@@ -50,8 +42,6 @@ constexpr std::uint32_t kDirectoryRecordBytes = 12;
 
 constexpr std::uint32_t kModeDemo = 0x8;
 constexpr std::uint32_t kModeNoRaceAssets = 0x100;
-constexpr std::int32_t kGameTypeStunts = 4;
-constexpr std::int32_t kGameTypeMines = 6;
 constexpr std::int8_t kFirstLaterTrack = 6;
 
 constexpr std::uint32_t kViewObjectNodeViews = 4;
@@ -77,7 +67,6 @@ void set_flags(std::uint8_t* rdram, std::uint32_t field, std::uint32_t count = 1
 
 bool high_memory(const std::uint8_t* rdram) { return mem_u8(rdram, g_high_memory.address) != 0; }
 std::uint32_t game_mode(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_mode.address); }
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 std::int8_t current_track(const std::uint8_t* rdram) { return mem_s8(rdram, g_current_track.address); }
 std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
     return static_cast<std::uint32_t>(mem_u8(rdram, g_resource_slot_count.address)) - 1u;
@@ -151,7 +140,7 @@ void load_shared(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t tr) {
     const bool hm = high_memory(rdram);
     const std::int8_t ct = current_track(rdram);
     const std::int32_t type = game_type(rdram);
-    if (type == kGameTypeMines || (tr >= 6 && tr <= 13)) load(76);
+    if (type == kGameTypeSides || (tr >= 6 && tr <= 13)) load(76);
     if ((game_mode(rdram) & kModeDemo) == 0 || hm) {
         load(68);
         if (tr == 18) {
@@ -178,8 +167,8 @@ void load_shared(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t tr) {
         load(66);
         if (hm || ct >= 6) load(65);
     }
-    if (type == kGameTypeMines) load(63);
-    if (type == kGameTypeStunts) load(67);
+    if (type == kGameTypeSides) load(63);
+    if (type == kGameTypeEvents) load(67);
 }
 
 // The track's world: its name looked up in the directory, its model tree built.
@@ -317,7 +306,7 @@ void race_records_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u8(rdram, g_instance_pool_counts.address + i, 0);
     write_u32(rdram, g_race_reset_word_b.address, 0);
     for (std::uint32_t i = 0; i < g_mine_owner_slots.width; ++i) write_u8(rdram, g_mine_owner_slots.address + i, 0);
-    if (game_type(rdram) == kGameTypeMines) {
+    if (game_type(rdram) == kGameTypeSides) {
         if (mem_u8(rdram, g_race_text_off_latched.address) == 0) {
             write_u32(rdram, g_pending_trigger_storage.address,
                       GuestCall(rdram, ctx).u32(0).u32(kPendingTriggerStorage).call(routine::mem_alloc));

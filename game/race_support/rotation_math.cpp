@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -14,9 +15,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::write_f32;
 
 using Matrix = std::array<float, 9>;
 using Quaternion = std::array<float, 4>;  // x, y, z, w

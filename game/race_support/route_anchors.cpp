@@ -11,18 +11,15 @@
 
 #include "game/race_support/path_walking.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u8;
 
 struct Gate {
     float x, z, direction_x, direction_z, radius;
@@ -74,10 +71,6 @@ std::int16_t closed_path_anchor(const Gate& gate, std::int32_t count, float star
 
 std::int32_t lap_line(const std::uint8_t* rdram) {
     return mem_s16(rdram, g_route_table_data.address + route_table::kLapLine);
-}
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    runtime::write_u16(rdram, address, static_cast<std::uint16_t>(value));
 }
 
 std::int16_t truncate_s16(float value) {

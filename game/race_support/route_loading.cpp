@@ -16,18 +16,13 @@
 #include "game/race_support/path_links.h"
 #include "game/race_support/route_anchors.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
 
 constexpr std::int16_t kStartTimeEstimate = 90;
 constexpr std::int16_t kSectionTimeEstimate = 45;
@@ -48,10 +43,6 @@ GuestSpan route_block_span(const std::uint8_t* rdram, std::uint32_t block) {
 
 void copy_guest_bytes(std::uint8_t* rdram, std::uint32_t to, std::uint32_t from, std::uint32_t bytes) {
     for (std::uint32_t i = 0; i < bytes; ++i) runtime::write_u8(rdram, to + i, mem_u8(rdram, from + i));
-}
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    write_u16(rdram, address, static_cast<std::uint16_t>(value));
 }
 
 // Whether a path point outside RAM has been read since the path was last loaded.

@@ -12,6 +12,7 @@
 #include "game/race_support/ground_alignment.h"
 #include "game/race_support/path_walking.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -20,12 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 
 // Vehicle record fields of the computer driver's route state that the route placement sets.
 namespace vehicle_route {
@@ -45,10 +40,6 @@ bool valid_vehicle(std::int32_t index) { return index >= 0 && index < static_cas
 std::uint32_t vehicle_at(std::int32_t index) { return vehicle_record(static_cast<std::uint32_t>(index)); }
 std::uint32_t race_record_at(std::int32_t index) { return vehicle_race_record(static_cast<std::uint32_t>(index)); }
 bool valid_list(std::int32_t list) { return list >= 0 && list < route_list::kRoutes; }
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    runtime::write_u16(rdram, address, static_cast<std::uint16_t>(value));
-}
 
 void set_placement(std::uint8_t* rdram, std::uint32_t r, PathPosition p) {
     write_f32(rdram, r + race::kReferencePosition, static_cast<float>(p.x));

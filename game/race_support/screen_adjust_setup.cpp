@@ -13,6 +13,7 @@
 
 #include "game/core_services/scene_nodes.h"
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/screen_adjust_page.h"
@@ -23,15 +24,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ae = adjust_entry;
 
 constexpr std::uint32_t kItemFont = 11;

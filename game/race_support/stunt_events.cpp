@@ -12,6 +12,7 @@
 
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/stunt_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -19,13 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 
 constexpr std::int32_t kCountedKinds = 10;
 constexpr std::int32_t kUnscoredKind = 10;
@@ -39,10 +33,6 @@ std::uint32_t aux_address(std::int32_t vehicle) { return stunt_aux_record(vehicl
 
 void add_s32(std::uint8_t* rdram, std::uint32_t address, std::int32_t amount) {
     write_u32(rdram, address, mem_u32(rdram, address) + static_cast<std::uint32_t>(amount));
-}
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    runtime::write_u16(rdram, address, static_cast<std::uint16_t>(value));
 }
 
 void clear_aux(std::uint8_t* rdram, std::int32_t vehicle) {

@@ -12,6 +12,7 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/stunt_events.h"
 #include "game/race_support/stunt_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -20,13 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 
 namespace aux = aux_record;
 namespace sv = stunt_vehicle;

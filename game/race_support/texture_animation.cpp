@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "game/core_services/display_list_prep.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,16 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ta = texture_anim;
 namespace tf = texture_flip;
 

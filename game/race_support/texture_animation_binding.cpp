@@ -8,6 +8,7 @@
 #include "game/race_support/texture_animation_binding.h"
 
 #include "game/race_support/texture_animation.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -17,12 +18,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace ta = texture_anim;
 namespace tf = texture_flip;
 

@@ -14,10 +14,11 @@
 #include <cmath>
 
 #include "game/core_services/vector_math.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_list_decoders.h"
-#include "game/system_services/track_regions.h"
+#include "game/system_services/track/track_list_decoders.h"
+#include "game/system_services/track/track_regions.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -25,11 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u8;
-using runtime::write_f32;
 namespace tp = track_polygon;
 
 constexpr std::uint32_t kCornerCapacity = 15;
@@ -101,7 +97,6 @@ void refine_ground_contact(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, s
 }
 
 std::int16_t ground_floor(float value) {
-    using runtime::GuestRoundingMode;
     const std::int32_t whole = runtime::guest_convert_to_s32(value, GuestRoundingMode::TowardZero);
     if (value < 0.0f && static_cast<float>(whole) != value)
         return static_cast<std::int16_t>(runtime::guest_convert_to_s32(value - 1.0f, GuestRoundingMode::TowardZero));
@@ -291,7 +286,6 @@ void track_ground_polygon_test(std::uint8_t* rdram, runtime::GuestCpuContext* ct
 }
 
 void track_grid_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    using runtime::arg_u32;
     runtime::return_u32(ctx, guest_track_grid_query(rdram, ctx, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
                                                     arg_u32(rdram, ctx, 2)));
 }

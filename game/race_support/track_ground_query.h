@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {

@@ -4,6 +4,7 @@
 #include "game/race_support/track_surface_events.h"
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -12,10 +13,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s16;
-using runtime::mem_u8;
-using runtime::write_u8;
 
 constexpr std::int32_t kPutBackSound = 21;
 constexpr std::int16_t kNoRespawn = -1;

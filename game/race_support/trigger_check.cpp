@@ -17,6 +17,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -24,12 +25,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 namespace tree_node {
 constexpr std::uint32_t kSize = 28;

@@ -17,25 +17,17 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
 #include "game/render/trigonometry.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system/c_library/float_math.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u8;
 
 // Tyre state codes: the base of the longitudinal regime, and the terms added to it.
 constexpr int kStateNoLoad = 3;
@@ -65,9 +57,6 @@ constexpr float kDeepCompressionFactor = -0.25f;
 // The explicit deflection step is used while dt k stays below this.
 constexpr float kStableStep = 0.5f;
 constexpr std::int8_t kSurfaceGripAlternative = 2;
-
-constexpr std::uint32_t kRearLeft = 2;
-constexpr std::uint32_t kRearRight = 3;
 
 float wheel_f32(const std::uint8_t* rdram, std::uint32_t wheel, std::uint32_t field) {
     return mem_f32(rdram, wheel + field);

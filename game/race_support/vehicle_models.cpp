@@ -13,6 +13,7 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -23,13 +24,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kModelEntryCount = 13;
 constexpr std::uint32_t kEntryModel = 0x01;

@@ -18,25 +18,18 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/track_ground_query.h"
 #include "game/race_support/track_surface_events.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/segment_trace.h"
-#include "game/system_services/track_list_decoders.h"
-#include "game/system_services/track_regions.h"
+#include "game/system_services/track/segment_trace.h"
+#include "game/system_services/track/track_list_decoders.h"
+#include "game/system_services/track/track_regions.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace tc = track_contact;
 namespace tp = track_polygon;
 
@@ -405,7 +398,6 @@ void vehicles_track_collision(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 }
 
 void vehicle_polygon_collide(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    using runtime::arg_u32;
     TrackWalkFaults faults;
     collide_polygon(rdram, ctx, track_layout(rdram), arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
                     arg_u32(rdram, ctx, 2), kRetestDepthLimit, faults);

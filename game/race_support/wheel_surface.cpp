@@ -9,21 +9,16 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/track_ground_query.h"
 #include "game/race_support/track_surface_events.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_regions.h"
+#include "game/system_services/track/track_regions.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace tp = track_polygon;
 
 constexpr std::uint32_t kCellCapacity = 35;
@@ -89,7 +84,6 @@ std::uint32_t nearest_surface(std::uint8_t* rdram, const WheelArguments& a, cons
 }  // namespace
 
 void vehicle_wheel_surface_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    using runtime::arg_u32;
     const WheelArguments a{arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2),
                            arg_u32(rdram, ctx, 3), arg_u32(rdram, ctx, 4), arg_u32(rdram, ctx, 5) & 3u};
     const float p[3] = {mem_f32(rdram, a.point), mem_f32(rdram, a.point + 4), mem_f32(rdram, a.point + 8)};

@@ -11,17 +11,13 @@
 #include <cstdio>
 
 #include "game/core_services/display_list_commands.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {
 
 namespace {
-
-using runtime::mem_u32;
-using runtime::write_u32;
-
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 
 constexpr std::array<const char*, static_cast<std::size_t>(RenderBound::count)> kBoundRecords{
     "RENDER_BOUND: the library display list is full (2400 commands); what does not fit is left out of this "
@@ -38,7 +34,9 @@ constexpr std::array<const char*, static_cast<std::size_t>(RenderBound::count)> 
 
 std::array<std::atomic<bool>, static_cast<std::size_t>(RenderBound::count)> g_bound_reported{};
 
-bool in_guest_ram(std::uint32_t address) { return address >= runtime::kGuestMemoryBase && address < kRamEnd; }
+bool in_guest_ram(std::uint32_t address) {
+    return address >= runtime::kGuestMemoryBase && address < runtime::kGuestRamEnd;
+}
 
 // The frame list's area of the frame being built, or {0, 0} when no frame memory is set.
 struct Area {
@@ -47,7 +45,7 @@ struct Area {
 };
 Area frame_list_area(const std::uint8_t* rdram) {
     const std::uint32_t base = mem_u32(rdram, g_frame_mem_base.address);
-    if (!in_guest_ram(base) || kRamEnd - base < kFrameMemoryBytes) return {0, 0};
+    if (!in_guest_ram(base) || runtime::kGuestRamEnd - base < kFrameMemoryBytes) return {0, 0};
     return {base + frame_memory::kDisplayList, base + kFrameMemoryBytes};
 }
 
@@ -74,7 +72,7 @@ ListRoom display_list_room(const std::uint8_t* rdram, std::uint32_t pointer) {
     if (pointer >= frame.begin && pointer < frame.end) {
         return {frame.end, kFrameListClosingCommands * kCommandBytes, RenderBound::frame_list};
     }
-    return {kRamEnd, 0, RenderBound::frame_list};
+    return {runtime::kGuestRamEnd, 0, RenderBound::frame_list};
 }
 
 DisplayListCursor::DisplayListCursor(std::uint8_t* rdram, std::uint32_t pointer_word)
@@ -132,18 +130,5 @@ std::uint32_t close_library_list(std::uint8_t* rdram) {
     write_u32(rdram, g_gfx_dl_ptr.address, 0);
     return library_list_start(mem_u32(rdram, g_gfx_list_index.address));
 }
-
-namespace {
-
-constexpr GuestGlobal kDisplayListGlobals[] = {
-    g_gfx_dl_ptr,
-    g_frame_dl_ptr,
-    g_gfx_list_buffers,
-    g_gfx_list_index,
-};
-
-}  // namespace
-
-GuestGlobals display_list_globals() { return kDisplayListGlobals; }
 
 }  // namespace game

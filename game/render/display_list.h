@@ -17,7 +17,6 @@
 #include "game/core_services/display_list_commands.h"
 #include "game/core_services/display_list_prep.h"
 #include "game/render/frame_memory.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -112,8 +111,6 @@ inline bool append_frame(std::uint8_t* rdram, std::initializer_list<DlCommand> g
 // Ends the open library list with G_ENDDL and closes it (g_gfx_dl_ptr = 0); the list's
 // start, or 0 when no list was open.
 std::uint32_t close_library_list(std::uint8_t* rdram);
-
-GuestGlobals display_list_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_gfx_list_buffers.width == 2 * kLibraryListBytes);

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 
 namespace game {
@@ -69,8 +68,6 @@ inline constexpr std::uint32_t kFrameMemory = 0x58;
 inline constexpr std::uint32_t kReplyType = 0x5C;  // u16
 inline constexpr std::uint32_t kFrameBufferBlock = 0x7C;
 }  // namespace frame_task
-
-GuestGlobals frame_memory_globals();
 
 // The widths in the address home, checked against the layouts here.
 static_assert(g_frame_gfx_tasks.width == 2 * kFrameGfxTaskBytes);

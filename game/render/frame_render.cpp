@@ -15,29 +15,19 @@
 #include "game/render/render_state.h"
 #include "game/render/sprite_drawing.h"
 #include "game/render/view_setup.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
-#include "game/system/os_calls.h"
-#include "game/system/scheduler.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kInterlacedLines = 241;
 constexpr std::uint32_t kSchedulerThread = g_scheduler.address + kSchedThread;
@@ -167,11 +157,6 @@ void framebuffer_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr GuestGlobal kFrameMemoryGlobals[] = {
-    g_frame_mem_base,  g_mtx_pool_ptr, g_frame_vertex_buffers, g_frame_vtx_ptr,      g_loaded_material,
-    g_frame_tlut_mode, g_lookat_slot,  g_frame_gfx_tasks,      frame_gfx_task_index, g_sprite_color_block,
-};
-
 constexpr runtime::GuestFunctionRow kFrameRenderRows[] = {
     {routine::gfx_frame_render, gfx_frame_render, 0},
     {routine::frame_gfx_submit, frame_gfx_submit, 0},
@@ -181,6 +166,5 @@ constexpr runtime::GuestFunctionRow kFrameRenderRows[] = {
 }  // namespace
 
 runtime::GuestFunctionRows frame_render_rows() { return kFrameRenderRows; }
-GuestGlobals frame_memory_globals() { return kFrameMemoryGlobals; }
 
 }  // namespace game

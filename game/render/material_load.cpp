@@ -14,6 +14,7 @@
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
 #include "game/render/texture_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -21,12 +22,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 struct MaterialVariant {
     std::uint32_t load_size;    // block load's texel size

@@ -7,21 +7,16 @@
 
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/view_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::write_u32;
 
 constexpr float kRangeLimit = 2048.0f;
 constexpr float kFarDistance = 1600.0f;

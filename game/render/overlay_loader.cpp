@@ -13,11 +13,12 @@
 #include <cstdio>
 
 #include "game/core_services/heap.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/sections.h"
-#include "game/system/rom_decoder_guards.h"
-#include "game/system/rom_transfer_lock.h"
+#include "game/system/decoders/rom_decoder_guards.h"
+#include "game/system/decoders/rom_transfer_lock.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -25,10 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace block = heap_block;
 
 constexpr std::uint32_t kSmallestBlock = 64;

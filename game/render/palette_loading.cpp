@@ -7,14 +7,12 @@
 
 #include "game/core_services/display_list_commands.h"
 #include "game/render/scene_tree.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
-
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 // The texture-memory word of palette entry 0.
 constexpr std::uint32_t kUpperTextureMemory = 256;
@@ -45,11 +43,8 @@ constexpr runtime::GuestFunctionRow kPaletteLoadingRows[] = {
     {routine::gfx_load_palette, gfx_load_palette, 0},
 };
 
-constexpr GuestGlobal kPaletteLoadingGlobals[] = {g_loaded_palette};
-
 }  // namespace
 
 runtime::GuestFunctionRows palette_loading_rows() { return kPaletteLoadingRows; }
-GuestGlobals palette_loading_globals() { return kPaletteLoadingGlobals; }
 
 }  // namespace game

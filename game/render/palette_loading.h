@@ -6,7 +6,6 @@
 
 #include "game/render/display_list.h"
 #include "game/render/texture_records.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -20,6 +19,5 @@ void load_palette(DisplayListCursor& list, std::uint32_t entry);
 void gfx_load_palette(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows palette_loading_rows();
-GuestGlobals palette_loading_globals();
 
 }  // namespace game

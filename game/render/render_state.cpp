@@ -10,6 +10,7 @@
 
 #include "game/core_services/display_list_commands.h"
 #include "game/render/display_list.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -19,15 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr DlCommand kCombineDecal = gfx::combine(0xFFFFFFu, 0xFFFCF279u);
 constexpr DlCommand kCombineTexelTimesPrimitive = gfx::combine(0x119623u, 0xFF2FFFFFu);
@@ -270,14 +262,8 @@ constexpr runtime::GuestFunctionRow kRenderStateRows[] = {
     {routine::gfx_set_prim_depth, gfx_set_prim_depth, 0},
 };
 
-constexpr GuestGlobal kRenderStateGlobals[] = {
-    g_gfx_render_state, g_gfx_render_mode, g_gfx_color_source, g_gfx_clip_x0,          g_gfx_clip_y0,
-    g_gfx_clip_x1,      g_gfx_clip_y1,     g_gfx_prim_depth,   g_gfx_prim_color_block,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows render_state_rows() { return kRenderStateRows; }
-GuestGlobals render_state_globals() { return kRenderStateGlobals; }
 
 }  // namespace game

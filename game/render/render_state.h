@@ -5,7 +5,7 @@
 // list (g_gfx_dl_ptr).
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
+#include "game/shared_facts/texture_formats.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -26,13 +26,14 @@ inline constexpr std::uint32_t kDoubleHeight = 0x8000;
 
 inline constexpr std::int32_t kNoRenderMode = -1;
 
-// Colour-source kinds (the TextureFormat of the texture to be drawn).
+// Colour-source kinds: the TextureFormat of the texture to be drawn, signed, as the render state
+// keeps it beside kNone.
 namespace colour_kind {
-inline constexpr std::int32_t kRgba = 0;
-inline constexpr std::int32_t kIndexed = 2;
-inline constexpr std::int32_t kIntensityAlpha = 3;
-inline constexpr std::int32_t kIntensity = 4;
-inline constexpr std::int32_t kIndexedWithView = 5;
+inline constexpr std::int32_t kRgba = static_cast<std::int32_t>(texture_format::kRgba);
+inline constexpr std::int32_t kIndexed = static_cast<std::int32_t>(texture_format::kIndexed);
+inline constexpr std::int32_t kIntensityAlpha = static_cast<std::int32_t>(texture_format::kIntensityAlpha);
+inline constexpr std::int32_t kIntensity = static_cast<std::int32_t>(texture_format::kIntensity);
+inline constexpr std::int32_t kIndexedWithView = static_cast<std::int32_t>(texture_format::kIndexedWithView);
 inline constexpr std::int32_t kNone = -1;
 }  // namespace colour_kind
 
@@ -71,6 +72,5 @@ void gfx_fill_rect(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_mask_bits(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows render_state_rows();
-GuestGlobals render_state_globals();
 
 }  // namespace game

@@ -22,27 +22,16 @@
 #include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
 #include "game/render/texture_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr float kFadeStart = 24.0f;
 constexpr float kFadeEnd = 80.0f;
@@ -293,11 +282,8 @@ constexpr runtime::GuestFunctionRow kSceneNodeDrawingRows[] = {
     {routine::scene_node_draw, scene_node_draw, 0},
 };
 
-constexpr GuestGlobal kSceneNodeDrawingGlobals[] = {g_lod_distance};
-
 }  // namespace
 
 runtime::GuestFunctionRows scene_node_drawing_rows() { return kSceneNodeDrawingRows; }
-GuestGlobals scene_node_drawing_globals() { return kSceneNodeDrawingGlobals; }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 
 #include "game/render/display_list.h"
 #include "game/render/trigonometry.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -52,6 +51,5 @@ bool draw_scene_node(DisplayListCursor& list, runtime::GuestCpuContext* ctx, con
 void scene_node_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows scene_node_drawing_rows();
-GuestGlobals scene_node_drawing_globals();
 
 }  // namespace game

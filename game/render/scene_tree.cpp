@@ -22,22 +22,15 @@
 #include "game/render/palette_loading.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/view_matrices.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 constexpr std::uint32_t kWalkBudget = 4 * kSceneNodeCapacity;
 constexpr float kDistanceTestOff = 2000.0f;
@@ -405,14 +398,8 @@ constexpr runtime::GuestFunctionRow kSceneTreeRows[] = {
     {routine::scene_tree_draw, scene_tree_draw, 0},
 };
 
-constexpr GuestGlobal kSceneTreeGlobals[] = {
-    g_scene_pass_a, g_scene_deferred_a, g_scene_pass_b, g_scene_deferred_b, g_inline_list,
-    g_node_pos,     g_bound_vertices,   g_cull_box_a,   g_cull_box_b,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows scene_tree_rows() { return kSceneTreeRows; }
-GuestGlobals scene_tree_globals() { return kSceneTreeGlobals; }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "game/render/display_list.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -60,6 +59,5 @@ void scene_node_visible_in_view(std::uint8_t* rdram, runtime::GuestCpuContext* c
 void scene_subtree_visible_in_view(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows scene_tree_rows();
-GuestGlobals scene_tree_globals();
 
 }  // namespace game

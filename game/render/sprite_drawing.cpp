@@ -13,6 +13,7 @@
 #include "game/render/texture_loading.h"
 #include "game/render/texture_records.h"
 #include "game/render/textured_rectangles.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -22,12 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
 namespace slot = sprite_slot;
 
 constexpr std::uint8_t kCallback = 0x80;

@@ -12,6 +12,7 @@
 #include "game/core_services/display_list_commands.h"
 #include "game/render/display_list.h"
 #include "game/render/render_state.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -19,12 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u64;
-using runtime::write_u32;
-using runtime::write_u64;
 
 enum class Texels { k16, k32, k8, k4 };
 
@@ -294,11 +289,8 @@ constexpr runtime::GuestFunctionRow kTextureLoadingRows[] = {
     {routine::gfx_load_texture, gfx_load_texture, 0},
 };
 
-constexpr GuestGlobal kTextureLoadingGlobals[] = {g_gfx_tlut_mode, g_gfx_tex_cache_image, g_gfx_tex_cache_key};
-
 }  // namespace
 
 runtime::GuestFunctionRows texture_loading_rows() { return kTextureLoadingRows; }
-GuestGlobals texture_loading_globals() { return kTextureLoadingGlobals; }
 
 }  // namespace game

@@ -5,26 +5,11 @@
 // differs from the last one loaded.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
+#include "game/shared_facts/texture_formats.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// TextureFormat and TexelSize codes.
-namespace texture_format {
-inline constexpr std::uint32_t kRgba = 0;
-inline constexpr std::uint32_t kIndexed = 2;
-inline constexpr std::uint32_t kIntensityAlpha = 3;
-inline constexpr std::uint32_t kIntensity = 4;
-inline constexpr std::uint32_t kIndexedWithView = 5;
-}  // namespace texture_format
-namespace texel_size {
-inline constexpr std::uint32_t k4 = 0;
-inline constexpr std::uint32_t k8 = 1;
-inline constexpr std::uint32_t k16 = 2;
-inline constexpr std::uint32_t k32 = 3;
-}  // namespace texel_size
 
 struct TextureLoad {
     std::uint32_t image;
@@ -48,6 +33,5 @@ void guest_gfx_load_texture(std::uint8_t* rdram, const TextureLoad& load);
 void gfx_load_texture(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows texture_loading_rows();
-GuestGlobals texture_loading_globals();
 
 }  // namespace game

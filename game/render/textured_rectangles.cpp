@@ -9,6 +9,7 @@
 #include "game/core_services/display_list_commands.h"
 #include "game/render/display_list.h"
 #include "game/render/render_state.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -16,9 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s32;
-using runtime::mem_u32;
 
 struct RectangleSteps {
     std::uint32_t xl;

@@ -8,9 +8,10 @@
 #include <cmath>
 
 #include "game/render/view_matrices.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -18,13 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace k = trigonometry_constants;
 
 float constant(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t index = 0) {

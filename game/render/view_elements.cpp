@@ -14,6 +14,7 @@
 #include "game/render/node_matrices.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -21,13 +22,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 namespace element_flag {
 constexpr std::uint16_t kCameraSpace = 0x10;

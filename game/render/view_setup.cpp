@@ -18,9 +18,10 @@
 #include "game/render/view_elements.h"
 #include "game/render/view_matrices.h"
 #include "game/render/viewport_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/matrix.h"
+#include "game/system/c_library/matrix.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"
@@ -28,18 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 std::int32_t truncate(float value) {
     return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
@@ -254,9 +243,6 @@ void gfx_view_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr GuestGlobal kViewMatrixGlobals[] = {g_view_camera_mtxf, g_billboard_mtx, g_billboard_y_mtx,
-                                              g_billboard_scaled_mtx};
-
 constexpr runtime::GuestFunctionRow kViewSetupRows[] = {
     {routine::gfx_view_setup, gfx_view_setup, 0},
 };
@@ -264,6 +250,5 @@ constexpr runtime::GuestFunctionRow kViewSetupRows[] = {
 }  // namespace
 
 runtime::GuestFunctionRows view_setup_rows() { return kViewSetupRows; }
-GuestGlobals view_matrix_globals() { return kViewMatrixGlobals; }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 // one call reads the blocks whose sample data the next call has waited for.
 #include "game/sound/audio_frame.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/delay_effect.h"
 #include "game/sound/engine_reset.h"
 #include "game/sound/parameter_conversions.h"
@@ -25,16 +26,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint16_t kNoFramePosition = 0xFFFF;
 constexpr std::uint32_t kFlushAlignment = 16;

@@ -6,6 +6,7 @@
 // entries outside a table are neither read nor written.
 #include "game/sound/channel_state.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/controller_table.h"
 #include "game/sound/engine_instances.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -16,12 +17,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u8;
 using I = SoundEngineInstance;
 
 constexpr std::uint32_t kControllers = 134;

@@ -8,6 +8,7 @@
 // from bad data cannot reach the tables behind it.
 #include "game/sound/controller_table.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/channel_state.h"
 #include "game/sound/engine_handles.h"
 #include "game/sound/engine_instances.h"
@@ -21,10 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
 using I = SoundEngineInstance;
 
 constexpr std::uint32_t kMasterBlock = 8;

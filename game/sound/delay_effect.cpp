@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/audio_frame.h"
 #include "game/sound/sound_lock.h"
 #include "game/sound/sound_records.h"
@@ -21,13 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
 using D = SoundDelayEffect;
 using P = SoundDelayParams;
 

@@ -5,6 +5,7 @@
 // handing out voices meanwhile.
 #include "game/sound/engine_calls.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_handles.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/engine_reset.h"
@@ -22,12 +23,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr std::uint8_t kDefaultSlot = 254;
 constexpr std::uint8_t kSoundFaderGroup = 3;

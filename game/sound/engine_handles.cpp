@@ -3,6 +3,7 @@
 // the lock; stopping only marks the instances, and their scripts end them in later frames.
 #include "game/sound/engine_handles.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/handle_registry.h"
 #include "game/sound/note_start.h"
@@ -16,10 +17,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
 using D = SoundDefinition;
 using I = SoundEngineInstance;
 

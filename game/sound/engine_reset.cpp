@@ -8,6 +8,7 @@
 // routines here read and write nothing for them.
 #include "game/sound/engine_reset.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/player_control.h"
 #include "game/sound/sound_driver.h"
@@ -23,13 +24,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 using I = SoundEngineInstance;
 using F = SoundFaderSlot;
 

@@ -8,6 +8,7 @@
 // start no ramp.
 #include "game/sound/fader_ramps.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_instances.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -18,14 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 using F = SoundFaderSlot;
 
 constexpr std::uint32_t kNoHandleWord = 0xFFFFFFFFu;

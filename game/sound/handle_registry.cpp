@@ -8,6 +8,7 @@
 // An instance gives its node back only while the node still names that instance.
 #include "game/sound/handle_registry.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/channel_state.h"
 #include "game/sound/engine_instances.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -18,10 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 using I = SoundEngineInstance;
 using N = SoundHandleNode;
 

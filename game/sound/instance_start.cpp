@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/channel_state.h"
 #include "game/sound/controller_table.h"
 #include "game/sound/engine_instances.h"
@@ -29,15 +30,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 using F = SoundInstanceFlag;
 using I = SoundEngineInstance;
 

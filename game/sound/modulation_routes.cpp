@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/channel_state.h"
 #include "game/sound/engine_instances.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -15,11 +16,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u8;
-using runtime::write_u8;
 using I = SoundEngineInstance;
 using R = SoundRoute;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/channel_state.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/instance_tick.h"
@@ -24,12 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 using F = SoundInstanceFlag;
 using I = SoundEngineInstance;
 using R = SoundRoute;

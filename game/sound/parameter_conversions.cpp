@@ -4,6 +4,7 @@
 // past the balance curve's third point: they read that point.
 #include "game/sound/parameter_conversions.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/audio_frame.h"
 #include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -14,10 +15,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
 
 constexpr std::uint32_t kVolumeMax = 0x7F0000u;
 constexpr std::uint32_t kBalanceFull = 0x800000u;

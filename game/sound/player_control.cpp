@@ -9,6 +9,7 @@
 // number beyond those names no slot and changes nothing.
 #include "game/sound/player_control.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_reset.h"
 #include "game/sound/sequence_players.h"
 #include "game/sound/sequence_tick.h"
@@ -25,15 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 using P = SoundEnginePlayer;
 using X = SoundPlayerTransition;
 using O = SoundStartOptions;

@@ -12,24 +12,20 @@
 
 #include <cmath>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/controller_table.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_records.h"
 #include "game/sound/sound_vector_math.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
 using E = SoundEmitterRecord;
 using L = SoundListenerRecord;
 using S = SoundEmitterState;

@@ -14,6 +14,7 @@
 // it out of its list.
 #include "game/sound/positional_listeners.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_calls.h"
 #include "game/sound/engine_handles.h"
 #include "game/sound/engine_instances.h"
@@ -29,13 +30,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u32;
 using E = SoundEmitterRecord;
 using L = SoundListenerRecord;
 using S = SoundEmitterState;

@@ -13,6 +13,7 @@
 // finds its table full is dropped.
 #include "game/sound/positional_update.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_handles.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/positional_evaluation.h"
@@ -25,16 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 using C = SoundLimitCandidate;
 using E = SoundEmitterRecord;
 using G = SoundLimitGroup;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/audio_frame.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
@@ -25,15 +26,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kHeaderBytes = SoundHeaderCacheNode::kBufferBytes;
 constexpr std::uint32_t kGrid = SoundSampleCacheNode::kBufferBytes;

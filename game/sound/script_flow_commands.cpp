@@ -6,6 +6,7 @@
 // voice falls silent; the interpreter watches for those.
 #include "game/sound/script_flow_commands.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/handle_registry.h"
 #include "game/sound/modulation_routes.h"
@@ -20,11 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 using F = SoundInstanceFlag;
 using I = SoundEngineInstance;
 

@@ -12,6 +12,7 @@
 // its end, ends that slot or track with one record instead of running on.
 #include "game/sound/sequence_tick.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/player_control.h"
 #include "game/sound/sequence_players.h"
 #include "game/sound/sound_data_guard.h"
@@ -27,16 +28,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 using P = SoundEnginePlayer;
 using T = SoundTrackState;
 using S = SoundSlotState;

@@ -7,6 +7,7 @@
 // the game calls once the driver has installed it.
 #include "game/sound/sound_driver.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/audio_frame.h"
 #include "game/sound/delay_effect.h"
 #include "game/sound/engine_reset.h"
@@ -20,23 +21,13 @@
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kLongRingBuffers = 24;
 constexpr std::uint32_t kShortRingBuffers = 16;

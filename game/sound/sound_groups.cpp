@@ -8,6 +8,7 @@
 // as at its end marker, with one record.
 #include "game/sound/sound_groups.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sample_fetch.h"
 #include "game/sound/sequence_players.h"
 #include "game/sound/sound_data_guard.h"
@@ -23,13 +24,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 using G = SoundGroupRecord;
 
 constexpr std::uint32_t kChainRecordHeader = 8;

@@ -7,6 +7,7 @@
 // exclude each other.
 #include "game/sound/sound_lock.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -14,8 +15,6 @@
 #include "runtime/base/guest_memory.h"
 
 namespace game {
-
-using runtime::GuestCpuContext;
 
 void init_sound_lock(std::uint8_t* rdram, GuestCpuContext* ctx) {
     sound_create_queue(rdram, ctx, g_sound_lock_queue.address, g_sound_lock_buffer.address, 1);

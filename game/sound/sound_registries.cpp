@@ -12,6 +12,7 @@
 // it, when its loader declared that resource's size.
 #include "game/sound/sound_registries.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sample_table_bounds.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
@@ -24,15 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 using Entry = SoundRegistryEntry;
 using ParamEntry = SoundParamRegistryEntry;
 using Bucket = SoundRegistry0Bucket;

@@ -5,10 +5,11 @@
 // yield would only let equal or higher priorities in.
 #include "game/sound/sound_services.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/completion_dependency.h"
 #include "runtime/os/thread_queue.h"
@@ -16,9 +17,6 @@
 #include "runtime/os/thread_scheduler.h"
 
 namespace game {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 std::uint32_t sound_config_call(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t offset, std::uint32_t a0,
                                 std::uint32_t a1, std::uint32_t a2) {

@@ -3,18 +3,12 @@
 // singular matrix gives the infinities or NaNs of IEEE division, as the callers expect.
 #include "game/sound/sound_vector_math.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
-
-namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-
-}  // namespace
 
 SoundVec3 read_vec3(const std::uint8_t* rdram, std::uint32_t address) {
     return {runtime::mem_f32(rdram, address), runtime::mem_f32(rdram, address + 4),

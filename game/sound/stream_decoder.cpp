@@ -15,6 +15,7 @@
 // silence blocks or 7 bits of speech frames, each count minus one) precedes every run.
 #include "game/sound/stream_decoder.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -24,13 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
 using D = SoundStreamDecoder;
 
 constexpr std::int32_t kQlb[4] = {3277, 11469, 21299, 32767};

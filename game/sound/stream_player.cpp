@@ -10,6 +10,7 @@
 // fill state: 0 no source, 1 prefill, 2 prefilled, 3 running, 4 ended.
 #include "game/sound/stream_player.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/sample_fetch.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
@@ -25,15 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 using S = SoundStream;
 
 constexpr std::uint32_t kSlots = 2;

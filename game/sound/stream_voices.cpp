@@ -5,6 +5,7 @@
 // samples behind its end so the microcode can read past the loop point.
 #include "game/sound/stream_voices.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/audio_frame.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/sample_fetch.h"
@@ -20,13 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 using R = SoundStreamVoice;
 using I = SoundEngineInstance;
 

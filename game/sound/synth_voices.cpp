@@ -7,6 +7,7 @@
 // block's, and then moves the envelope and the position on by 192 samples.
 #include "game/sound/synth_voices.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/audio_frame.h"
 #include "game/sound/parameter_conversions.h"
 #include "game/sound/sample_fetch.h"
@@ -22,18 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_f64;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_f64;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 using V = SoundVoice;
 using E = SoundVoiceEntry;
 

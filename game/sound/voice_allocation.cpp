@@ -10,6 +10,7 @@
 // handle word is -1 (already freed) or names no voice is left alone by the list routines.
 #include "game/sound/voice_allocation.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/sound/engine_handles.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/handle_registry.h"
@@ -23,14 +24,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 using I = SoundEngineInstance;
 using F = SoundInstanceFlag;
 

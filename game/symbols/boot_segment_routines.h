@@ -11,7 +11,7 @@ namespace game::routine {
 
 // The console OS entries of this segment are declared once by the runtime, which serves them:
 // guestos::os_address in runtime/entries/os_entry_addresses.h (game code names them through
-// game/system/os_calls.h).
+// game/system/c_library/os_calls.h).
 
 inline constexpr std::uint32_t boot_entry = kBootSegmentAddress;
 inline constexpr std::uint32_t sched_create = 0x80000450u;

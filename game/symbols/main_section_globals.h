@@ -1298,7 +1298,7 @@ inline constexpr const GuestGlobal& g_vehicle_laps_done = g_lap_counts;  // the 
 inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
 
 // Game system services: the four Controller Pak port records. The pak service
-// (game/system_services/pak_ports.h) owns them; they are declared here, below it, because the
+// (game/system_services/pak_saves/pak_ports.h) owns them; they are declared here, below it, because the
 // core services' rumble thread and accessors read them too.
 inline constexpr GuestGlobal g_pak_ports{0x80144030u, 772 * 4, "g_pak_ports"};
 
@@ -2003,6 +2003,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_color_table,
     g_text_bank_init_done,
     g_text_fit_marker,
+    g_texture_flip_lists,
+    g_texture_anim_lists,
     g_adjust_items,
     g_adjust_active,
     g_adjust_snap,
@@ -2306,6 +2308,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_course_object_key_count,
     g_text_font_ptr,
     g_frame_dl_start,
+    g_track_polygons,
     g_model_set_chunk,
     g_text_glyph_table,
     g_sound_sequence_free_list,
@@ -2325,6 +2328,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_button_events,
     g_text_char_spacing,
     g_controller_stick_to_buttons,
+    g_model_placements,
     g_options_page_rows,
     g_text_flags,
     g_repeat_ticks,
@@ -2409,8 +2413,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pace_level,
     g_player_leading,
     g_countdown_number,
+    g_track_sections,
     g_vehicle_event_records,
+    g_track_cell_lists,
     g_sound_group_chain,
+    g_track_vertex_lists,
     g_type6_side_out,
     g_model_variant_option,
     g_track_tagged_polygons,
@@ -2425,6 +2432,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_player_save_handles,
     g_camera_sway,
     g_sound_res7_data,
+    g_track_data_ptr,
+    g_track_header,
     g_players_done,
     g_camera_lag_base,
     g_input_lock_message,
@@ -2568,6 +2577,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_ui_elements,
     g_type4_rear_wheels_down,
     g_hud_speed_enabled,
+    frame_gfx_task_index,
     g_type4_front_wheels_down,
     g_hud_show_odometer,
     g_option_texture_filter,

@@ -256,7 +256,7 @@ inline constexpr GuestGlobal kSecondOverlayGlobals[] = {
     g_overlay_b_kind1_parts,    g_overlay_b_kind0_parts,      g_overlay_b_state,         g_overlay_b_markers,
     g_overlay_b_images_a,       g_overlay_b_images_b,         g_overlay_b_object_defs_a, g_overlay_b_object_defs_b,
     g_overlay_b_pool_104_items, g_overlay_b_pool_104,         g_overlay_b_pool_8_items,  g_overlay_b_pool_8,
-    g_overlay_b_pool_72_items,  g_overlay_b_pool_72,          g_overlay_b_pool_60_items,
+    g_overlay_b_pool_72_items,  g_overlay_b_pool_72,          g_overlay_b_pool_60_items, g_overlay_b_hud_group,
 };
 
 inline GuestGlobals second_overlay_globals() { return kSecondOverlayGlobals; }

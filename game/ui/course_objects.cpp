@@ -4,6 +4,7 @@
 // slot, or -1 for a name no loaded resource holds; a missing name does not stop the lookups.
 #include "game/ui/course_objects.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -11,8 +12,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_u32;
 
 constexpr std::uint32_t kFirstOfB = 60;
 constexpr std::uint32_t kFirstOfC = 67;

@@ -16,6 +16,8 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/texture_formats.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -24,15 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace fh = font_header;
 namespace gr = glyph_record;
 
@@ -41,13 +34,6 @@ constexpr std::int8_t kBitmapsFixed = 0;
 constexpr std::uint32_t kDefaultHeap = 0;
 constexpr std::uint32_t kSpacingDefaultBit = 0x8000;
 constexpr std::int32_t kFixedWidthFont = 0;
-
-// Texel format and size of the pages: the render state's codes for 4-bit intensity and 8-bit
-// intensity-alpha images.
-constexpr std::int32_t kIntensityFormat = 4;
-constexpr std::int32_t kIntensityAlphaFormat = 3;
-constexpr std::int32_t kFourBitTexels = 0;
-constexpr std::int32_t kEightBitTexels = 1;
 
 bool valid_slot(std::int32_t slot) { return slot >= 0 && slot < static_cast<std::int32_t>(kResourceSlotCount); }
 
@@ -175,10 +161,10 @@ FontMetrics activate_font(std::uint8_t* rdram, bool full) {
     if (full || header != mem_u32(rdram, g_text_font_ptr.address)) build_tables(rdram, header);
     if (full) take_font_defaults(rdram, header);
     const bool four_bit = mem_u8(rdram, header + fh::kFormat) == kFourBitGlyphs;
+    // The pages are 4-bit intensity or 8-bit intensity-alpha images.
     write_u32(rdram, g_text_glyph_format.address,
-              static_cast<std::uint32_t>(four_bit ? kIntensityFormat : kIntensityAlphaFormat));
-    write_u32(rdram, g_text_glyph_size.address,
-              static_cast<std::uint32_t>(four_bit ? kFourBitTexels : kEightBitTexels));
+              four_bit ? texture_format::kIntensity : texture_format::kIntensityAlpha);
+    write_u32(rdram, g_text_glyph_size.address, four_bit ? texel_size::k4 : texel_size::k8);
     return metrics_of(rdram, header);
 }
 
@@ -301,15 +287,8 @@ constexpr runtime::GuestFunctionRow kFontRows[] = {
     {routine::text_set_line_spacing, text_set_line_spacing, 0},
 };
 
-constexpr GuestGlobal kFontGlobals[] = {
-    g_font_glyph_heap,  g_text_font_slot,    g_text_glyph_slot,   g_text_font_ptr,
-    g_text_glyph_table, g_text_glyph_pages,  g_text_char_map,     g_text_glyph_format,
-    g_text_glyph_size,  g_text_line_spacing, g_text_char_spacing, g_text_font_number,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows font_rows() { return kFontRows; }
-GuestGlobals font_globals() { return kFontGlobals; }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 // the page table that measuring and drawing read.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -113,6 +112,5 @@ void text_set_line_spacing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void text_set_char_spacing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows font_rows();
-GuestGlobals font_globals();
 
 }  // namespace game

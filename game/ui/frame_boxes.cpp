@@ -14,6 +14,7 @@
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/sprite_desc_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/save_entry_records.h"
 #include "game/ui/sprite_descriptors.h"
@@ -25,15 +26,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace sd = sprite_desc;
 
 constexpr std::uint8_t kInteriorBlue = 16;

@@ -7,6 +7,8 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -14,11 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::write_f32;
-using runtime::write_u32;
-
-constexpr std::uint32_t kPorts = 4;
 
 void clear_controller_tables(std::uint8_t* rdram) {
     for (const GuestGlobal& word : {g_menu_buttons_held, g_menu_buttons_repeat, g_menu_buttons_pressed}) {

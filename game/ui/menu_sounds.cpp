@@ -4,6 +4,7 @@
 // must respect it use sound_play_if_enabled.
 #include "game/ui/menu_sounds.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -11,10 +12,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 void play(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t sound) {
     runtime::return_u32(ctx, GuestCall(rdram, ctx).s32(sound).u32(0).u32(1).u32(0).call(routine::sound_play));

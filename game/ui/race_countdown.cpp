@@ -11,6 +11,7 @@
 
 #include "game/core_services/asset_instances.h"
 #include "game/core_services/view_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -21,13 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace ue = ui_element;
 
 constexpr std::uint32_t kCorners = 4;

@@ -18,6 +18,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -30,16 +31,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
 
 constexpr std::uint32_t kRaceDisplayModes = 0x200000u | 0x400000u;
 constexpr std::int32_t kTypeWithCounters = 4;

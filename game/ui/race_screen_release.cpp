@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/save_entry_records.h"
@@ -16,9 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u32;
 
 constexpr std::int32_t kRacing = 0;
 constexpr std::int32_t kLastStateWithGroups = 8;

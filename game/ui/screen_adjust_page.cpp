@@ -8,6 +8,7 @@
 #include "game/ui/screen_adjust_page.h"
 
 #include "game/core_services/scene_nodes.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,12 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::write_f32;
-using runtime::write_u32;
 namespace ae = adjust_entry;
 
 constexpr float kFirstCardY = 100.0f;

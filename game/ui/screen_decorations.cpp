@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "game/core_services/asset_instances.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/sprite_descriptors.h"
 #include "runtime/base/float_conversion.h"
@@ -19,13 +20,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 namespace ue = ui_element;
 namespace sq = scroll_quad;
 

@@ -7,6 +7,7 @@
 // whose save data is not loaded, reads as 0 and takes no writes.
 #include "game/ui/settings_sync.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -16,10 +17,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
 
 constexpr std::uint32_t kPictureOffsetX = 19;
 constexpr std::uint32_t kPictureOffsetY = 20;

@@ -18,6 +18,7 @@
 #include "game/core_services/sprite_desc_records.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/render/texture_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -26,15 +27,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace sd = sprite_desc;
 namespace st = sprite_template;
 

@@ -7,6 +7,7 @@
 
 #include "game/core_services/ui_pulse.h"
 #include "game/render/render_state.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -15,10 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kColourEntryBytes = 8;
 constexpr std::int32_t kTableColours = g_text_color_table.width / kColourEntryBytes;
@@ -92,12 +89,8 @@ constexpr runtime::GuestFunctionRow kTextColourRows[] = {
     {routine::text_set_pulse_colors, text_set_pulse_colors, 0},
 };
 
-constexpr GuestGlobal kTextColourGlobals[] = {g_text_pulse_registered, g_text_pulse_color_hi, g_text_pulse_color_lo,
-                                              g_text_color_table, g_text_color};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_colour_rows() { return kTextColourRows; }
-GuestGlobals text_colour_globals() { return kTextColourGlobals; }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 // and colour 22, which pulses between two colours the screen sets (the highlighted menu entry).
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -27,6 +26,5 @@ void text_set_pulse_colors(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void ui_pulse_get(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows text_colour_rows();
-GuestGlobals text_colour_globals();
 
 }  // namespace game

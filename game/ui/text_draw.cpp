@@ -9,6 +9,7 @@
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
 #include "game/render/textured_rectangles.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -24,14 +25,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
 namespace gr = glyph_record;
 
 std::int32_t truncated(float value) {
@@ -266,12 +259,8 @@ constexpr runtime::GuestFunctionRow kTextDrawRows[] = {
     {routine::text_draw_colored, text_draw_colored, 0}, {routine::text_set_alpha, text_set_alpha, 0},
 };
 
-constexpr GuestGlobal kTextDrawGlobals[] = {g_text_cursor_x, g_text_cursor_y, g_text_align_h, g_text_align_v,
-                                            g_text_flags,    g_text_depth,    g_text_alpha};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_draw_rows() { return kTextDrawRows; }
-GuestGlobals text_draw_globals() { return kTextDrawGlobals; }
 
 }  // namespace game

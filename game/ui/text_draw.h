@@ -5,7 +5,6 @@
 // alpha settings that drawing reads.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -57,6 +56,5 @@ void text_glyphs_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void text_draw_colored(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows text_draw_rows();
-GuestGlobals text_draw_globals();
 
 }  // namespace game

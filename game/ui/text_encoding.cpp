@@ -2,17 +2,11 @@
 // screens' own buffers, so a walk over one never trusts its terminator to be there: it ends
 // where guest RAM ends, and a string that starts outside guest RAM is empty.
 #include "game/ui/text_encoding.h"
+#include "game/shared_facts/runtime_access.h"
 
 #include "runtime/base/guest_memory.h"
 
 namespace game {
-
-namespace {
-
-using runtime::mem_u8;
-using runtime::write_u8;
-
-}  // namespace
 
 bool is_two_byte_text(const std::uint8_t* rdram, std::uint32_t string) {
     return runtime::guest_ram_bytes_from(string) != 0 && mem_u8(rdram, string) == kTwoByteMark;

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/fonts.h"
@@ -26,10 +27,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kMostMarkerCharacters = 8;
 constexpr std::int32_t kMostLines = 0x7FFF;
@@ -262,11 +259,8 @@ constexpr runtime::GuestFunctionRow kTextFittingRows[] = {
     {routine::text_draw_fitted, text_draw_fitted, 0},
 };
 
-constexpr GuestGlobal kTextFittingGlobals[] = {g_text_fit_marker};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_fitting_rows() { return kTextFittingRows; }
-GuestGlobals text_fitting_globals() { return kTextFittingGlobals; }
 
 }  // namespace game

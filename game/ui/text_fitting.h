@@ -4,7 +4,6 @@
 // and message texts).
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -31,6 +30,5 @@ void text_count_lines(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void text_draw_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows text_fitting_rows();
-GuestGlobals text_fitting_globals();
 
 }  // namespace game

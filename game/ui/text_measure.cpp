@@ -7,6 +7,7 @@
 // one counts the newline as a cell and goes on.
 #include "game/ui/text_measure.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_encoding.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -15,8 +16,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_u8;
 namespace gr = glyph_record;
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -21,12 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u8;
 namespace op = text_queue_op;
 
 constexpr std::uint32_t kResetColour = 0xE6E6E6FFu;
@@ -186,15 +181,8 @@ constexpr runtime::GuestFunctionRow kTextQueueRows[] = {
     {routine::text_style_reset, text_style_reset, 0},
 };
 
-constexpr GuestGlobal kTextQueueGlobals[] = {
-    g_text_queue_started,      g_text_queue_used,         g_text_queue,          g_text_queue_color,
-    g_text_queue_alpha,        g_text_queue_cursor_x,     g_text_queue_cursor_y, g_text_queue_font,
-    g_text_queue_line_spacing, g_text_queue_char_spacing,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows text_queue_rows() { return kTextQueueRows; }
-GuestGlobals text_queue_globals() { return kTextQueueGlobals; }
 
 }  // namespace game

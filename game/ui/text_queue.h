@@ -6,7 +6,6 @@
 // set); the entry format below is what the replay reads.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -64,6 +63,5 @@ void queue_text(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_
 void text_style_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows text_queue_rows();
-GuestGlobals text_queue_globals();
 
 }  // namespace game

@@ -6,8 +6,9 @@
 // text is cut where the buffer ends and stays terminated, a text that fits is unchanged.
 #include "game/ui/text_strings.h"
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/text_draw.h"
 #include "game/ui/text_encoding.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -15,8 +16,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
 
 // Every character from `text` on, as long as the writer has room.
 void copy_characters(TextCursor text, TextWriter& out) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/core_services/view_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -15,10 +16,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u32;
 namespace vf = view_field;
 
 constexpr std::uint32_t kNegatedElements[] = {1, 2, 3, 6};

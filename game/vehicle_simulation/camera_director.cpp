@@ -14,11 +14,15 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/vehicle_simulation/camera_services.h"
 #include "game/vehicle_simulation/chase_cameras.h"
 #include "game/vehicle_simulation/scripted_cameras.h"
@@ -28,27 +32,14 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u8;
 namespace cc = camera_constants;
 
 constexpr std::uint8_t kModeSimpleChase = 8;
 constexpr std::uint8_t kModeRail = 9;
 constexpr std::uint8_t kDrivingModes = 3;  // the button cycles 0..3
-constexpr std::int32_t kGameTypeSpectator = 2;
 constexpr std::uint32_t kSpectatorHeld = 0x2;
 constexpr std::uint32_t kSpectatorPressed = 0x4;
 constexpr std::uint32_t kSecondPort = 4;
-constexpr std::int8_t kPlayerDriver = 2;
 constexpr float kTargetLift = 0.25f;
 constexpr float kResetEyeLift = 1.0f;
 constexpr float kShotBase = 2.5;
@@ -57,7 +48,6 @@ constexpr float kShotTimerReserve = 3.0f;
 constexpr std::uint32_t kShotKinds = 11;
 constexpr float kNearGround = 4.0f;
 constexpr std::uint32_t kFirmContacts = 3;
-constexpr std::uint32_t kWheels = 4;
 constexpr std::uint32_t kSaveLoadedWord = 0x2C;
 constexpr float kChaseHeight = 3.0f;
 constexpr float kChaseDistance = 16.0f;
@@ -76,7 +66,7 @@ void clear_sway(std::uint8_t* rdram, std::uint32_t w) {
 
 // Spectators in game type 2 move view 0 to the next vehicle in the race that has no view yet.
 void spectator_switch(std::uint8_t* rdram) {
-    if (mem_s32(rdram, g_game_type.address) != kGameTypeSpectator) return;
+    if (mem_s32(rdram, g_game_type.address) != kGameTypeTimeTrial) return;
     if ((mem_u32(rdram, g_port_held.address + kSecondPort) & kSpectatorHeld) == 0 ||
         (mem_u32(rdram, g_port_pressed.address + kSecondPort) & kSpectatorPressed) == 0) {
         return;

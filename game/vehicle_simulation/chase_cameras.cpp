@@ -10,6 +10,8 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -20,20 +22,10 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u8;
 namespace cc = camera_constants;
 
 constexpr std::uint8_t kModeNear = 3;
 constexpr std::uint8_t kModeLookBack = 10;
-constexpr std::int32_t kGameTypeArena = 6;
 constexpr float kNearDistanceCut = 6.0f;
 constexpr float kNearHeightCut = 2.0f;
 constexpr float kFullStretch = 1.25f;
@@ -79,7 +71,7 @@ void guest_camera_mode_race_chase(std::uint8_t* rdram, GuestCpuContext* ctx, std
     const float stretched = d * stretch;
 
     float lag = 0.0f;
-    if (mem_u8(rdram, g_camera_cut.address + w) == 0 && mem_s32(rdram, g_game_type.address) != kGameTypeArena) {
+    if (mem_u8(rdram, g_camera_cut.address + w) == 0 && mem_s32(rdram, g_game_type.address) != kGameTypeSides) {
         lag = speed < kLagSpeed
                   ? mem_f32(rdram, cc::kLagStandstill) - mem_f32(rdram, cc::kLagDropPer140) * speed / kLagSpeed
                   : mem_f32(rdram, cc::kLagAt140);

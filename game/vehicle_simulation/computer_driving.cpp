@@ -15,9 +15,11 @@
 #include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -25,19 +27,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u8;
 namespace dc = driver_constants;
 namespace dr = driver_record;
 
@@ -63,7 +52,6 @@ constexpr float kPlayerNearAhead = 200.0f;
 constexpr float kLaneHalfWidth = 8.0f;
 constexpr float kTrafficClose = 20.0f;
 constexpr float kTrafficFar = 100.0f;
-constexpr std::int8_t kPlayerDriver = 2;
 constexpr std::uint32_t kObjectRecordSize = 64;
 constexpr std::uint32_t kObjectPosition = 0x28;
 constexpr float kObjectFar = 225.0f;
@@ -110,10 +98,6 @@ Vec3 published(const std::uint8_t* rdram, std::uint32_t r) { return read_vec3(rd
 Vec3 minus(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 float route_clock(const std::uint8_t* rdram) { return mem_f32(rdram, g_race_clock.address); }
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    write_u16(rdram, address, static_cast<std::uint16_t>(value));
-}
 
 // The turn of the route choice passes on to the next computer driver that the computer
 // schedule steps, once per half second of race clock.

@@ -9,24 +9,17 @@
 
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/service_threads.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system_services/input_tables.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kEventSerialInterface = 5;
 constexpr std::uint8_t kNoResponse = 0x08;
@@ -244,35 +237,8 @@ constexpr runtime::GuestFunctionRow kControllerReadRows[] = {
     {routine::controllers_init, controllers_init, 0},
 };
 
-constexpr GuestGlobal kInputTableGlobals[] = {
-    g_sim_retrace_queue,
-    g_sim_retrace_messages,
-    g_sim_enabled,
-    g_race_ticks,
-    g_si_event_messages,
-    g_si_event_message,
-    g_controller_bit_pattern,
-    g_controller_status,
-    g_controller_query_count,
-    g_button_map,
-    g_controller_states,
-    g_input_lock,
-    g_input_lock_message,
-    g_input_lock_created,
-    g_input_defaults_applied,
-    g_input_buttons,
-    g_input_pressed,
-    g_input_pressed_pending,
-    g_input_buttons_prev,
-    g_input_stick,
-    g_input_stick_range,
-    g_input_stick_raw,
-    g_controller_stick_to_buttons,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows controller_read_rows() { return kControllerReadRows; }
-GuestGlobals input_table_globals() { return kInputTableGlobals; }
 
 }  // namespace game

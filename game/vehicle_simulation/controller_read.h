@@ -4,7 +4,6 @@
 // mapped buttons per port and into the per-port input tables.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -22,7 +21,5 @@ void controllers_read(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void controller_inputs_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows controller_read_rows();
-// The input tables (input_tables.h) and the pads' answers this read writes.
-GuestGlobals input_table_globals();
 
 }  // namespace game

@@ -8,10 +8,13 @@
 
 #include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "game/vehicle_simulation/race_record_parts.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -19,18 +22,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::write_u8;
-
-constexpr std::uint32_t kWheels = 4;
-constexpr std::int32_t kGameTypeStunts = 4;
-constexpr std::int32_t kGameTypeArena = 6;
 constexpr float kCrashSpeed = 400.0f;
 constexpr float kCrashSpin = 10.0f;
 constexpr float kHardLanding = -700.0f;
@@ -49,7 +40,7 @@ bool hangs(const std::uint8_t* rdram, std::uint32_t r, std::uint32_t k) {
 void crash_with_report(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r) {
     if (mem_s8(rdram, r + race::kCrashed) != 0) return;
     const std::int32_t game_type = mem_s32(rdram, g_game_type.address);
-    if (game_type == kGameTypeStunts || game_type == kGameTypeArena) {
+    if (game_type == kGameTypeEvents || game_type == kGameTypeSides) {
         const auto index = static_cast<std::int8_t>(mem_s16(rdram, r + race::kVehicleNumber));
         GuestCall(rdram, ctx).s32(index).s32(index).s32(-1).call(routine::overlay_b_score_event);
     }
@@ -95,7 +86,7 @@ void guest_vehicle_impact_update(std::uint8_t* rdram, GuestCpuContext* ctx, std:
     }
 
     const float speed = mem_f32(rdram, r + race::kSpeed);
-    if (mem_s32(rdram, g_game_type.address) != kGameTypeArena) {
+    if (mem_s32(rdram, g_game_type.address) != kGameTypeSides) {
         const float yaw_rate = mem_f32(rdram, r + race::kAngularVelocity + 4);
         const bool calm =
             impact <= threshold && speed <= kCrashSpeed && yaw_rate >= -kCrashSpin && yaw_rate <= kCrashSpin;

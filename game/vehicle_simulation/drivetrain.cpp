@@ -10,6 +10,8 @@
 
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/race_record_parts.h"
@@ -20,18 +22,6 @@
 namespace game {
 
 namespace {
-
-using runtime::arg_f32_bits;
-using runtime::arg_s32;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
 
 constexpr std::int32_t kLastInterpolatedColumn = 10;
 constexpr std::int32_t kLastInterpolatedRow = 8;
@@ -45,8 +35,6 @@ constexpr float kShiftInterval = 1.0f;
 constexpr float kClutchCapacityScale = 1.25f;
 // The rear wheels share the drive by load only with this much load on the axle.
 constexpr float kSplitMinimumLoad = 500.0f;
-constexpr std::uint32_t kRearLeft = 2;
-constexpr std::uint32_t kRearRight = 3;
 
 std::int32_t truncate(float value) {
     return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);

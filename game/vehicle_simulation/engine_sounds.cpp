@@ -16,6 +16,10 @@
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/race_sounds.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -27,25 +31,9 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace es = engine_sound;
 namespace ec = engine_sound_constants;
 
-constexpr std::uint32_t kWheels = 4;
-constexpr std::int8_t kPlayerDriver = 2;
 constexpr std::uint32_t kSlotVolume = 0x4;
 constexpr std::uint32_t kSlotPitch = 0x8;
 constexpr float kUnchanged = -2.0f;
@@ -59,7 +47,6 @@ constexpr std::uint32_t kButtonSoundBase = 26;
 constexpr std::uint32_t kButtonColumns = 13;
 constexpr std::uint32_t kNoButtonSoundBit = 0x10;
 constexpr std::uint32_t kDemonstrationSounds = 0x400000;
-constexpr std::int32_t kGameTypeSpectator = 2;
 constexpr float kPositionalRange = 400.0f;
 constexpr std::uint32_t kPositionalFlags = 128;
 constexpr float kHornVolume = 0.8f;
@@ -268,7 +255,7 @@ void guest_vehicle_engine_sound_update(std::uint8_t* rdram, GuestCpuContext* ctx
         float volume = volume_curve(rdram, layer, s) * torque;
         if (player) {
             const std::int32_t players =
-                mem_s32(rdram, g_game_type.address) == kGameTypeSpectator ? 1 : mem_s16(rdram, g_player_count.address);
+                mem_s32(rdram, g_game_type.address) == kGameTypeTimeTrial ? 1 : mem_s16(rdram, g_player_count.address);
             volume = volume * (mem_f32(rdram, ec::kPlayerVolumeBase) -
                                static_cast<float>(players) * mem_f32(rdram, ec::kPlayerVolumeStep));
             if (pitch != mem_f32(rdram, slot + kSlotPitch)) {

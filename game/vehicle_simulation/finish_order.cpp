@@ -10,6 +10,9 @@
 #include <utility>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -20,14 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-
-constexpr std::int8_t kPlayerDriver = 2;
-constexpr std::int32_t kGameTypePlayback = 2;
 constexpr float kRetiredLaps = 9.0f;
 constexpr float kRunOnSeconds = 1.0f;
 
@@ -64,7 +59,7 @@ void vehicle_finish_record(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_u8(rdram, vehicle_record(w) + vehicle::kFinished, 1);
     runtime::write_f32(rdram, vehicle_record(w) + vehicle::kFinishTime, time);
 
-    const bool playback = runtime::mem_s32(rdram, g_game_type.address) == kGameTypePlayback;
+    const bool playback = runtime::mem_s32(rdram, g_game_type.address) == kGameTypeTimeTrial;
     std::array<FinishEntry, kVehicleCount> list{};
     std::uint32_t n = 0;
     std::int32_t humans_finished = 0;

@@ -13,10 +13,12 @@
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system/c_library/float_math.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -25,18 +27,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-
-constexpr std::uint32_t kWheels = 4;
 constexpr std::int32_t kOffGround = 8;
 constexpr std::uint32_t kNoAids = 0x10;  // handling flag: no yaw aids, no air control
 constexpr std::int32_t kGameTypeNoAirControl = 6;

@@ -13,6 +13,8 @@
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -23,22 +25,9 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace ir = impact_record;
 namespace ic = impact_sound_constants;
 
-constexpr std::uint32_t kWheels = 4;
 constexpr std::uint32_t kOuter = 4;
 constexpr float kCoolDown = 0.5f;
 constexpr float kToggleReset = 1.0f;

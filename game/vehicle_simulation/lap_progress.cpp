@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -18,13 +20,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u8;
-
 // RouteTable header words (s16).
 constexpr std::uint32_t kLoopBackRecord = 0x02;
 constexpr std::uint32_t kLapLineRecord = 0x04;
@@ -33,7 +28,6 @@ constexpr std::uint32_t kRouteRecordCount = 0x08;
 
 constexpr std::uint32_t kDemoRaceMode = 0x8;
 constexpr std::int32_t kGameTypeNoLaps = 1;
-constexpr std::int32_t kGameTypePlayback = 2;
 
 constexpr std::uint32_t kLapRowBytes = kLapTimeSlots * 4;
 constexpr std::uint32_t kLapRows = g_lap_times.width / kLapRowBytes;
@@ -164,7 +158,7 @@ void vehicle_checkpoint_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         mem_s8(rdram, vehicle_record(v) + vehicle::kFinished) == 0) {
         GuestCall(rdram, ctx).u32(v).u32(clock_bits).call(routine::vehicle_finish_record);
     }
-    if (!shown || (runtime::mem_s32(rdram, g_game_type.address) == kGameTypePlayback && v != 0)) {
+    if (!shown || (runtime::mem_s32(rdram, g_game_type.address) == kGameTypeTimeTrial && v != 0)) {
         return;
     }
     announce(rdram, ctx, v, race_record);

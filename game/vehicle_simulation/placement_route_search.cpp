@@ -18,6 +18,7 @@
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -29,13 +30,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u8;
 
 // One step per path node and one for the main path.
 constexpr std::int32_t kMaxChain = path_header::kMaxNodes + 1;

@@ -16,10 +16,12 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -27,15 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 // Control assignments of a PlayerRecord.
 constexpr std::uint32_t kThrottleAssignment = 0x18;
@@ -58,8 +51,6 @@ constexpr std::uint32_t kAnalogByteD = 0xD;
 constexpr float kPedalSteps = 15.0f;
 constexpr float kSteeringSteps = 127.0f;
 constexpr std::uint32_t kDemoRaceMode = 0x8;
-constexpr std::int32_t kGameTypePlayback = 2;
-constexpr std::int32_t kGameTypeArena = 6;
 constexpr std::int8_t kReverse = -1;
 constexpr std::int8_t kTopGear = 4;
 
@@ -236,10 +227,10 @@ void players_controls_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const PortInput in = port_input(rdram, player);
         update_gear(rdram, race_record, vehicle, player, in);
         const bool air = (in.held & mem_u32(rdram, player + kAirControlButtons)) != 0 &&
-                         game_type != kGameTypePlayback && !frozen(rdram);
+                         game_type != kGameTypeTimeTrial && !frozen(rdram);
         runtime::write_u8(rdram, race_record + race::kAirControlButton, air ? 1 : 0);
         const bool reset =
-            (in.pressed & mem_u32(rdram, player + kResetButtons)) != 0 && game_type != kGameTypeArena && !frozen(rdram);
+            (in.pressed & mem_u32(rdram, player + kResetButtons)) != 0 && game_type != kGameTypeSides && !frozen(rdram);
         runtime::write_u8(rdram, race_record + race::kResetRequest, reset ? 1 : 0);
     }
 }

@@ -7,6 +7,9 @@
 #include <algorithm>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -16,14 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-
-constexpr std::int8_t kPlayerDriver = 2;
-constexpr std::int32_t kGameTypePlayback = 2;
-constexpr std::int32_t kGameTypeStunts = 4;
 constexpr float kRestSpeed = 5.0f;
 constexpr float kTimedEndSeconds = 4.0f;
 // The low half of game type 4's end flag (big-endian word).
@@ -50,7 +45,7 @@ std::uint32_t timed_end(std::uint8_t* rdram) {
 std::uint32_t players_at_rest(const std::uint8_t* rdram, bool eliminates) {
     const std::int32_t game_type = runtime::mem_s32(rdram, g_game_type.address);
     std::int32_t examined = mem_s8(rdram, g_race_record_count.address);
-    if (game_type == kGameTypePlayback) {
+    if (game_type == kGameTypeTimeTrial) {
         examined = std::min(examined, 1);
     }
     examined = std::min<std::int32_t>(examined, kVehicleCount);
@@ -85,7 +80,7 @@ void race_end_check(std::uint8_t* rdram, GuestCpuContext* ctx) {
         return;
     }
     std::uint32_t done = players_at_rest(rdram, eliminates);
-    if (done != 0 && runtime::mem_s32(rdram, g_game_type.address) == kGameTypeStunts) {
+    if (done != 0 && runtime::mem_s32(rdram, g_game_type.address) == kGameTypeEvents) {
         done = static_cast<std::uint32_t>(
             static_cast<std::int32_t>(mem_s16(rdram, g_game_type4_end.address + kGameType4EndLowHalf)));
     }

@@ -15,9 +15,10 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
@@ -25,25 +26,11 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kModelTableRow = 13;  // one byte per model
 constexpr std::uint8_t kTakesPart = 0x80;
 constexpr std::int32_t kCpuSlots = 4;
 constexpr std::int32_t kTwoPlayerScheduleRows = 7;
 constexpr std::uint32_t kBoxSize = 16;
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    runtime::write_u16(rdram, address, static_cast<std::uint16_t>(value));
-}
 
 std::uint32_t slot_count(const std::uint8_t* rdram) {
     return static_cast<std::uint32_t>(std::clamp<std::int32_t>(mem_s16(rdram, g_race_vehicle_count.address), 0, 6));

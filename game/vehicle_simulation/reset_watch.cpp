@@ -17,9 +17,11 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/path_walking.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -27,18 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr float kWatchFrom = 5.0f;
 constexpr float kFallHeight = -190.0f;
@@ -50,7 +40,6 @@ constexpr float kArenaHoldSeconds = 2.25f;
 constexpr std::int32_t kStepsAhead = 5;
 constexpr std::uint32_t kRaceModes = 0x8 | 0x400000;
 constexpr std::int32_t kGameTypeOne = 1;
-constexpr std::int32_t kGameTypeArena = 6;
 constexpr std::uint8_t kHeld = 1;
 constexpr std::uint8_t kPutBack = 2;
 constexpr std::uint8_t kHeldMark = 255;
@@ -108,7 +97,7 @@ bool watch_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v) {
         return false;
     }
     const std::int32_t type = mem_s32(rdram, g_game_type.address);
-    if (type == 4 || type == 5 || type == kGameTypeArena) return true;
+    if (type == 4 || type == 5 || type == kGameTypeSides) return true;
     if ((mem_u32(rdram, g_game_mode.address) & kRaceModes) == 0 || not_timed(rdram, v, r)) {
         write_f32(rdram, r + race::kStuckClock, 0.0f);
         return true;
@@ -217,7 +206,7 @@ void vehicle_reset_stage_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u8(rdram, vr + vehicle::kResetStage, kHeld);
         write_f32(rdram, vr + vehicle::kResetStageClock, mem_f32(rdram, r + race::kLastStepClock));
     } else if (stage == kHeld) {
-        const float wait = mem_s32(rdram, g_game_type.address) == kGameTypeArena ? kArenaHoldSeconds : kHoldSeconds;
+        const float wait = mem_s32(rdram, g_game_type.address) == kGameTypeSides ? kArenaHoldSeconds : kHoldSeconds;
         if (mem_f32(rdram, r + race::kLastStepClock) - mem_f32(rdram, vr + vehicle::kResetStageClock) > wait) {
             write_u8(rdram, vr + vehicle::kResetStage, kPutBack);
         }

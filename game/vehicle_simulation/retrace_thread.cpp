@@ -8,15 +8,16 @@
 #include <cmath>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
-#include "game/system/os_calls.h"
-#include "game/system/scheduler.h"
-#include "game/system/system_threads.h"
-#include "game/system_services/input_tables.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system/scheduler/system_threads.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/vehicle_simulation/controller_read.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -24,9 +25,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
 
 constexpr std::uint32_t kFpuControlNearest = 0x01000E00u;
 constexpr std::int32_t kPlaybackGameType = 2;

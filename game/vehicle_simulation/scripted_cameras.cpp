@@ -13,10 +13,11 @@
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "game/vehicle_simulation/camera_director.h"
 #include "game/vehicle_simulation/camera_services.h"
 #include "runtime/base/float_conversion.h"
@@ -26,18 +27,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_s32;
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::GuestStackFrame;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u8;
 namespace cc = camera_constants;
 
 constexpr std::int16_t kStageBehind = 0;
@@ -61,10 +50,6 @@ constexpr float kRandomLift = 10.0f;
 constexpr float kRailBaseRate = 100.0f;
 constexpr float kRailHeight = 10.0f;
 constexpr std::uint32_t kMostRailSteps = 4096;  // a route of zero-length segments cannot hold the frame
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    write_u16(rdram, address, static_cast<std::uint16_t>(value));
-}
 
 std::uint32_t view_index(const std::uint8_t* rdram, std::uint32_t v) { return camera_view_of(rdram, v); }
 

@@ -13,6 +13,8 @@
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -22,20 +24,8 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-
 constexpr std::uint32_t kSimulationModes = 0x600008u;
 constexpr std::uint32_t kResetRequestsAllowed = 0x400000u;
-constexpr std::int32_t kGameTypePlayback = 2;
-constexpr std::int32_t kGameTypeStunts = 4;
-constexpr std::int32_t kGameTypeArena = 6;
 constexpr std::int16_t kNoRespawn = -1;
 constexpr std::int8_t kOutOfRace = 2;
 constexpr float kEliminationResetSpeed = 10.0f;
@@ -50,10 +40,6 @@ constexpr std::int32_t kBrakingFadeReadout = 5000;
 // ViewRecord vectors handed to the listener.
 constexpr std::uint32_t kViewListenerA = 0x18;
 constexpr std::uint32_t kViewListenerB = 0x0C;
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    runtime::write_u16(rdram, address, static_cast<std::uint16_t>(value));
-}
 
 void step_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t vehicle) {
     // vehicles_step takes the vehicle index in s4, which is ours to keep for our caller.
@@ -76,7 +62,7 @@ void time_from_last_step(std::uint8_t* rdram, std::uint32_t record) {
 bool reset_granted(const std::uint8_t* rdram, std::uint32_t vehicle, std::uint32_t record) {
     const std::uint32_t v_record = vehicle_record(vehicle);
     if (mem_u8(rdram, record + race::kResetRequest) == 0) return false;
-    if (mem_s32(rdram, g_game_type.address) == kGameTypeArena && mem_u8(rdram, record + race::kCrashed) == 0) {
+    if (mem_s32(rdram, g_game_type.address) == kGameTypeSides && mem_u8(rdram, record + race::kCrashed) == 0) {
         return false;
     }
     if ((mem_u32(rdram, g_game_mode.address) & kResetRequestsAllowed) == 0) return false;
@@ -99,7 +85,7 @@ void step_player(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player
     const std::int32_t game_type = mem_s32(rdram, g_game_type.address);
     for (int pass = 0; pass < 2; ++pass) {
         std::int32_t playback = 0;
-        if (game_type == kGameTypePlayback) {
+        if (game_type == kGameTypeTimeTrial) {
             runtime::GuestStackFrame tick_length(ctx, 4);
             playback = static_cast<std::int32_t>(
                 GuestCall(rdram, ctx).u32(player).u32(tick_length.address()).call(routine::vehicle_controls_playback));
@@ -114,7 +100,7 @@ void step_player(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player
         }
         GuestCall(rdram, ctx).u32(record).call(routine::vehicle_drive_factor_update);
         if (reset_granted(rdram, vehicle, record)) {
-            if (game_type == kGameTypeStunts) {
+            if (game_type == kGameTypeEvents) {
                 GuestCall(rdram, ctx).u32(player).call(routine::vehicle_event_record_reset);
             }
             runtime::write_u8(rdram, record + race::kResetIssued, 1);
@@ -125,7 +111,7 @@ void step_player(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player
         } else {
             step_vehicle(rdram, ctx, vehicle);
         }
-        if (game_type != kGameTypePlayback || playback <= 0) return;
+        if (game_type != kGameTypeTimeTrial || playback <= 0) return;
     }
 }
 

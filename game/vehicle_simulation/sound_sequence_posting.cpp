@@ -7,6 +7,7 @@
 
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/sound_sequences.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -14,10 +15,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
 
 constexpr std::uint32_t kListFirst = 0x08;  // word of a list header: its first element
 constexpr std::uint32_t kShiftBits = 0x1F;

@@ -16,10 +16,13 @@
 #include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/render/trigonometry.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -28,18 +31,7 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u8;
-
 constexpr std::int32_t kGameTypeOne = 1;
-constexpr std::int32_t kGameTypePlayback = 2;
-constexpr std::int32_t kGameTypeArena = 6;
 constexpr std::uint32_t kCorners = 4;
 constexpr float kBoxHeight = 5.0f;
 constexpr float kBoxFloor = -1.0f;
@@ -52,7 +44,6 @@ constexpr float kImpulsePerSpeed = 2000.0f;
 constexpr float kLeastImpulse = 4000.0f;
 constexpr float kLiftPerSpeed = 100.0f;
 constexpr std::int8_t kOut = 2;
-constexpr std::int8_t kPlayerDriver = 2;
 constexpr std::uint8_t kCrashAlways = 1;
 constexpr std::uint8_t kCrashWithPlayers = 2;
 constexpr std::uint32_t kVec3 = 12;
@@ -108,8 +99,6 @@ std::uint32_t vehicle_of(const std::uint8_t* rdram, std::uint32_t record) {
                : 0;
 }
 
-std::int32_t game_type(const std::uint8_t* rdram) { return runtime::mem_s32(rdram, g_game_type.address); }
-
 void add_to(std::uint8_t* rdram, std::uint32_t at, const Vec3& v, float sign) {
     write_vec3(rdram, at, vec3_add(read_vec3(rdram, at), scaled(v, sign)));
 }
@@ -147,7 +136,7 @@ void rams(std::uint8_t* rdram, GuestCpuContext* ctx, Frames& frames, std::uint32
           const Vec3& a_in_b) {
     const std::uint32_t va = vehicle_of(rdram, a);
     const std::uint32_t vb = vehicle_of(rdram, b);
-    if (game_type(rdram) != kGameTypeArena || va == 0 || vb == 0) return;
+    if (game_type(rdram) != kGameTypeSides || va == 0 || vb == 0) return;
     if (mem_u8(rdram, kVehicleSides + mem_u8(rdram, va + vehicle::kOwnIndex)) ==
         mem_u8(rdram, kVehicleSides + mem_u8(rdram, vb + vehicle::kOwnIndex))) {
         return;
@@ -168,7 +157,7 @@ void mark_crash(std::uint8_t* rdram, std::uint32_t hit, std::uint32_t other, con
     const bool hard = vec3_value_length(impulse) > 0.5f * mem_f32(rdram, hit + race::kImpactThreshold);
     if (!(mode == kCrashAlways || (mode == kCrashWithPlayers && with_player) || hard)) return;
     const std::uint32_t hit_vehicle = vehicle_of(rdram, hit);
-    if (game_type(rdram) == kGameTypeArena || mem_u8(rdram, hit + race::kCrashed) != 0) return;
+    if (game_type(rdram) == kGameTypeSides || mem_u8(rdram, hit + race::kCrashed) != 0) return;
     if (hit_vehicle != 0 && mem_s8(rdram, hit_vehicle + vehicle::kState) == kOut) return;
     write_u8(rdram, hit + race::kCrashed, 1);
 }
@@ -202,7 +191,7 @@ void resolve_contact(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r,
                      const Vec3& d, const Vec3& q) {
     const std::uint32_t va = vehicle_of(rdram, a);
     const std::uint32_t vb = vehicle_of(rdram, b);
-    if (va != 0 && vb != 0 && game_type(rdram) != kGameTypeArena) {
+    if (va != 0 && vb != 0 && game_type(rdram) != kGameTypeSides) {
         spend_speed_charge(rdram, va, b);
         spend_speed_charge(rdram, vb, a);
     }
@@ -265,7 +254,7 @@ void vehicles_pair_contacts(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t r = runtime::arg_u32(rdram, ctx, 0);
     const std::int32_t type = game_type(rdram);
     if ((mem_u8(rdram, g_cheat_no_vehicle_contacts.address) != 0 && type != kGameTypeOne) ||
-        mem_u8(rdram, r + race::kSettledLatchA) == 0 || type == kGameTypePlayback) {
+        mem_u8(rdram, r + race::kSettledLatchA) == 0 || type == kGameTypeTimeTrial) {
         return;
     }
     const std::uint32_t end = g_vehicle_race_records.address + g_vehicle_race_records.width;

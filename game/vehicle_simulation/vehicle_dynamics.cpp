@@ -13,9 +13,12 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
 #include "game/render/trigonometry.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "runtime/base/float_conversion.h"
@@ -25,26 +28,11 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kWheels = 4;
 constexpr std::uint32_t kOffGround = 8;
 constexpr float kCompressionLimit = 3.0f;
 constexpr float kRateLimit = 40.0f;
 constexpr float kCarriedLimit = 0.5f;
 constexpr std::int32_t kNormalizeTicks = 0x3FF;  // rows rescaled when the tick's low ten bits are all set
-constexpr std::int32_t kGameTypeStunts = 4;
 constexpr std::uint32_t kProbeResultBytes = 12;
 constexpr float kStartRearTorque = 50.0f;
 constexpr float kStartValue3D8 = 3.0f;
@@ -149,7 +137,7 @@ void guest_vehicle_dynamics_integrate(std::uint8_t* rdram, GuestCpuContext* ctx,
 
     const Vec3 w = read_vec3(rdram, r + race::kAngularVelocity);
     const Vec3 angles{dt * w.x, dt * w.y, dt * w.z};
-    if (mem_s32(rdram, g_game_type.address) == kGameTypeStunts) {
+    if (mem_s32(rdram, g_game_type.address) == kGameTypeEvents) {
         const Vec3 sums = read_vec3(rdram, r + race::kRotationSums);
         write_vec3(rdram, r + race::kRotationSums, {sums.x + angles.x, sums.y + angles.y, sums.z + angles.z});
     }

@@ -11,9 +11,11 @@
 #include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
@@ -21,20 +23,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_f32_bits;
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kWheels = 4;
 constexpr std::uint32_t kAirControlColumns = 13;
 constexpr std::uint32_t kWheelSpecWords = 6;
 constexpr std::uint32_t kParameterBlockBytes = vehicle_params::kDownshiftSpeed + 4;

@@ -19,11 +19,13 @@
 #include "game/race_support/ground_alignment.h"
 #include "game/race_support/route_data.h"
 #include "game/render/trigonometry.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 #include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_pose.h"
 #include "runtime/base/float_conversion.h"
@@ -34,21 +36,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kWheels = 4;
 constexpr std::uint32_t kStartOffsetRows = 12;
 constexpr float kInPlaceSpacing = 2.0f;
 constexpr float kInPlaceLift = 10.0f;

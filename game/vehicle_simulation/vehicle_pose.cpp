@@ -17,6 +17,8 @@
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/render/trigonometry.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/race_record_parts.h"
@@ -28,19 +30,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kWheels = 4;
 constexpr std::int16_t kPlacementPending = -2;
 constexpr std::int16_t kNoFlight = -1;
 constexpr std::int8_t kOutOfRace = 2;

@@ -14,10 +14,13 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
 #include "game/render/trigonometry.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/vehicle_simulation/camera_director.h"
 #include "game/vehicle_simulation/camera_services.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
@@ -28,22 +31,8 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace rs = render_sync_constants;
 
-constexpr std::uint32_t kWheels = 4;
 constexpr std::int8_t kSkippedState = 2;
 constexpr std::int16_t kOffGround = 8;
 constexpr std::uint16_t kNoWindBit = 0x100;
@@ -55,7 +44,6 @@ constexpr float kScrapeSpeed = 20.0f;
 constexpr std::int8_t kHardBump = 3;
 constexpr std::uint8_t kBlinkStart = 255;
 constexpr std::uint8_t kPlainComputerSlot = 0;
-constexpr std::int32_t kGameTypeSpectator = 2;
 
 // Body tilt record fields.
 constexpr std::uint32_t kForwardThreshold = 0x00;
@@ -228,7 +216,7 @@ void vehicles_render_sync(std::uint8_t* rdram, GuestCpuContext* ctx) { guest_veh
 
 void vehicles_frame_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     guest_vehicles_render_sync(rdram, ctx);
-    if (mem_s32(rdram, g_game_type.address) == kGameTypeSpectator) {
+    if (mem_s32(rdram, g_game_type.address) == kGameTypeTimeTrial) {
         const std::int32_t players = mem_s16(rdram, g_player_count.address);
         for (std::int32_t i = 1; i < players && static_cast<std::uint32_t>(i) < kVehicleCount; ++i) {
             const std::uint32_t v = vehicle_record(static_cast<std::uint32_t>(i));

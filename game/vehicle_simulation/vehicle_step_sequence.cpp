@@ -11,6 +11,9 @@
 #include <array>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/crash_check.h"
@@ -26,18 +29,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-
-constexpr std::uint32_t kWheels = 4;
-constexpr std::int8_t kPlayerDriver = 2;
 constexpr float kFullSpinRamp = 10.0f;
 constexpr float kStillWheel = 2.0f;
 constexpr float kEngineNoteThrottle = 0.5f;

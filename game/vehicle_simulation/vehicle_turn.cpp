@@ -17,10 +17,12 @@
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -31,18 +33,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::int8_t kRacing = 0;
 constexpr std::int8_t kDroppingOut = 1;
 constexpr std::int8_t kOut = 2;
@@ -52,9 +42,6 @@ constexpr std::int16_t kPutBack = 2;
 constexpr float kDropOutSpeed = 5.0f;
 constexpr std::int16_t kPlayerScheduleRows = 7;
 constexpr std::uint32_t kRumbleModes = 0x400000u;
-constexpr std::int32_t kGameTypePlayback = 2;
-constexpr std::int32_t kGameTypeFive = 5;
-constexpr std::int32_t kGameTypeArena = 6;
 constexpr std::uint32_t kRumbleLevelCount = 36;
 constexpr std::int32_t kThrownBackRumble = 100000;
 constexpr std::int32_t kHitRumble = 100000;
@@ -70,10 +57,6 @@ constexpr float kSecondGearSpeed = 44.0f;
 // Race-record words a respawn clears: each wheel's tyre forces and the tyre effect levels.
 constexpr std::array<std::uint32_t, 12> kClearedOnRespawn{0x480, 0x484, 0x4DC, 0x4E0, 0x538, 0x53C,
                                                           0x594, 0x598, 0x7F8, 0x7FC, 0x800, 0x804};
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    runtime::write_u16(rdram, address, static_cast<std::uint16_t>(value));
-}
 
 bool player_driven(const std::uint8_t* rdram, std::uint32_t v_record) {
     return mem_u32(rdram, v_record + vehicle::kPlayerRecord) != 0;
@@ -112,12 +95,12 @@ bool played_back(const std::uint8_t* rdram, std::uint32_t vehicle_index) {
 
 void rumble_update(std::uint8_t* rdram, std::uint32_t vehicle_index, std::uint32_t r, std::uint32_t v_record) {
     const std::int32_t game_type = mem_s32(rdram, g_game_type.address);
-    if (game_type == kGameTypePlayback && played_back(rdram, vehicle_index)) return;
+    if (game_type == kGameTypeTimeTrial && played_back(rdram, vehicle_index)) return;
     const float impact = std::fabs(mem_f32(rdram, r + race::kNetForce + 4)) +
                          std::fabs(mem_f32(rdram, r + race::kNetForce)) +
                          std::fabs(mem_f32(rdram, r + race::kNetForce + 8));
     std::int32_t strength = runtime::guest_convert_to_s32(impact, runtime::GuestRoundingMode::TowardZero);
-    if (game_type == kGameTypeArena) {
+    if (game_type == kGameTypeSides) {
         strength = runtime::guest_div(strength, 2).quotient;
         if (mem_u8(rdram, v_record + vehicle::kResetStage) == kResetStageHeld) {
             strength += kThrownBackRumble;
@@ -201,7 +184,7 @@ void settled_latch_update(std::uint8_t* rdram, std::uint32_t vehicle_index, std:
     const std::int32_t game_type = mem_s32(rdram, g_game_type.address);
     const bool settled =
         mem_u8(rdram, g_controls_frozen.address) != 0 || driven >= kSettleSeconds ||
-        ((game_type == kGameTypeFive || game_type == kGameTypeArena) && driven > mem_f32(rdram, kSettleSecondsShort));
+        ((game_type == kGameTypePath || game_type == kGameTypeSides) && driven > mem_f32(rdram, kSettleSecondsShort));
     const std::uint8_t slot = driver_slot(rdram, vehicle_index);
     if (!settled || (slot != model_entry::kComputer && slot != model_entry::kPlayer)) return;
     write_u8(rdram, r + race::kSettledLatchA, 1);
@@ -251,7 +234,7 @@ void step_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t vehic
             .u32(mem_u32(rdram, r + race::kLastStepClock))
             .call(routine::vehicle_pose_snapshot);
     }
-    if (mem_s32(rdram, g_game_type.address) != kGameTypePlayback || vehicle_index == 0) {
+    if (mem_s32(rdram, g_game_type.address) != kGameTypeTimeTrial || vehicle_index == 0) {
         GuestCall(rdram, ctx).u32(r).call(routine::vehicle_sound_update);
     }
     crash_flags_update(rdram, r);
@@ -290,18 +273,18 @@ void vehicle_respawn(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_s16(rdram, r + race::kRunning, 0);
 
     if (mode != 0) {
-        write_s16(rdram, r + race::kStartSlot, game_type == kGameTypePlayback ? 6 : vehicle_index + 6);
+        write_s16(rdram, r + race::kStartSlot, game_type == kGameTypeTimeTrial ? 6 : vehicle_index + 6);
     } else {
         write_s16(
             rdram, r + race::kStartSlot,
-            game_type == kGameTypePlayback ? 0 : mem_u8(rdram, model_entry_address(v) + model_entry::kEntryNumber));
+            game_type == kGameTypeTimeTrial ? 0 : mem_u8(rdram, model_entry_address(v) + model_entry::kEntryNumber));
         GuestCall(rdram, ctx).u32(0).u32(r).call(routine::vehicle_route_locate);
     }
     GuestCall(rdram, ctx).u32(r).call(routine::vehicle_place);
 
     write_u8(rdram, v_record + vehicle::kResetStage, 0);
     for (const std::uint32_t offset : kClearedOnRespawn) write_u32(rdram, r + offset, 0);
-    if (game_type != kGameTypePlayback || v == 0) GuestCall(rdram, ctx).u32(r).call(routine::vehicle_sounds_start);
+    if (game_type != kGameTypeTimeTrial || v == 0) GuestCall(rdram, ctx).u32(r).call(routine::vehicle_sounds_start);
 
     if (driver_slot(rdram, v) == model_entry::kPlayer) {
         if (mode != 0) {

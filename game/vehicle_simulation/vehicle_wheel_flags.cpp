@@ -9,6 +9,9 @@
 
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -18,21 +21,9 @@ namespace game {
 
 namespace {
 
-using runtime::arg_s32;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-
-constexpr std::uint32_t kWheels = 4;
 constexpr std::int16_t kSurfaceOne = 1;
 constexpr std::int16_t kSurfaceTwo = 2;
 constexpr std::int16_t kOffGround = 8;
-constexpr std::int32_t kGameTypeArena = 6;
 constexpr float kArenaEffectScale = 3.0f;
 constexpr float kFadePerFrame = 0.125f;
 constexpr std::uint32_t kBreakpoints = 5;
@@ -83,7 +74,7 @@ void guest_vehicle_wheel_flags_update(std::uint8_t* rdram, std::int16_t vehicle)
         return;
     }
 
-    const float scale = mem_s32(rdram, g_game_type.address) == kGameTypeArena
+    const float scale = mem_s32(rdram, g_game_type.address) == kGameTypeSides
                             ? kArenaEffectScale
                             : mem_f32(rdram, mem_u32(rdram, r + race::kTuning) + vehicle_tuning::kTyreEffectScale);
     for (std::uint32_t k = 0; k < kTyreEffectChannels; ++k) {

@@ -14,9 +14,11 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/tyre_model.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/wheels.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -25,19 +27,6 @@ namespace game {
 
 namespace {
 
-using runtime::arg_u32;
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-
-constexpr std::uint32_t kWheels = 4;
 constexpr std::int32_t kOffGround = 8;
 constexpr std::uint32_t kAltDrag = 0x10;  // handling flag: the alternative drag constants
 constexpr std::int8_t kSurfaceGripAlternative = 2;

@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -19,16 +21,7 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-
 constexpr std::int8_t kComputerDriven = 1;
-constexpr std::int8_t kPlayerDriven = 2;
 constexpr std::uint32_t kModeDemo = 0x8u;
 constexpr float kStartPhaseSeconds = 5.0f;
 constexpr std::int8_t kTopPaceLevel = 5;
@@ -108,7 +101,7 @@ public:
                 }
             }
             order_[static_cast<std::size_t>(r)] = b;
-            if (kind(b) == kPlayerDriven) {
+            if (kind(b) == kPlayerDriver) {
                 players_[static_cast<std::size_t>(np_++)] = b;
             } else {
                 computers_[static_cast<std::size_t>(nc_++)] = b;
@@ -215,7 +208,7 @@ private:
 
     std::int32_t kind_two_among(std::int32_t from, std::int32_t to) const {
         std::int32_t count = 0;
-        for (std::int32_t i = from; i < to; ++i) count += kind(order_[u(i)]) == kPlayerDriven ? 1 : 0;
+        for (std::int32_t i = from; i < to; ++i) count += kind(order_[u(i)]) == kPlayerDriver ? 1 : 0;
         return count;
     }
 

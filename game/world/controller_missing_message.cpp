@@ -8,21 +8,17 @@
 
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/ui/text_colours.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u32;
 
 constexpr std::int32_t kSingleControllerGameType = 2;
 constexpr std::uint32_t kMessageFont = 11;
@@ -123,11 +119,8 @@ constexpr runtime::GuestFunctionRow kControllerMissingMessageRows[] = {
     {routine::controller_missing_message_update, controller_missing_message_update, 0},
 };
 
-constexpr GuestGlobal kControllerMissingMessageGlobals[] = {g_scroll_message_x, g_missing_controller_index};
-
 }  // namespace
 
 runtime::GuestFunctionRows controller_missing_message_rows() { return kControllerMissingMessageRows; }
-GuestGlobals controller_missing_message_globals() { return kControllerMissingMessageGlobals; }
 
 }  // namespace game

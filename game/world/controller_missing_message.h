@@ -4,9 +4,8 @@
 // further left until it has left the screen and starts again at the right edge.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/text_bank.h"
+#include "game/system_services/loading/text_bank.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -21,6 +20,5 @@ inline constexpr std::int32_t kScrollMessageStartX = 320;
 void controller_missing_message_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows controller_missing_message_rows();
-GuestGlobals controller_missing_message_globals();
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "game/flow/game_mode.h"
 #include "game/render/texture_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -20,15 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kPaletteColours = 32;
 constexpr std::uint8_t kSideColours[4] = {11, 5, 26, 16};

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_queue.h"
@@ -20,10 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kKeptTextFlags = 0x8000;
 

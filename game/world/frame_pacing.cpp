@@ -13,14 +13,15 @@
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system/scheduler.h"
-#include "game/system/system_threads.h"
-#include "game/system/video_modes.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system/scheduler/system_threads.h"
+#include "game/system/scheduler/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/thread_scheduler.h"
 #include "runtime/start/game_start.h"
@@ -28,12 +29,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kFirstHandleTableCells = 50;
 constexpr std::uint32_t kLaterHandleTableCells = 10;
@@ -242,27 +237,8 @@ constexpr runtime::GuestFunctionRow kFramePacingRows[] = {
     {routine::text_lock_init, text_lock_init, 0},
 };
 
-constexpr GuestGlobal kFramePacingGlobals[] = {
-    g_option_texture_filter,
-    g_option_color_dither,
-    g_option_vi_dither_filter,
-    g_option_divot,
-    g_camera_fov,
-    g_zbuffer,
-    g_color_buffer_0,
-    g_color_buffer_1,
-    g_control_mappings,
-    g_control_mapping_default,
-    g_text_lock_created,
-    g_text_lock_buffer,
-    g_frames_in_flight,
-    g_task_done_parity,
-    g_retraces_since_frame,
-};
-
 }  // namespace
 
 runtime::GuestFunctionRows frame_pacing_rows() { return kFramePacingRows; }
-GuestGlobals frame_pacing_globals() { return kFramePacingGlobals; }
 
 }  // namespace game

@@ -6,10 +6,9 @@
 
 #include "game/render/frame_memory.h"
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/input_tables.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/input_tables.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -34,6 +33,5 @@ void world_views_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void text_lock_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows frame_pacing_rows();
-GuestGlobals frame_pacing_globals();
 
 }  // namespace game

@@ -6,20 +6,17 @@
 
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/world/frame_pacing.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_u32;
-using runtime::write_u32;
 
 constexpr std::uint32_t kBlackFill = 0x00010001u;
 constexpr std::uint32_t kDepthClearValue = 0xFFFCFFFCu;
@@ -166,11 +163,8 @@ constexpr runtime::GuestFunctionRow kFrameStartRows[] = {
     {routine::text_state_reset, text_state_reset, 0},
 };
 
-constexpr GuestGlobal kFrameStartGlobals[] = {g_fill_color, g_text_byte_8011473C};
-
 }  // namespace
 
 runtime::GuestFunctionRows frame_start_rows() { return kFrameStartRows; }
-GuestGlobals frame_start_globals() { return kFrameStartGlobals; }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 
 #include "game/core_services/display_list_commands.h"
 #include "game/symbols/boot_segment_globals.h"
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -25,6 +24,5 @@ void func_800EDDC0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows frame_start_rows();
-GuestGlobals frame_start_globals();
 
 }  // namespace game

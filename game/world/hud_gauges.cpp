@@ -9,6 +9,7 @@
 
 #include "game/core_services/sprite_desc_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -18,11 +19,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_s16;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u8;
 namespace sd = sprite_desc;
 
 constexpr std::uint32_t kUserWord = 0x2C;

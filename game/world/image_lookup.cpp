@@ -6,14 +6,13 @@
 
 #include "game/core_services/resource_slots.h"
 #include "game/render/texture_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/slot_table_search.h"
+#include "game/system_services/loading/slot_table_search.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
-
-using runtime::arg_u32;
 
 void image_asset_find(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t name = arg_u32(rdram, ctx, 0);

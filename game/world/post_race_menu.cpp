@@ -11,6 +11,8 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -20,14 +22,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_s32;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kStateNone = 0;
 constexpr std::int32_t kStateMenu = 1;
@@ -49,7 +43,6 @@ constexpr std::uint32_t kObjectFreeLimit = 4096;
 
 constexpr std::uint32_t kTitleMessage = 63;
 constexpr std::uint32_t kItemTextGroup = 45;
-constexpr std::uint32_t kTitleFont = 13;
 constexpr std::uint32_t kItemFont = 10;
 constexpr std::int32_t kBoxMargin = 8;
 constexpr std::int32_t kTitleMargin = 4;

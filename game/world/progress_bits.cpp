@@ -10,20 +10,17 @@
 
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {
 
 namespace {
-
-using runtime::GuestCpuContext;
-using runtime::mem_u16;
-using runtime::mem_u32;
 
 constexpr std::int32_t kRaceTracks = 6;
 constexpr std::uint32_t kFirstArena = 14;

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/present_players.h"
@@ -20,12 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kCourseMasks = 6;  // the race tracks' unmirrored records
 constexpr std::uint32_t kDistanceDivisor = 10;

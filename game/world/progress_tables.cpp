@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
@@ -20,14 +21,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 void column_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const ProgressTable& table) {
     const std::int32_t column = runtime::arg_s32(rdram, ctx, 0);

@@ -11,6 +11,9 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
 #include "game/race_support/route_data.h"
+#include "game/shared_facts/driver_kinds.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -24,30 +27,16 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kModeDemo = 0x8u;
 constexpr std::int32_t kRespawnSound = 45;
 constexpr std::int32_t kLeadSound = 16;
 constexpr std::uint8_t kRespawnCameraMode = 4;
-constexpr std::int8_t kPlayerDriven = 2;
 constexpr std::uint32_t kNodeHeldByRespawn = 0x20u;
 constexpr std::uint32_t kGhostOwnRecord = 0x5;
 constexpr float kRespawnSoundRange = 400.0f;
 constexpr float kLeadSoundPause = 3.0f;
 constexpr std::int32_t kViewCount = 4;
 
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 bool demo_race(const std::uint8_t* rdram) { return (mem_u32(rdram, g_game_mode.address) & kModeDemo) != 0; }
 bool sounds_on(const std::uint8_t* rdram) { return mem_u8(rdram, g_sound_effects_enabled.address) != 0; }
 bool is_vehicle(std::int32_t v) { return v >= 0 && v < static_cast<std::int32_t>(kVehicleCount); }
@@ -94,7 +83,7 @@ void respawn_begins(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec
     }
     GuestCall(rdram, ctx).u32(record).call(routine::vehicle_sounds_stop);
     if (sounds_on(rdram)) {
-        if (mem_s8(rdram, record + race::kDriverKind) == kPlayerDriven) {
+        if (mem_s8(rdram, record + race::kDriverKind) == kPlayerDriver) {
             if (!quiet_own_run(rdram, v)) {
                 GuestCall(rdram, ctx).s32(kRespawnSound).s32(v).u32(1).u32(1).call(routine::sound_play);
             }

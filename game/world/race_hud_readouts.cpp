@@ -12,11 +12,12 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/sprite_desc_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/scheduler.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
 #include "runtime/base/float_conversion.h"
@@ -26,13 +27,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
 
 constexpr std::uint32_t kModeRace = 0x400000;
 constexpr std::int32_t kWarningFrom = 30;

@@ -6,6 +6,7 @@
 #include "game/world/race_hud_setup.h"
 
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -18,17 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
 
 constexpr std::uint32_t kModeDemo = 0x8u;
 constexpr std::uint32_t kModeLastPhase = 0x02000000u;

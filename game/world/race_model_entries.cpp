@@ -8,9 +8,10 @@
 
 #include <algorithm>
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
@@ -19,12 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u8;
-using runtime::write_u8;
 
 constexpr std::uint32_t kEntrantRecordSize = 76;
 constexpr std::uint32_t kEntrantStanding = 0x1;

@@ -13,6 +13,7 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/present_players.h"
@@ -26,18 +27,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kPortCells = 4;
 constexpr std::uint32_t kLapsPerPlayer = 8;  // lap times kept per player

@@ -8,9 +8,10 @@
 
 #include <algorithm>
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -18,12 +19,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u8;
-using runtime::write_u8;
 
 constexpr std::uint32_t kEventScore = 0x14;  // VehicleEventRecord: s32
 constexpr std::uint32_t kEventRecordSize = 120;

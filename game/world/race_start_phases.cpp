@@ -10,11 +10,12 @@
 
 #include <algorithm>
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -26,18 +27,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr float kStartCountSeconds = 3.5f;
 constexpr float kRaceEndedSeconds = 4.0f;
@@ -65,8 +54,6 @@ constexpr std::uint32_t kSaveSlotGhostCell = 0x28;  // SaveFileSlot: the cell of
 constexpr std::uint32_t kGhostOwner = 0x5;          // GhostRecord: s8, -1 for a live player
 
 void request(std::uint8_t* rdram, std::uint32_t phase) { write_u32(rdram, g_game_mode_request.address, phase); }
-
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 
 // Players and race records in use, never more than there are records.
 std::uint32_t players(const std::uint8_t* rdram) {

@@ -8,12 +8,13 @@
 
 #include <algorithm>
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/sound_start_up.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -25,19 +26,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr float kFieldOfView = 90.0f;
 constexpr std::uint32_t kRaceSoundSetting = 13;  // the race's sound level setting, in tenths
@@ -71,7 +59,6 @@ constexpr std::uint32_t kCameraLocalBytes = 36;
 
 std::uint32_t mode(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_mode.address); }
 bool quiet(const std::uint8_t* rdram) { return (mode(rdram) & mode_bit::kDemoRace) != 0; }
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 std::uint32_t players(const std::uint8_t* rdram) {
     return static_cast<std::uint32_t>(
         std::clamp<std::int32_t>(mem_s16(rdram, g_player_count.address), 0, kPlayerRecordCount));

@@ -11,6 +11,8 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/present_players.h"
@@ -23,19 +25,8 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kGridColumns = 9;
 constexpr std::int32_t kGridCells = 54;
-constexpr std::uint32_t kPortCount = 4;
 constexpr std::uint32_t kUp = 0x400;
 constexpr std::uint32_t kDown = 0x800;
 constexpr std::uint32_t kLeft = 0x1000;
@@ -114,7 +105,7 @@ void finish_name(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32
     write_u8(rdram, pending(p), 0);
     const std::uint32_t index = GuestCall(rdram, ctx).u32(text).call(routine::name_list_register);
     const std::uint32_t port = mem_u8(rdram, player_record(p) + player_field::kPort);
-    if (port < kPortCount) write_u32(rdram, g_port_name_index.address + 4 * port, index);
+    if (port < kPorts) write_u32(rdram, g_port_name_index.address + 4 * port, index);
     write_u32(rdram, name_ref(p), index);
     const std::int32_t course = mem_s16(rdram, g_results_course.address);
     if (course < 0 || course >= static_cast<std::int32_t>(kCourseCount)) return;
@@ -134,7 +125,7 @@ void results_name_entry_prepare(std::uint8_t* rdram, runtime::GuestCpuContext*) 
         std::int32_t ref = kNoHolder;
         if (pak)
             ref = static_cast<std::int32_t>(mem_u32(rdram, player_record(p) + player_field::kSaveContext));
-        else if (port < kPortCount)
+        else if (port < kPorts)
             ref = mem_s32(rdram, g_port_name_index.address + 4 * port);
         write_u32(rdram, name_ref(p), static_cast<std::uint32_t>(ref));
         for (std::uint32_t e = 0; e < kBestOfLists * kBestOfSlots; ++e)

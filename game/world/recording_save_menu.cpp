@@ -11,14 +11,16 @@
 
 #include <array>
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
 #include "game/flow/recording_notes.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/players_and_ports.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "game/ui/save_handle_records.h"
 #include "game/world/save_chain.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -28,15 +30,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
-
-constexpr std::uint32_t kPorts = 4;
 constexpr std::uint32_t kControllerStateBytes = 16;
 constexpr std::uint32_t kNoteNameCompared = 14;
 constexpr std::uint32_t kMostRecordings = 64;

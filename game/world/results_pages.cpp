@@ -9,11 +9,13 @@
 #include <array>
 
 #include "game/core_services/queue_lock.h"
+#include "game/shared_facts/runtime_access.h"
+#include "game/shared_facts/text_styles.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
 #include "game/world/record_names.h"
@@ -27,20 +29,12 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::write_u32;
-using runtime::write_u8;
-
 constexpr std::uint32_t kTracksPerVariant = 19;
 constexpr std::uint32_t kMirroredCourses = 6;
 constexpr std::uint32_t kDefaultNames = 55;
 constexpr std::uint32_t kLineBytes = 10;
 constexpr std::uint32_t kScratchBytes = 64;
 constexpr std::uint32_t kTitleGroup = 27;
-constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kPages = 3;
 
 std::uint32_t next(std::uint32_t x) { return x * 1103515245u + 12345u; }

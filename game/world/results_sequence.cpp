@@ -10,16 +10,17 @@
 
 #include <array>
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system_services/save_records.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
 #include "game/world/present_players.h"
@@ -31,15 +32,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_s16;
-using runtime::mem_s32;
-using runtime::mem_s8;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::uint32_t kConfirm = 0x1;
 constexpr std::uint32_t kCancel = 0x2;
@@ -77,7 +69,6 @@ constexpr std::array<Snapshot, kSnapshotTables> kSnapshots{{
     {kProgressW6.address, 6, g_progress_snapshot_7.address},
 }};
 
-std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 bool names_follow(const std::uint8_t* rdram) {
     const std::int32_t type = game_type(rdram);
     return type == 0 || type == kGameTypeTimeTrial || type == kGameTypeSeries;

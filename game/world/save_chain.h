@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/core_services/player_records.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {

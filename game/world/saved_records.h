@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 
 namespace game {
 

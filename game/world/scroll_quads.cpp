@@ -9,6 +9,7 @@
 
 #include "game/core_services/asset_instances.h"
 #include "game/render/texture_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -20,10 +21,6 @@ namespace game {
 
 namespace {
 
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::write_f32;
-using runtime::write_u16;
 namespace ue = ui_element;
 
 std::int16_t truncated(float value) {

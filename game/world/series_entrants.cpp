@@ -13,6 +13,7 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
@@ -23,14 +24,6 @@
 namespace game {
 
 namespace {
-
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u16;
-using runtime::write_u8;
 
 // The series tables of the game's data, read under the names of their other users too.
 constexpr std::uint32_t kPlacePoints = kCodeWeights;       // word per result code, low byte = points

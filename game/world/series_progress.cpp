@@ -8,6 +8,7 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/save_chain.h"
@@ -19,18 +20,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
-using runtime::mem_f32;
-using runtime::mem_s16;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_f32;
-using runtime::write_u16;
-using runtime::write_u32;
-using runtime::write_u8;
 
 constexpr std::int32_t kLevelRuleClass = 3;
 constexpr std::uint32_t kPortCells = 4;

@@ -7,6 +7,7 @@
 #include "game/world/sprite_desc_table.h"
 
 #include "game/core_services/sprite_desc_records.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -14,8 +15,6 @@
 namespace game {
 
 namespace {
-
-using runtime::GuestCall;
 
 std::int32_t live_count(const std::uint8_t* rdram) {
     const std::int32_t count = runtime::mem_s32(rdram, g_sprite_desc_count.address);
@@ -74,11 +73,8 @@ constexpr runtime::GuestFunctionRow kSpriteDescTableRows[] = {
     {routine::frame_objects_run_and_render, frame_objects_run_and_render, 0},
 };
 
-constexpr GuestGlobal kSpriteDescTableGlobals[] = {g_sprite_desc_table, g_sprite_desc_count};
-
 }  // namespace
 
 runtime::GuestFunctionRows sprite_desc_table_rows() { return kSpriteDescTableRows; }
-GuestGlobals sprite_desc_table_globals() { return kSpriteDescTableGlobals; }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 // whole group released; and the change of a descriptor's image the update routines use.
 #include <cstdint>
 
-#include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -19,6 +18,5 @@ void sprite_set_image(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void frame_objects_run_and_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows sprite_desc_table_rows();
-GuestGlobals sprite_desc_table_globals();
 
 }  // namespace game

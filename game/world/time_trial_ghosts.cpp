@@ -12,15 +12,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/register_arguments.h"
+#include "game/shared_facts/game_types.h"
+#include "game/shared_facts/runtime_access.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "game/world/player_save_cell.h"
 #include "game/world/race_model_entries.h"
 #include "runtime/base/float_conversion.h"
@@ -31,15 +32,6 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_f32;
-using runtime::mem_s8;
-using runtime::mem_u16;
-using runtime::mem_u32;
-using runtime::mem_u8;
-using runtime::write_u32;
-using runtime::write_u8;
 namespace gr = ghost_record;
 
 constexpr std::uint32_t kHeaderSize = 48;

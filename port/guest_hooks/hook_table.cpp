@@ -7,7 +7,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "port/guest_hooks/guest_hooks.h"
 
 namespace velkor {

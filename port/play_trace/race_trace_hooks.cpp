@@ -9,8 +9,8 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/object_list.h"
-#include "game/system_services/wheel_marks.h"
+#include "game/system_services/scene/object_list.h"
+#include "game/system_services/scene/wheel_marks.h"
 #include "game/world/race_start_phases.h"
 #include "runtime/base/guest_memory.h"
 

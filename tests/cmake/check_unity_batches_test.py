@@ -14,7 +14,7 @@ import check_fixture  # noqa: E402  (beside this file)
 
 CHECK = None  # set from the command line
 
-HEADER = "game/ui/panel_text.h"
+HEADER = "port/ui/panel_text.h"
 # A tree whose sources keep to themselves: a file-local name no header or neighbour declares,
 # a using-declaration (it names the same entity wherever it is seen), names inside functions,
 # and a header that declares what the sources share.
@@ -23,7 +23,7 @@ CLEAN_TREE = {
              "inline constexpr std::int32_t kNoticeColour = 17;\n"
              "std::uint32_t player_cell(const std::uint8_t* rdram, std::uint32_t player);\n"
              "struct Panel { int kInside = 0; };\n}  // namespace game\n"),
-    "game/ui/panels.cpp": ('#include "game/ui/panel_text.h"\nnamespace game {\nnamespace {\n'
+    "port/ui/panels.cpp": ('#include "port/ui/panel_text.h"\nnamespace game {\nnamespace {\n'
                            "using runtime::mem_u32;\n"
                            "constexpr std::uint32_t kPanelRows = 4;  // kNoticeColour in a comment\n"
                            'const char* kLabel = "kNoticeColour";\n'
@@ -31,7 +31,7 @@ CLEAN_TREE = {
                            "}  // namespace\n"
                            "std::uint32_t player_cell(const std::uint8_t*, std::uint32_t p) { return p; }\n"
                            "}  // namespace game\n"),
-    "game/ui/other.cpp": ("namespace game {\nnamespace {\nconstexpr int kOtherRows = 2;\n}  // namespace\n}\n"),
+    "port/ui/other.cpp": ("namespace game {\nnamespace {\nconstexpr int kOtherRows = 2;\n}  // namespace\n}\n"),
     "cmake/unity_exclusions.cmake": "set(VELKOR_PRODUCT_UNITY_EXCLUDED\n)\n",
 }
 
@@ -65,22 +65,34 @@ class UnityBatchCheck(unittest.TestCase):
         for what, text, named in cases:
             with self.subTest(what):
                 tree = dict(CLEAN_TREE)
-                tree["game/ui/clash.cpp"] = text
+                tree["port/ui/clash.cpp"] = text
                 status, output = run_check(tree)
                 self.assertEqual(status, 1, output)
-                self.assertIn("game/ui/clash.cpp", output)
+                self.assertIn("port/ui/clash.cpp", output)
                 self.assertIn(named, output)
                 # (a clash with a neighbour names the neighbour too)
-                tree["cmake/unity_exclusions.cmake"] = ("set(VELKOR_PRODUCT_UNITY_EXCLUDED\n  game/ui/clash.cpp\n"
-                                                        "  game/ui/other.cpp\n)\n")
+                tree["cmake/unity_exclusions.cmake"] = ("set(VELKOR_PRODUCT_UNITY_EXCLUDED\n  port/ui/clash.cpp\n"
+                                                        "  port/ui/other.cpp\n)\n")
                 status, output = run_check(tree)
                 self.assertEqual(status, 0, output)
 
     def test_a_clash_in_another_folder_shares_no_batch(self):
         tree = dict(CLEAN_TREE)
-        tree["game/world/rows.cpp"] = "namespace game {\nnamespace {\nconstexpr int kOtherRows = 3;\n}\n}\n"
+        tree["port/world/rows.cpp"] = "namespace game {\nnamespace {\nconstexpr int kOtherRows = 3;\n}\n}\n"
         status, output = run_check(tree)
         self.assertEqual(status, 0, output)
+
+    def test_the_games_sources_go_unbatched_but_its_headers_still_count(self):
+        tree = dict(CLEAN_TREE)
+        tree["game/ui/shared.h"] = "#pragma once\nnamespace game {\ninline constexpr int kGameRows = 5;\n}\n"
+        tree["game/ui/rows.cpp"] = "#define ROWS 4\nnamespace game {\nnamespace {\nconstexpr int kGameRows = 3;\n}\n}\n"
+        status, output = run_check(tree)
+        self.assertEqual(status, 0, output)
+        tree["port/ui/rows.cpp"] = "namespace port {\nnamespace {\nconstexpr int kGameRows = 3;\n}\n}\n"
+        status, output = run_check(tree)
+        self.assertEqual(status, 1, output)
+        self.assertIn("port/ui/rows.cpp", output)
+        self.assertNotIn("game/ui/rows.cpp", output)
 
 
 if __name__ == "__main__":

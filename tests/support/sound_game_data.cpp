@@ -14,7 +14,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/game_sound_start.h"
+#include "game/system_services/sound_start/game_sound_start.h"
 #include "tests/support/sound_data_writer.h"
 
 namespace test_support {

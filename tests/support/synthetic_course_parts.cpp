@@ -6,7 +6,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/model_instances.h"
+#include "game/system_services/scene/model_instances.h"
 
 namespace test_support {
 

@@ -18,7 +18,7 @@
 #include "game/flow/control_assignment_page.h"
 #include "game/race_support/race_assets.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/model_placement.h"
+#include "game/system_services/scene/model_placement.h"
 #include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_course_parts.h"
 #include "tests/support/synthetic_game.h"

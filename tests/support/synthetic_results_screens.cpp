@@ -11,7 +11,7 @@
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/section0_data.h"
+#include "game/system/c_library/section0_data.h"
 #include "game/ui/sprite_descriptors.h"
 
 namespace test_support::results_screens {

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/system/inflate_state.h"
+#include "game/system/decoders/inflate_state.h"
 #include "runtime/base/guest_memory.h"
 
 namespace test_support {

@@ -10,7 +10,7 @@
 
 #include "game/core_services/resource_slots.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/game_sound_start.h"
+#include "game/system_services/sound_start/game_sound_start.h"
 #include "tests/support/guest_image.h"
 #include "tests/support/sound_data_writer.h"
 #include "tests/support/sound_game_data.h"

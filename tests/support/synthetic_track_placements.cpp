@@ -2,7 +2,7 @@
 #include "tests/support/synthetic_track_placements.h"
 
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/model_instances.h"
+#include "game/system_services/scene/model_instances.h"
 
 namespace test_support {
 

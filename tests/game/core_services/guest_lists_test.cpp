@@ -9,7 +9,7 @@
 #include <list>
 #include <random>
 
-#include "game/system_services/pool_lists.h"
+#include "game/system_services/memory/pool_lists.h"
 #include "tests/game/core_services/core_services_machine.h"
 
 namespace core_services_test {

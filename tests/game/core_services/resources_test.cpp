@@ -14,7 +14,7 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system/inflate_state.h"
+#include "game/system/decoders/inflate_state.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/heap_model.h"
 #include "tests/game/core_services/resource_world.h"

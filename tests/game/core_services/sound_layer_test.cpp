@@ -28,7 +28,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/core_services/core_services_machine.h"

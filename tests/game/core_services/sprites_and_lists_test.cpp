@@ -12,7 +12,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
+#include "game/system/scheduler/frame_clock.h"
 #include "tests/game/core_services/core_services_machine.h"
 
 namespace core_services_test {

@@ -13,7 +13,7 @@
 #include "game/core_services/heap.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/game_strings.h"
+#include "game/system_services/memory/game_strings.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/heap_model.h"
 #include "tests/support/guest_machine.h"

@@ -10,9 +10,9 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system/system_threads.h"
-#include "game/system_services/overlay_loading.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/scheduler/system_threads.h"
+#include "game/system_services/loading/overlay_loading.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 

@@ -13,7 +13,7 @@
 #include "game/flow/save_data.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "tests/game/flow/flow_pak_machine.h"
 
 namespace flow_test {

@@ -18,7 +18,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 

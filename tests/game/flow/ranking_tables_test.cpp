@@ -11,7 +11,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/memory_routines.h"
+#include "game/system/c_library/memory_routines.h"
 #include "tests/game/flow/save_data_machine.h"
 
 namespace flow_test {

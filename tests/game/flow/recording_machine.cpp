@@ -14,9 +14,9 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/rom_inflate.h"
-#include "game/system_services/game_strings.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system/decoders/rom_inflate.h"
+#include "game/system_services/memory/game_strings.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "tests/support/synthetic_rom.h"
 
 namespace flow_test {

@@ -11,7 +11,7 @@
 #include "game/core_services/heap.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "tests/game/core_services/heap_model.h"
 #include "tests/game/flow/recording_machine.h"
 #include "tests/support/save_data_format.h"

@@ -12,7 +12,7 @@
 #include "game/flow/numbered_settings.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/game_strings.h"
+#include "game/system_services/memory/game_strings.h"
 #include "tests/game/flow/save_data_machine.h"
 
 namespace flow_test {

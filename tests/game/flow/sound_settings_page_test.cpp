@@ -17,7 +17,7 @@
 #include "game/flow/sound_start_up.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/ui/text_bank_records.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"

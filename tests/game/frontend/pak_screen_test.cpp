@@ -12,7 +12,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system_services/pak_service_machine.h"
 #include "tests/support/recorded_calls.h"

@@ -18,7 +18,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/text_bank_records.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/frontend_handlers/handler_text_machine.h"

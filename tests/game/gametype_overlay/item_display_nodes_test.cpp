@@ -18,8 +18,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system_services/transform_slots.h"
-#include "game/system_services/vehicle_part_nodes.h"
+#include "game/system_services/scene/transform_slots.h"
+#include "game/system_services/scene/vehicle_part_nodes.h"
 #include "tests/game/gametype_overlay/overlay_machine.h"
 
 namespace gametype_overlay_test {

@@ -16,7 +16,7 @@
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
 #include "game/symbols/sections.h"
-#include "game/system_services/overlay_loading.h"
+#include "game/system_services/loading/overlay_loading.h"
 #include "game/ui/sprite_descriptors.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/program_section_table.h"

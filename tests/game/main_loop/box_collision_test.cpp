@@ -17,8 +17,8 @@
 #include "game/render/trigonometry.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system/c_library/float_math.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "tests/support/guest_machine.h"
 
 namespace main_loop_test::box_collision_cases {

@@ -19,8 +19,8 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system/float_math.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system/c_library/float_math.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 

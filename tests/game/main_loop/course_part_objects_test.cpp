@@ -21,7 +21,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/game_strings.h"
+#include "game/system_services/memory/game_strings.h"
 #include "tests/game/main_loop/text_library_fake.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"

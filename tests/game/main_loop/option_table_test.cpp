@@ -10,7 +10,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "tests/game/main_loop/race_display_machine.h"
 
 namespace main_loop_test::option_table_cases {

@@ -18,7 +18,7 @@
 #include "game/race_support/route_data.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/scheduler.h"
 #include "game/ui/sprite_descriptors.h"
 #include "tests/game/main_loop/race_display_machine.h"
 #include "tests/support/route_block_writer.h"

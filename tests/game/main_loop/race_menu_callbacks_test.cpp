@@ -14,7 +14,7 @@
 #include "game/core_services/sprite_desc_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/save_entry_records.h"
 #include "tests/game/main_loop/race_display_machine.h"
 

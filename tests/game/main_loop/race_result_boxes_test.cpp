@@ -17,7 +17,7 @@
 #include "game/main_loop/race_display_views.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/save_entry_records.h"
 #include "tests/game/main_loop/race_display_machine.h"
 

@@ -13,7 +13,7 @@
 #include "game/render/display_list.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "tests/game/main_loop/race_display_machine.h"
 #include "tests/game/render/display_list_decoder.h"
 

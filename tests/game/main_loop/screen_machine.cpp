@@ -10,7 +10,7 @@
 #include "game/main_loop/results_screen.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/ui/text_bank_records.h"
 
 namespace main_loop_test {

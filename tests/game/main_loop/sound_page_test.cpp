@@ -11,7 +11,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_strings.h"
 #include "tests/game/main_loop/text_library_fake.h"

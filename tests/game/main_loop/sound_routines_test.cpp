@@ -13,7 +13,7 @@
 
 #include "game/core_services/sound_sequences.h"
 #include "game/core_services/vehicle_records.h"
-#include "game/system_services/geometry_transforms.h"
+#include "game/system_services/views/geometry_transforms.h"
 #include "tests/game/core_services/sound_layer_fixture.h"
 #include "tests/support/recorded_calls.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/ui/text_bank_records.h"
 #include "runtime/base/guest_calling_convention.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "runtime/base/guest_memory.h"
 
 namespace race_support_test {

@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/race_support/ground_fixture.h"
 #include "tests/game/system_services/track_machine.h"

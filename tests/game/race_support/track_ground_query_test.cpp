@@ -20,7 +20,7 @@
 #include "game/race_support/wheel_surface.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "tests/game/race_support/ground_fixture.h"
 #include "tests/game/race_support/small_track.h"
 #include "tests/game/system_services/track_machine.h"

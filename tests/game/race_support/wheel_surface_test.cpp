@@ -9,7 +9,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "tests/game/race_support/small_track.h"
 
 namespace race_support_test {

@@ -11,7 +11,7 @@
 #include "game/render/view_setup.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/display_list_state.h"
+#include "game/system_services/views/display_list_state.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/entries/os_entries.h"
 #include "tests/game/system/system_library_fixture.h"

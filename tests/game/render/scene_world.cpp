@@ -9,7 +9,7 @@
 #include "game/render/scene_node_drawing.h"
 #include "game/render/texture_records.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/display_list_state.h"
+#include "game/system_services/views/display_list_state.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace render_test {

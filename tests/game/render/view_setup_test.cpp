@@ -14,7 +14,7 @@
 #include "game/render/view_matrices.h"
 #include "game/render/view_setup.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/viewports.h"
+#include "game/system_services/views/viewports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/render/render_machine.h"

@@ -1,5 +1,6 @@
-// The game's section table with rows laid over it: an override takes its address, the game's
-// row there stays reachable as the displaced body, and clashes are refused.
+// The game's section table with rows laid over it: each section in address order, an override
+// takes its address, the game's row there stays reachable as the displaced body, and clashes are
+// refused.
 #include "game/sections/section_table.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 #include <string>
 
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/memory_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/memory_routines.h"
+#include "game/system/c_library/os_calls.h"
 
 namespace {
 
@@ -51,6 +52,23 @@ TEST(SectionTable, AnOverrideAtAFreeAddressIsAddedAndDisplacesNothing) {
     EXPECT_EQ(entry_at(table, 0, kFreeBootAddress), hook_a);
     EXPECT_EQ(table.displaced_function(kFreeBootAddress), nullptr);
     EXPECT_EQ(game::SectionTable({}).sections()[0].function_count + 1, table.sections()[0].function_count);
+}
+
+// The folders hand their rows over in any order; the runtime looks a function up by its offset,
+// so each section must come out in address order, one row per address, inside the section.
+TEST(SectionTable, EachSectionListsItsFunctionsOncePerAddressInAscendingOrder) {
+    const game::SectionOverride overrides[] = {{kBootSegment, {kFreeBootAddress, hook_a, 0}}};
+    game::SectionTable table(overrides);
+    for (const runtime::RecompiledSection& section : table.sections()) {
+        ASSERT_GT(section.function_count, 10u) << std::hex << section.rom_offset;
+        for (std::uint64_t i = 0; i < section.function_count; ++i) {
+            EXPECT_LT(section.functions[i].offset, section.size) << std::hex << section.rom_offset;
+            if (i == 0) continue;
+            EXPECT_LT(section.functions[i - 1].offset, section.functions[i].offset)
+                << std::hex << "section " << section.rom_offset << " row " << i;
+        }
+    }
+    EXPECT_EQ(entry_at(table, 0, kFreeBootAddress), hook_a);
 }
 
 TEST(SectionTable, ClashingOrMisplacedOverridesAreRefused) {

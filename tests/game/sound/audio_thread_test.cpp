@@ -14,7 +14,7 @@
 #include "game/sound/stream_player.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/thread_records.h"
 #include "runtime/os/thread_scheduler.h"

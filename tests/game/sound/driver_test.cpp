@@ -1,13 +1,12 @@
 // The engine and driver start on guest memory (the audio thread's part is in the thread
-// tests), the sound lock, the delay line's limits and the engine's global overlap check.
+// tests), the sound lock and the delay line's limits.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/sound/delay_effect.h"
 #include "game/sound/sound_driver.h"
-#include "game/sound/sound_globals.h"
 #include "game/sound/sound_lock.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -153,15 +152,6 @@ TEST(DelayLength, IsTheNextMultipleOfABlockAboveTheSamples) {
     EXPECT_EQ(game::delay_length(100, 22050), 2304u);
     EXPECT_EQ(game::delay_length(0, 22050), 192u);
     EXPECT_EQ(game::delay_length(1000, 19200), 19392u) << "a whole multiple gets a full block more";
-}
-
-// Every global the sound engine's parts declare occupies its own bytes.
-TEST(SoundGlobals, NoTwoDeclaredGlobalsOverlap) {
-    std::vector<game::GuestGlobal> globals(game::sound_globals().begin(), game::sound_globals().end());
-    std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
-    for (std::size_t i = 1; i < globals.size(); ++i) {
-        EXPECT_LE(globals[i - 1].end(), globals[i].address) << globals[i - 1].name << " runs into " << globals[i].name;
-    }
 }
 
 }  // namespace

@@ -30,22 +30,23 @@
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
 #include "game/race_support/trigger_check.h"
+#include "game/sound/audio_frame.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_records.h"
-#include "game/sound/sound_rows.h"
+#include "game/sound/sound_section_rows.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/memory_routines.h"
-#include "game/system/os_calls.h"
-#include "game/system/scheduler.h"
-#include "game/system/string_routines.h"
-#include "game/system_services/game_sound_start.h"
-#include "game/system_services/game_strings.h"
-#include "game/system_services/heap_compaction.h"
-#include "game/system_services/sound_channel_pool.h"
+#include "game/system/c_library/memory_routines.h"
+#include "game/system/c_library/os_calls.h"
+#include "game/system/c_library/string_routines.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system_services/memory/game_strings.h"
+#include "game/system_services/memory/heap_compaction.h"
+#include "game/system_services/sound_start/game_sound_start.h"
+#include "game/system_services/sound_start/sound_channel_pool.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/entries/os_entries.h"
@@ -185,7 +186,7 @@ void register_rows() {
     using test_support::GuestMachine;
     system_layer_test::register_system_layer_rows();
     system_layer_test::register_console_os_entries();
-    for (runtime::GuestFunctionRows rows : game::sound_engine_row_lists()) GuestMachine::register_rows(rows);
+    for (runtime::GuestFunctionRows rows : game::sound_boot_segment_row_lists()) GuestMachine::register_rows(rows);
     for (runtime::GuestFunctionRows rows : {game::memory_routine_rows(),
                                             game::string_routine_rows(),
                                             game::sound_start_up_rows(),

@@ -5,12 +5,15 @@
 #include <stdexcept>
 
 #include "game/main_loop/small_routines.h"
-#include "game/sound/sound_rows.h"
+#include "game/sound/audio_frame.h"
+#include "game/sound/sound_driver.h"
+#include "game/sound/sound_groups.h"
+#include "game/sound/sound_section_rows.h"
 #include "game/sound/synth_voices.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/memory_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/memory_routines.h"
+#include "game/system/c_library/os_calls.h"
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_entries.h"
 #include "runtime/os/external_messages.h"
@@ -47,7 +50,7 @@ constexpr HookedAddress kHookedAddresses[] = {
 
 void register_engine_rows() {
     using test_support::GuestMachine;
-    for (runtime::GuestFunctionRows rows : game::sound_engine_row_lists()) GuestMachine::register_rows(rows);
+    for (runtime::GuestFunctionRows rows : game::sound_boot_segment_row_lists()) GuestMachine::register_rows(rows);
     GuestMachine::register_rows(game::small_routine_section0_rows());
 }
 

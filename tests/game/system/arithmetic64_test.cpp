@@ -1,4 +1,4 @@
-#include "game/system/arithmetic64.h"
+#include "game/system/c_library/arithmetic64.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/system/block_memory.h"
+#include "game/system/c_library/block_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/system/float_math.h"
+#include "game/system/c_library/float_math.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/section0_data.h"
+#include "game/system/c_library/section0_data.h"
 #include "runtime/base/float_conversion.h"
 #include "tests/game/system/system_library_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/system/formatted_output.h"
+#include "game/system/c_library/formatted_output.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/section0_data.h"
+#include "game/system/c_library/section0_data.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {

@@ -1,10 +1,10 @@
 // The frame clock and timer, with "now" driven by hand through the scheduler's retrace count.
-#include "game/system/frame_clock.h"
+#include "game/system/scheduler/frame_clock.h"
 
 #include <gtest/gtest.h>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"

@@ -1,7 +1,7 @@
 // Building the lookup tables of a code from its lengths, through the guest routine.
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/inflate_state.h"
-#include "game/system/inflate_work_area.h"
+#include "game/system/decoders/inflate_state.h"
+#include "game/system/decoders/inflate_work_area.h"
 #include "tests/game/system/rom_decoder_machine.h"
 
 namespace decoder_test {

@@ -8,11 +8,11 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
-#include "game/system/inflate_state.h"
-#include "game/system/inflate_work_area.h"
-#include "game/system/rom_decoder_dma.h"
-#include "game/system/rom_decoder_guards.h"
-#include "game/system/rom_decoder_memory.h"
+#include "game/system/decoders/inflate_state.h"
+#include "game/system/decoders/inflate_work_area.h"
+#include "game/system/decoders/rom_decoder_dma.h"
+#include "game/system/decoders/rom_decoder_guards.h"
+#include "game/system/decoders/rom_decoder_memory.h"
 #include "tests/game/system/rom_decoder_machine.h"
 
 namespace decoder_test {
@@ -90,7 +90,7 @@ TEST_F(RomInflate, ReadsTheStreamInChunksEachRequestedOneAhead) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(calls[i].args[0], game::kInflateIoMessage);
-        EXPECT_EQ(calls[i].args[2], game::kPiDirectionRead);
+        EXPECT_EQ(calls[i].args[2], runtime::kPiDirectionRead);
         EXPECT_EQ(calls[i].args[3], kStreamRom + 4096 * i);
         EXPECT_EQ(calls[i].args[4], i % 2 == 0 ? game::kDecoderInputBufferA : game::kDecoderInputBufferB);
         EXPECT_EQ(calls[i].args[5], 4096u);

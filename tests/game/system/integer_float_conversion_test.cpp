@@ -1,4 +1,4 @@
-#include "game/system/integer_float_conversion.h"
+#include "game/system/c_library/integer_float_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/lzss_decoder.h"
-#include "game/system/rom_decoder_dma.h"
-#include "game/system/rom_decoder_guards.h"
-#include "game/system/rom_decoder_memory.h"
+#include "game/system/decoders/lzss_decoder.h"
+#include "game/system/decoders/rom_decoder_dma.h"
+#include "game/system/decoders/rom_decoder_guards.h"
+#include "game/system/decoders/rom_decoder_memory.h"
 #include "tests/game/system/rom_decoder_machine.h"
 #include "tests/support/lzss_encoder.h"
 

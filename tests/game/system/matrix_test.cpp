@@ -1,4 +1,4 @@
-#include "game/system/matrix.h"
+#include "game/system/c_library/matrix.h"
 
 #include <gtest/gtest.h>
 

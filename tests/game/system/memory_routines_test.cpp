@@ -1,4 +1,4 @@
-#include "game/system/memory_routines.h"
+#include "game/system/c_library/memory_routines.h"
 #include "game/symbols/boot_segment_routines.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // Mounting damaged paks: each damage gets its repair or its code and every other note stays
 // as it was; a pak that cannot be read during the check never loses a note for it. And the
 // note operations on a volume whose chains went bad after the check stop with code 3.
-#include "game/system/pak_mount.h"
+#include "game/system/pak_file_system/pak_mount.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
-#include "game/system/pak_layout.h"
-#include "game/system/pak_notes.h"
-#include "game/system/pak_serial.h"
+#include "game/system/pak_file_system/pak_layout.h"
+#include "game/system/pak_file_system/pak_notes.h"
+#include "game/system/pak_file_system/pak_serial.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/system/pak_machine.h"
 

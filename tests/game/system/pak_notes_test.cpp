@@ -1,11 +1,11 @@
 // The pak's volume and notes through the real exchange, each result checked on the pak bytes
 // with the tests' own format reader and writer.
-#include "game/system/pak_notes.h"
+#include "game/system/pak_file_system/pak_notes.h"
 
 #include <gtest/gtest.h>
 
-#include "game/system/pak_layout.h"
-#include "game/system/pak_volume.h"
+#include "game/system/pak_file_system/pak_layout.h"
+#include "game/system/pak_file_system/pak_volume.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/system/pak_machine.h"
 

@@ -1,10 +1,10 @@
 // The serial-interface routines of the pak file system, through the real joybus exchange.
-#include "game/system/pak_serial.h"
+#include "game/system/pak_file_system/pak_serial.h"
 
 #include <gtest/gtest.h>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/system/pak_volume.h"
+#include "game/system/pak_file_system/pak_volume.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/hardware/pif_exchange.h"
 #include "tests/game/system/pak_machine.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "game/system/rom_decoder_guards.h"
+#include "game/system/decoders/rom_decoder_guards.h"
 #include "tests/support/fake_guest_function.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/synthetic_rom.h"

@@ -1,5 +1,5 @@
 // The ROM-transfer lock between real guest threads on the runtime's scheduler and queues.
-#include "game/system/rom_transfer_lock.h"
+#include "game/system/decoders/rom_transfer_lock.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/os/message_queue.h"

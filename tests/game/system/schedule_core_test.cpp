@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/fake_guest_function.h"

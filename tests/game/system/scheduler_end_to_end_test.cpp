@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/entries/os_services.h"
 #include "runtime/hardware/graphics_threads.h"

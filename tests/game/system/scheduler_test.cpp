@@ -1,12 +1,12 @@
 // The scheduler's creation, its interrupt loop, the audio-first rule against a running
 // graphics task, swap pacing and the retrace clients, over fakes of the console OS calls.
-#include "game/system/scheduler.h"
+#include "game/system/scheduler/scheduler.h"
 
 #include <gtest/gtest.h>
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system/video_modes.h"
+#include "game/system/scheduler/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"

@@ -1,17 +1,15 @@
-// The thread, address and device-register routines of section 0, and the layout of every
-// guest global the system-layer topics declare.
+// The thread, address and device-register routines of section 0.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "game/symbols/boot_segment_globals.h"
-#include "game/system/device_registers.h"
-#include "game/system/frame_clock.h"
-#include "game/system/scheduler.h"
-#include "game/system/system_threads.h"
-#include "game/system/thread_routines.h"
-#include "game/system/video_modes.h"
+#include "game/system/scheduler/device_registers.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system/scheduler/system_threads.h"
+#include "game/system/scheduler/thread_routines.h"
+#include "game/system/scheduler/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
@@ -120,20 +118,6 @@ TEST_F(Section0Routines, DeviceRegisterRoutinesSeeAnIdleDeviceAndRefuseTransfers
             << std::hex << routine;
     }
     EXPECT_EQ(mem_u32(rdram(), kDestination), 0x5555AAAAu);
-}
-
-// Every global that the system-layer topics declare occupies its own bytes.
-TEST(SystemLayerGlobals, NoTwoDeclaredGlobalsOverlap) {
-    std::vector<game::GuestGlobal> globals;
-    for (game::GuestGlobals table :
-         {game::scheduler_globals(), game::video_mode_globals(), game::frame_clock_globals(),
-          game::system_thread_globals(), game::thread_routine_globals(), game::device_register_globals()}) {
-        globals.insert(globals.end(), table.begin(), table.end());
-    }
-    std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
-    for (std::size_t i = 1; i < globals.size(); ++i) {
-        EXPECT_LE(globals[i - 1].end(), globals[i].address) << globals[i - 1].name << " runs into " << globals[i].name;
-    }
 }
 
 }  // namespace

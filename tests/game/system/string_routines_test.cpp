@@ -1,4 +1,4 @@
-#include "game/system/string_routines.h"
+#include "game/system/c_library/string_routines.h"
 
 #include <gtest/gtest.h>
 

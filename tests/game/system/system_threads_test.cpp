@@ -1,6 +1,6 @@
 // The boot entry and the three system threads, over fakes of the console OS calls and of the
 // game routines they reach: what they create, in which order, with which descriptors.
-#include "game/system/system_threads.h"
+#include "game/system/scheduler/system_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/sections.h"
-#include "game/system/boot.h"
-#include "game/system/scheduler.h"
-#include "game/system/video_modes.h"
+#include "game/system/scheduler/boot.h"
+#include "game/system/scheduler/scheduler.h"
+#include "game/system/scheduler/video_modes.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/start/game_start.h"

@@ -1,13 +1,13 @@
 // Video modes: the tick rate and first mode of each television standard, the custom mode
 // built from a table mode for the screen size and offsets, the offset limits, the two
 // alternating buffers, and the delayed application after two swaps.
-#include "game/system/video_modes.h"
+#include "game/system/scheduler/video_modes.h"
 
 #include <gtest/gtest.h>
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
-#include "game/system/frame_clock.h"
+#include "game/system/scheduler/frame_clock.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/start/game_start.h"
 #include "tests/game/system/system_layer_machine.h"

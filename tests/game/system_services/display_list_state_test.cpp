@@ -6,7 +6,7 @@
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/display_list_state.h"
+#include "game/system_services/views/display_list_state.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/render/render_machine.h"
 

@@ -2,7 +2,7 @@
 // simple effect recorded: sparks take the fifty records in turn (the 51st reuses the first), the
 // strength picks the sound, a spark at a point or a vehicle, a glow replacing the vehicle's
 // previous glow, and the simple effect without the memory expansion on the first six tracks.
-#include "game/system_services/effect_objects.h"
+#include "game/system_services/scene/effect_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The game's memmove against the C library's over every pairing of source and destination
 // alignment, lengths across the word boundaries and overlaps in both directions.
-#include "game/system_services/game_strings.h"
+#include "game/system_services/memory/game_strings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The geometry transforms with values worked by hand: the row products (also over their own
 // input), projection with the near plane and the screen clamps, unprojection with the mirror
 // and flip switches, and the round trip through a turned camera.
-#include "game/system_services/geometry_transforms.h"
+#include "game/system_services/views/geometry_transforms.h"
 
 #include <gtest/gtest.h>
 

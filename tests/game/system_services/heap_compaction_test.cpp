@@ -3,7 +3,7 @@
 // every so often, compared block by block with the model, the handle cells checked, and the
 // data of every moved block found whole behind its handle. Hand-worked layouts show the
 // adjacent move and the surplus a target keeps.
-#include "game/system_services/heap_compaction.h"
+#include "game/system_services/memory/heap_compaction.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "game/core_services/heap.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/game_strings.h"
+#include "game/system_services/memory/game_strings.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/heap_model.h"
 #include "tests/support/guest_machine.h"

@@ -3,7 +3,7 @@
 // instances (the lowest matching kind, the variant tags, the memory and mode rules), instances
 // get their game object, per-type records and links, look-ups by position and by name, and
 // damaged placement data ends the build with one record.
-#include "game/system_services/model_placement.h"
+#include "game/system_services/scene/model_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/model_instances.h"
+#include "game/system_services/scene/model_instances.h"
 #include "tests/game/system_services/scene_services_machine.h"
 #include "tests/support/fake_guest_function.h"
 

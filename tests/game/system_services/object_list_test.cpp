@@ -1,7 +1,7 @@
 // The per-frame object pass on the real object pool and element pool: which update routines
 // run, with what, when a routine frees its own object or links a new one; and the fade worked
 // by hand over a table of free-node counts and ages.
-#include "game/system_services/object_list.h"
+#include "game/system_services/scene/object_list.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/frame_clock.h"
-#include "game/system_services/pool_lists.h"
+#include "game/system/scheduler/frame_clock.h"
+#include "game/system_services/memory/pool_lists.h"
 #include "tests/support/fake_guest_function.h"
 #include "tests/support/guest_machine.h"
 

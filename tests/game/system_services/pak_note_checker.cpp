@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/system/pak_layout.h"
-#include "game/system/pak_notes.h"
+#include "game/system/pak_file_system/pak_layout.h"
+#include "game/system/pak_file_system/pak_notes.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/hardware/controller_pak.h"
 #include "tests/game/system/pak_machine.h"

@@ -1,13 +1,13 @@
 // The pak service's records, handles and small services.
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 
 #include <gtest/gtest.h>
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/game_strings.h"
-#include "game/system_services/overlay_loading.h"
-#include "game/system_services/pak_presence.h"
+#include "game/system_services/loading/overlay_loading.h"
+#include "game/system_services/memory/game_strings.h"
+#include "game/system_services/pak_saves/pak_presence.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system_services/pak_service_machine.h"
 

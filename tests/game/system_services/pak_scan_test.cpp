@@ -1,10 +1,10 @@
 // The port scan over paks plugged into the four channels, with a scripted error dialog.
-#include "game/system_services/pak_scan.h"
+#include "game/system_services/pak_saves/pak_scan.h"
 
 #include <gtest/gtest.h>
 
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system_services/pak_service_machine.h"
 

@@ -1,7 +1,7 @@
 // The palette lookup over ready slots with the real slot test, binary search and name
 // comparison (the lowest ready slot holding the name wins, slot bounds clipped to the loaded
 // slots, a name longer than the key not found), and the colour blend's worked values.
-#include "game/system_services/palette_lookup.h"
+#include "game/system_services/scene/palette_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // message queues: the record, the posted play command and the instance with the caller's
 // handle, sound 14 at half volume, the clamps, switched-off sounds that never touch the lock,
 // and empty pools that give back what was taken.
-#include "game/system_services/positional_sound_start.h"
+#include "game/system_services/sound_start/positional_sound_start.h"
 
 #include <gtest/gtest.h>
 

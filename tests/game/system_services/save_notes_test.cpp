@@ -1,10 +1,10 @@
 // The game's save notes on a pak opened by the port scan, through the real file system and
 // exchange; writes are counted at the pak.
-#include "game/system_services/save_notes.h"
+#include "game/system_services/pak_saves/save_notes.h"
 
 #include <gtest/gtest.h>
 
-#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system_services/pak_service_machine.h"
 

@@ -10,13 +10,13 @@
 #include "game/core_services/string_search.h"
 #include "game/core_services/vector_math.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/game_strings.h"
-#include "game/system_services/model_instances.h"
-#include "game/system_services/model_placement.h"
-#include "game/system_services/pool_lists.h"
-#include "game/system_services/scene_node_relations.h"
-#include "game/system_services/transform_slots.h"
-#include "game/system_services/wheel_marks.h"
+#include "game/system_services/memory/game_strings.h"
+#include "game/system_services/memory/pool_lists.h"
+#include "game/system_services/scene/model_instances.h"
+#include "game/system_services/scene/model_placement.h"
+#include "game/system_services/scene/scene_node_relations.h"
+#include "game/system_services/scene/transform_slots.h"
+#include "game/system_services/scene/wheel_marks.h"
 
 namespace system_services_test {
 

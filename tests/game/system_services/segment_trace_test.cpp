@@ -16,8 +16,8 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_data_layout.h"
-#include "game/system_services/track_section_contact.h"
+#include "game/system_services/track/track_data_layout.h"
+#include "game/system_services/track/track_section_contact.h"
 #include "tests/game/system_services/track_machine.h"
 #include "tests/game/system_services/track_reference.h"
 

@@ -2,7 +2,7 @@
 // first, the count and its high-water mark grow only past it, the new record's fields, and a
 // full table answering -1 or 0 with nothing written past it; freeing a slot, and the setters of
 // node and object fields.
-#include "game/system_services/sprite_slot_allocation.h"
+#include "game/system_services/scene/sprite_slot_allocation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "game/core_services/sprite_slots.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/node_field_setters.h"
-#include "game/system_services/ui_element_creation.h"
+#include "game/system_services/scene/node_field_setters.h"
+#include "game/system_services/scene/ui_element_creation.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 

@@ -11,12 +11,12 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/float_math.h"
-#include "game/system_services/game_state_reset.h"
-#include "game/system_services/text_bank.h"
-#include "game/system_services/view_layouts.h"
-#include "game/system_services/view_projection.h"
-#include "game/system_services/viewports.h"
+#include "game/system/c_library/float_math.h"
+#include "game/system_services/loading/text_bank.h"
+#include "game/system_services/views/game_state_reset.h"
+#include "game/system_services/views/view_layouts.h"
+#include "game/system_services/views/view_projection.h"
+#include "game/system_services/views/viewports.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace startup_test {

@@ -9,8 +9,8 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/game_sound_start.h"
-#include "game/system_services/text_bank.h"
+#include "game/system_services/loading/text_bank.h"
+#include "game/system_services/sound_start/game_sound_start.h"
 #include "tests/game/system_services/startup_services_machine.h"
 #include "tests/support/recorded_calls.h"
 

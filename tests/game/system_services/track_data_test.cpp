@@ -10,7 +10,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "tests/game/system_services/track_machine.h"
 
 namespace system_services_test {

@@ -6,13 +6,13 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/segment_trace.h"
-#include "game/system_services/track_data_binding.h"
-#include "game/system_services/track_data_layout.h"
-#include "game/system_services/track_frame_math.h"
-#include "game/system_services/track_list_decoders.h"
-#include "game/system_services/track_regions.h"
-#include "game/system_services/track_section_contact.h"
+#include "game/system_services/track/segment_trace.h"
+#include "game/system_services/track/track_data_binding.h"
+#include "game/system_services/track/track_data_layout.h"
+#include "game/system_services/track/track_frame_math.h"
+#include "game/system_services/track/track_list_decoders.h"
+#include "game/system_services/track/track_regions.h"
+#include "game/system_services/track/track_section_contact.h"
 
 namespace system_services_test {
 

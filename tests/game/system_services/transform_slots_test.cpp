@@ -2,7 +2,7 @@
 // from 1 after a reset and the last one shared once the table's area is used up, the race load's
 // fifty records and freed effect entries, the object transforms' fields, and reparenting, masks,
 // parents and world positions on small trees worked by hand.
-#include "game/system_services/transform_slots.h"
+#include "game/system_services/scene/transform_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/scene_node_relations.h"
+#include "game/system_services/scene/scene_node_relations.h"
 #include "tests/game/system_services/scene_services_machine.h"
 
 namespace system_services_test {

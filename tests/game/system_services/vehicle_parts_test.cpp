@@ -2,7 +2,7 @@
 // neighbours recorded: where a part node's transform comes from and which views hide it, the body
 // and optional parts by vehicle kind and game type, the records filled at set-up, the frame budget
 // and spawns, which wheels lay, extend and end marks, and the sight matrix between players.
-#include "game/system_services/vehicle_part_records.h"
+#include "game/system_services/scene/vehicle_part_records.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
-#include "game/system_services/track_data_layout.h"
-#include "game/system_services/vehicle_part_nodes.h"
-#include "game/system_services/wheel_marks.h"
+#include "game/system_services/scene/vehicle_part_nodes.h"
+#include "game/system_services/scene/wheel_marks.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "tests/game/system_services/scene_services_machine.h"
 #include "tests/support/recorded_calls.h"
 

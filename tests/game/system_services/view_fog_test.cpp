@@ -1,7 +1,7 @@
 // The views' fog at race start: base values from the tables of the fog set and player count,
 // then the nearest fog zone's pull, worked by hand: at the centre, half-way, on the rim, with
 // two zones at one distance, a fog end pulled below the start, and a list without its end.
-#include "game/system_services/view_fog.h"
+#include "game/system_services/views/view_fog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "game/render/viewport_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track/track_data_layout.h"
 #include "tests/support/guest_machine.h"
 
 namespace system_services_test {

@@ -8,9 +8,9 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/view_layouts.h"
-#include "game/system_services/view_projection.h"
-#include "game/system_services/viewports.h"
+#include "game/system_services/views/view_layouts.h"
+#include "game/system_services/views/view_projection.h"
+#include "game/system_services/views/viewports.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
 #include "tests/game/system_services/startup_services_machine.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/viewports.h"
+#include "game/system_services/views/viewports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/support/guest_machine.h"
 

@@ -2,7 +2,7 @@
 // a mark begins as a zero-length quad 1.5 across its axle, follows its wheel, ends with its
 // centre halfway; a full pool evicts the farthest node but never the oldest and a growing node's
 // wheel forgets it; a full element table gives the node back; the reset empties everything.
-#include "game/system_services/wheel_marks.h"
+#include "game/system_services/scene/wheel_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/object_list.h"
+#include "game/system_services/scene/object_list.h"
 #include "tests/game/system_services/scene_services_machine.h"
 #include "tests/support/recorded_calls.h"
 

@@ -8,7 +8,7 @@
 #include "game/render/texture_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/sprite_slot_allocation.h"
+#include "game/system_services/scene/sprite_slot_allocation.h"
 #include "game/ui/frame_boxes.h"
 #include "game/ui/frame_callbacks.h"
 #include "game/ui/menu_sounds.h"

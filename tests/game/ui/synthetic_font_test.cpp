@@ -12,7 +12,7 @@
 #include "game/core_services/resource_slots.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/text_bank.h"
+#include "game/system_services/loading/text_bank.h"
 #include "game/ui/fonts.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_colours.h"

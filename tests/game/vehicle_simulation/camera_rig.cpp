@@ -12,7 +12,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/vehicle_simulation/camera_director.h"
 #include "game/vehicle_simulation/camera_follow.h"
 #include "game/vehicle_simulation/camera_services.h"

@@ -16,7 +16,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/vehicle_simulation/finish_order.h"
 #include "game/vehicle_simulation/lap_progress.h"
 #include "game/vehicle_simulation/sound_sequence_posting.h"

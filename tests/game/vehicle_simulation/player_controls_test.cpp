@@ -12,7 +12,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/input_tables.h"
+#include "game/system_services/pak_saves/input_tables.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "tests/game/vehicle_simulation/signed_writes.h"
 #include "tests/support/guest_machine.h"

@@ -17,7 +17,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
+#include "game/system/c_library/os_calls.h"
 #include "game/vehicle_simulation/engine_sounds.h"
 #include "game/vehicle_simulation/impact_sounds.h"
 #include "runtime/os/external_messages.h"

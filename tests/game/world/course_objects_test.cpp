@@ -14,8 +14,8 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/formatted_output.h"
-#include "game/system/memory_routines.h"
+#include "game/system/c_library/formatted_output.h"
+#include "game/system/c_library/memory_routines.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/core_services/player_records.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "runtime/base/guest_memory.h"
 
 namespace world_test {

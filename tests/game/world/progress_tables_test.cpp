@@ -13,7 +13,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/save_records.h"
+#include "game/system_services/pak_saves/save_records.h"
 #include "tests/game/world/player_saves.h"
 #include "tests/support/guest_machine.h"
 

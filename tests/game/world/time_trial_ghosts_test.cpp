@@ -15,7 +15,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/memory_routines.h"
+#include "game/system/c_library/memory_routines.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/system/pak_layout.h"
+#include "game/system/pak_file_system/pak_layout.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/system/pak_machine.h"
 #include "tests/support/pak_format.h"

@@ -62,6 +62,10 @@ inline std::int16_t mem_s16(const std::uint8_t* rdram, std::uint32_t address) {
 inline std::int32_t mem_s32(const std::uint8_t* rdram, std::uint32_t address) {
     return static_cast<std::int32_t>(mem_u32(rdram, address));
 }
+// A guest `sh`: the low half of a signed value.
+inline void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
+    write_u16(rdram, address, static_cast<std::uint16_t>(value));
+}
 
 inline std::uint64_t mem_u64(const std::uint8_t* rdram, std::uint32_t address) {
     return (static_cast<std::uint64_t>(mem_u32(rdram, address)) << 32) | mem_u32(rdram, address + 4);

@@ -1,0 +1,13 @@
+#pragma once
+// The function rows of the core services as the section table takes them: per code section, the row
+// lists of the folder's topics there. A new topic's rows are added here, not in the table.
+#include <span>
+
+#include "runtime/base/guest_function_row.h"
+
+namespace game {
+
+// The main code section's rows.
+std::span<const runtime::GuestFunctionRows> core_services_main_section_row_lists();
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+// The function rows of the main loop as the section table takes them: per code section, the row
+// lists of the folder's topics there. A new topic's rows are added here, not in the table.
+#include <span>
+
+#include "runtime/base/guest_function_row.h"
+
+namespace game {
+
+// The resident boot segment's rows.
+std::span<const runtime::GuestFunctionRows> main_loop_boot_segment_row_lists();
+
+// The main code section's rows.
+std::span<const runtime::GuestFunctionRows> main_loop_main_section_row_lists();
+
+}  // namespace game
