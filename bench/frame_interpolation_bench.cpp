@@ -7,8 +7,8 @@
 
 #include "bench/support/frame_budget.h"
 #include "bench/support/ratio_report.h"
-#include "lantern/src/gpu/frame_interpolator.h"
-#include "lantern/src/gpu/interpolation_matcher.h"
+#include "lantern/src/gpu/interpolation/frame_interpolator.h"
+#include "lantern/src/gpu/interpolation/interpolation_matcher.h"
 #include "tests/lantern/gpu/interpolation_scene.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "bench/support/frame_budget.h"
 #include "bench/support/ratio_report.h"
 #include "lantern/src/app/application.h"
-#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/queues/present_queue.h"
 #include "port/options/options_overlay.h"
 #include "port/options/runtime_requests.h"
 #include "runtime/base/guest_memory.h"

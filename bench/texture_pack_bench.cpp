@@ -22,7 +22,7 @@
 #include "bench/support/ratio_report.h"
 #include "lantern/src/app/application.h"
 #include "lantern/src/common/command_worker.h"
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "platform/processors.h"
 #include "render-interface/vulkan/vulkan_interface.h"

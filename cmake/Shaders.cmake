@@ -20,7 +20,7 @@ set(VELKOR_SPIRV_TOOL ${CMAKE_CURRENT_LIST_DIR}/spirv_tool.py)
 #                     [DEFINES <NAME=VALUE>...] [DEPENDS <included files>...]
 #                     [DUAL_SOURCE] [SPECIALIZATION])
 # Appends the generated header to <out-variable> in the caller's scope. SPECIALIZATION needs
-# the target `lantern_spirv_parse_check` (lantern/src/gpu/CMakeLists.txt).
+# the target `lantern_spirv_parse_check` (lantern/src/gpu/shaders/CMakeLists.txt).
 function(velkor_spirv_header out)
   cmake_parse_arguments(ARG "DUAL_SOURCE;SPECIALIZATION" "SOURCE;STAGE;ENTRY;VARIABLE;HEADER" "DEFINES;DEPENDS"
                         ${ARGN})

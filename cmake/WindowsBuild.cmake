@@ -105,7 +105,7 @@ find_path(IMGUI_BACKEND_DIR imgui_impl_vulkan.cpp PATHS ${VELKOR_WINDOWS_LIBRARI
 # default build's settings, so that the compiler cache holds their objects from that build.
 include(ExternalProject)
 set(VELKOR_HOST_BUILD ${PROJECT_BINARY_DIR}/build-machine)
-set(VELKOR_HOST_PROGRAMS lantern/src/gpu/lantern_spirv_parse_check tools/release_build_tool)
+set(VELKOR_HOST_PROGRAMS lantern/src/gpu/shaders/lantern_spirv_parse_check tools/release_build_tool)
 if(VELKOR_BUILD_TESTS)
   list(APPEND VELKOR_HOST_PROGRAMS tests/port/synthetic_digest_generator)
 endif()

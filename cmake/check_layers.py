@@ -95,12 +95,18 @@ MAY_USE["runtime recompiler"] = ["runtime base", "third_party"]
 SUBLAYERS = {
     # The renderer, in the order its data flows: lantern/ itself holds only the ImGui build, then
     # workers and records, the display-list interpreter, the texture cache, the GPU half, the
-    # inspector and the application on top.
+    # inspector and the application on top. The GPU half orders its own folders the same way:
+    # the shaders, the framebuffers, frame interpolation, the queues, then the GPU half itself
+    # that drives them all.
     "lantern": [
         "lantern/",
         "lantern/src/common/",
         "lantern/src/hle/",
         "lantern/src/texture/",
+        "lantern/src/gpu/shaders/",
+        "lantern/src/gpu/framebuffers/",
+        "lantern/src/gpu/interpolation/",
+        "lantern/src/gpu/queues/",
         "lantern/src/gpu/",
         "lantern/src/inspector/",
         "lantern/src/app/",

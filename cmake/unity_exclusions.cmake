@@ -7,20 +7,20 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   lantern/src/common/matrix_functions.cpp
   lantern/src/common/timing.cpp
   lantern/src/common/user_configuration.cpp
-  lantern/src/gpu/framebuffer_renderer.cpp
-  lantern/src/gpu/framebuffer_uploader.cpp
-  lantern/src/gpu/interpolation_matcher.cpp
-  lantern/src/gpu/present_queue.cpp
+  lantern/src/gpu/framebuffers/framebuffer_renderer.cpp
+  lantern/src/gpu/framebuffers/framebuffer_uploader.cpp
+  lantern/src/gpu/framebuffers/render_target.cpp
+  lantern/src/gpu/framebuffers/tile_copies.cpp
+  lantern/src/gpu/framebuffers/vertex_passes.cpp
+  lantern/src/gpu/interpolation/interpolation_matcher.cpp
+  lantern/src/gpu/queues/present_queue.cpp
+  lantern/src/gpu/queues/workload_processing.cpp
+  lantern/src/gpu/queues/workload_queue.cpp
   lantern/src/gpu/ram_frame.cpp
-  lantern/src/gpu/raster_shader.cpp
-  lantern/src/gpu/render_target.cpp
-  lantern/src/gpu/shader_compiler.cpp
-  lantern/src/gpu/shader_library.cpp
-  lantern/src/gpu/spirv_specializer.cpp
-  lantern/src/gpu/tile_copies.cpp
-  lantern/src/gpu/vertex_passes.cpp
-  lantern/src/gpu/workload_processing.cpp
-  lantern/src/gpu/workload_queue.cpp
+  lantern/src/gpu/shaders/raster_shader.cpp
+  lantern/src/gpu/shaders/shader_compiler.cpp
+  lantern/src/gpu/shaders/shader_library.cpp
+  lantern/src/gpu/shaders/spirv_specializer.cpp
   lantern/src/hle/combiner_decoding.cpp
   lantern/src/hle/extended_commands.cpp
   lantern/src/hle/full_sync.cpp

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "lantern/src/gpu/spirv_specializer.h"
+#include "lantern/src/gpu/shaders/spirv_specializer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint32_t> words(size / 4);

@@ -21,7 +21,7 @@
 #include <system_error>
 
 #include "lantern/src/app/application.h"
-#include "lantern/src/gpu/vi_renderer.h"
+#include "lantern/src/gpu/queues/vi_renderer.h"
 #include "platform/monotonic_clock.h"
 #include "port/renderer_settings.h"
 #include "runtime/hardware/graphics_threads.h"

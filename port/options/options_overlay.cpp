@@ -22,7 +22,7 @@
 #include "lantern/src/app/application.h"
 #include "lantern/src/app/application_window.h"
 #include "lantern/src/app/imgui_layer.h"
-#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/queues/present_queue.h"
 #include "port/options/binding_capture.h"
 #include "port/options/cheat_settings.h"
 #include "port/options/controllers_page.h"

@@ -2,9 +2,9 @@
 // set-up with the test's own settings, and the VI registers of a 320x240 picture.
 #include "tests/support/windowed_application.h"
 
-#include "lantern/src/gpu/frame_shared_state.h"
-#include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
+#include "lantern/src/gpu/queues/present_queue.h"
+#include "lantern/src/gpu/queues/workload_queue.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "tests/support/lantern_fakes.h"

@@ -4,7 +4,7 @@
 // (or creates one), routes the window's input to a listener through an SDL event filter,
 // switches borderless full screen and reports the display's refresh rate.
 
-#include "lantern/src/gpu/present_window.h"
+#include "lantern/src/gpu/queues/present_window.h"
 #include "render-interface/render_types.h"
 
 #include <atomic>

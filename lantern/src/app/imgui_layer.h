@@ -5,7 +5,7 @@
 // UI's draw data into a command list. The context is process-wide, so at most one layer
 // exists at a time.
 
-#include "lantern/src/gpu/present_overlay.h"
+#include "lantern/src/gpu/queues/present_overlay.h"
 #include "render-interface/render_interface.h"
 
 #include <cstdint>

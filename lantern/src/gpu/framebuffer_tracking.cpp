@@ -6,7 +6,7 @@
 // device; without one those changes stay in guest memory only.
 #include "lantern/src/common/command_worker.h"
 #include "lantern/src/gpu/gpu_half.h"
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 #include "lantern/src/hle/renderer_configurations.h"
 #include "lantern/src/hle/workload.h"
 #include "runtime/base/guest_memory.h"

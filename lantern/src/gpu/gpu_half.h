@@ -12,8 +12,8 @@
 // in ram_frame.cpp and the screen update's side in screen_reupload.cpp.
 
 #include "lantern/src/common/buffer_transfer_queue.h"
-#include "lantern/src/gpu/framebuffer_manager.h"
-#include "lantern/src/gpu/render_target.h"
+#include "lantern/src/gpu/framebuffers/framebuffer_manager.h"
+#include "lantern/src/gpu/framebuffers/render_target.h"
 #include "lantern/src/hle/gpu_half_service.h"
 
 #include <cstdint>

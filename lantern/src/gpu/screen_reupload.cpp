@@ -5,10 +5,10 @@
 // converts the changed pixels into the GPU's copy before the present thread reads it. Present
 // requests themselves go to the present queue; without one they are kept here.
 #include "lantern/src/common/command_worker.h"
-#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/gpu_half.h"
-#include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
+#include "lantern/src/gpu/queues/present_queue.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 
 #include <xxhash.h>
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "lantern/src/common/matrix_functions.h"
-#include "lantern/src/gpu/raster_shader.h"
+#include "lantern/src/gpu/shaders/raster_shader.h"
 #include "lantern/src/hle/combiner_decoding.h"
 #include "lantern/src/inspector/debugger_inspector.h"
 #include "lantern/src/inspector/debugger_text.h"

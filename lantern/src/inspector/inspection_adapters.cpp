@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "lantern/src/gpu/frame_shared_state.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
 #include "lantern/src/texture/texture_cache.h"
 
 namespace Lantern {

@@ -6,7 +6,7 @@
 
 #include "lantern/src/app/application.h"
 #include "lantern/src/common/command_worker.h"
-#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/queues/workload_queue.h"
 #include "render-interface/render_format.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"

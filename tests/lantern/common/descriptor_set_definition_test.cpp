@@ -1,8 +1,8 @@
 // Descriptor numbering of every fixed set, built without a device.
 
 #include "lantern/src/common/descriptor_set_definition.h"
-#include "lantern/src/gpu/post_process_descriptor_sets.h"
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/shaders/post_process_descriptor_sets.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "lantern/src/common/buffer_transfer_queue.h"
 #include "lantern/src/common/command_worker.h"
 #include "lantern/src/common/descriptor_set_definition.h"
-#include "lantern/src/gpu/post_process_descriptor_sets.h"
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/shaders/post_process_descriptor_sets.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 #include "lantern/src/hle/workload.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
 

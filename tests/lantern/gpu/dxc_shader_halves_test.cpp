@@ -1,5 +1,5 @@
 // Choosing the half of an embedded shader for the interface's shader format.
-#include "lantern/src/gpu/dxc_shader_halves.h"
+#include "lantern/src/gpu/shaders/dxc_shader_halves.h"
 
 #include <gtest/gtest.h>
 

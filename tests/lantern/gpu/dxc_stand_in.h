@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lantern/src/gpu/dxc_interfaces.h"
+#include "lantern/src/gpu/shaders/dxc_interfaces.h"
 
 struct DxcStandInControl {
     // Results of the entry point per class, and of the calls that set up an operation.

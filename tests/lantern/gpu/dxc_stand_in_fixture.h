@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lantern/src/gpu/dxc_interfaces.h"
+#include "lantern/src/gpu/shaders/dxc_interfaces.h"
 #include "platform/native_library.h"
 #include "platform/running_program.h"
 #include "tests/lantern/gpu/dxc_stand_in.h"

@@ -3,9 +3,9 @@
 // and back byte for byte, and the comparing upload's count of changed pixels.
 
 #include "lantern/src/common/descriptor_set_definition.h"
-#include "lantern/src/gpu/framebuffer_manager.h"
-#include "lantern/src/gpu/gpu_descriptor_sets.h"
-#include "lantern/src/gpu/render_target.h"
+#include "lantern/src/gpu/framebuffers/framebuffer_manager.h"
+#include "lantern/src/gpu/framebuffers/render_target.h"
+#include "lantern/src/gpu/shaders/gpu_descriptor_sets.h"
 #include "tests/lantern/gpu/lantern_gpu_fixture.h"
 
 #include <algorithm>

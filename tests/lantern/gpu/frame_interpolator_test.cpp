@@ -2,7 +2,7 @@
 // weights (against a double-precision reference), the component modes, the free camera, the
 // aspect factor, and the upload records each pass queues.
 
-#include "lantern/src/gpu/frame_interpolator.h"
+#include "lantern/src/gpu/interpolation/frame_interpolator.h"
 #include "tests/lantern/gpu/interpolation_scene.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // tile records of tile-copy tiles, the circuit-glow switch and table, the vertex pass's ranges and
 // thread groups, and what the shared descriptor sets name from frame to frame, on the software GPU.
 
-#include "lantern/src/gpu/framebuffer_renderer.h"
-#include "lantern/src/gpu/circuit_glow.h"
-#include "lantern/src/gpu/framebuffer_manager.h"
-#include "lantern/src/gpu/vertex_passes.h"
+#include "lantern/src/gpu/framebuffers/framebuffer_renderer.h"
+#include "lantern/src/gpu/framebuffers/circuit_glow.h"
+#include "lantern/src/gpu/framebuffers/framebuffer_manager.h"
+#include "lantern/src/gpu/framebuffers/vertex_passes.h"
 #include "lantern/src/hle/workload.h"
 #include "lantern/src/hle/workload_records.h"
 #include "lantern/src/texture/texture.h"

@@ -3,8 +3,8 @@
 // ranges, the VI registers and the profiling timer.
 
 #include "lantern/src/common/profiling_timer.h"
-#include "lantern/src/gpu/framebuffer_manager.h"
-#include "lantern/src/gpu/render_target.h"
+#include "lantern/src/gpu/framebuffers/framebuffer_manager.h"
+#include "lantern/src/gpu/framebuffers/render_target.h"
 #include "lantern/src/hle/vi_registers.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // exact ties), over four frames through two alternating matchers, so that states carried from
 // frame to frame take part. Every record of every frame must come out the same.
 
-#include "lantern/src/gpu/interpolation_matcher.h"
+#include "lantern/src/gpu/interpolation/interpolation_matcher.h"
 #include "tests/lantern/gpu/interpolation_scene.h"
 #include "tests/lantern/gpu/pairwise_draw_call_matcher.h"
 

@@ -2,7 +2,7 @@
 // transforms by id, by slot and by score, texture tiles with their scroll deltas, LookAt
 // records, cameras, and the vertex and texcoord deltas queued for upload.
 
-#include "lantern/src/gpu/interpolation_matcher.h"
+#include "lantern/src/gpu/interpolation/interpolation_matcher.h"
 #include "tests/lantern/gpu/interpolation_scene.h"
 #include "tests/lantern/gpu/pairwise_draw_call_matcher.h"
 

@@ -5,8 +5,8 @@
 // draw data the way the display-list interpreter leaves it. Also a double-precision reference
 // of a transform built from a rotation, a scale and a translation.
 
-#include "lantern/src/gpu/frame_interpolator.h"
-#include "lantern/src/gpu/interpolation_matcher.h"
+#include "lantern/src/gpu/interpolation/frame_interpolator.h"
+#include "lantern/src/gpu/interpolation/interpolation_matcher.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the restarts when a rate changes or a workload is not interpolated, the frame dropped after
 // waiting for presentation, and frames that are generated but not rendered.
 
-#include "lantern/src/gpu/interpolation_schedule.h"
+#include "lantern/src/gpu/interpolation/interpolation_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // textures back into host memory.
 
 #include "lantern/src/common/command_worker.h"
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 #include "render-interface/render_interface.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // taken greedily. Its time grows with the square of the calls that share a hash, which is why
 // the matcher does not pair this way; the tests hold the matcher's pairs to these.
 
-#include "lantern/src/gpu/interpolation_matcher.h"
+#include "lantern/src/gpu/interpolation/interpolation_matcher.h"
 
 namespace Lantern::testing {
 

@@ -7,9 +7,9 @@
 // frame shows once. Shutting down with in-between frames or a request's workload pending leaves
 // no thread waiting.
 #include "lantern/src/app/application.h"
-#include "lantern/src/gpu/frame_shared_state.h"
-#include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
+#include "lantern/src/gpu/queues/present_queue.h"
+#include "lantern/src/gpu/queues/workload_queue.h"
 #include "lantern/src/hle/render_state.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/support/moving_square_scene.h"

@@ -5,9 +5,9 @@
 // swap chain's size after the window was resized.
 #include "lantern/src/app/application.h"
 #include "lantern/src/app/application_window.h"
-#include "lantern/src/gpu/frame_shared_state.h"
-#include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
+#include "lantern/src/gpu/queues/present_queue.h"
+#include "lantern/src/gpu/queues/workload_queue.h"
 #include "lantern/src/hle/render_state.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/support/gbi_writer.h"

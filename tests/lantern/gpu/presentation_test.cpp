@@ -4,8 +4,8 @@
 // read back from the X server equal the image; a copy of the image that holds only part of it
 // shows that part and black, never what an earlier picture left behind.
 #include "lantern/src/app/application.h"
-#include "lantern/src/gpu/frame_shared_state.h"
-#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
+#include "lantern/src/gpu/queues/present_queue.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/support/vi_image_registers.h"
 #include "tests/support/windowed_application.h"

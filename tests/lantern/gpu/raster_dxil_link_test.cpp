@@ -1,8 +1,8 @@
 // The Direct3D 12 half of a specialized raster shader, produced through the stand-in compiler:
 // which texts are compiled, and what each stage is linked from.
-#include "lantern/src/gpu/raster_shader.h"
-#include "lantern/src/gpu/shader_cache.h"
-#include "lantern/src/gpu/shader_compiler.h"
+#include "lantern/src/gpu/shaders/raster_shader.h"
+#include "lantern/src/gpu/shaders/shader_cache.h"
+#include "lantern/src/gpu/shaders/shader_compiler.h"
 #include "tests/lantern/gpu/dxc_stand_in_fixture.h"
 
 #include <cstdio>

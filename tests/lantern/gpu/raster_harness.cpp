@@ -5,7 +5,7 @@
 
 #include "tests/lantern/gpu/raster_harness.h"
 
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 // texture coordinates, through the ubershader, its specialized pipeline or any pipeline given.
 
 #include "lantern/src/common/shader_records.h"
-#include "lantern/src/gpu/raster_descriptor_sets.h"
-#include "lantern/src/gpu/raster_shader.h"
+#include "lantern/src/gpu/shaders/raster_descriptor_sets.h"
+#include "lantern/src/gpu/shaders/raster_shader.h"
 #include "tests/lantern/gpu/lantern_gpu_fixture.h"
 
 #include <array>

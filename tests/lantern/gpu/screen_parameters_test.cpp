@@ -1,7 +1,7 @@
 // The presentation parameters the workload thread derives from the user configuration.
 
-#include "lantern/src/gpu/frame_shared_state.h"
-#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
+#include "lantern/src/gpu/queues/workload_queue.h"
 
 #include <gtest/gtest.h>
 

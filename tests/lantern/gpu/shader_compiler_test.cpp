@@ -1,7 +1,7 @@
 // The compiler-library walk over folders the test builds (stand-ins for the two compiler
 // libraries under their own names), the compiler arguments per format and target, and the
 // compiler wrapper driven against the stand-in compiler, which records every call.
-#include "lantern/src/gpu/shader_compiler.h"
+#include "lantern/src/gpu/shaders/shader_compiler.h"
 
 #include <gtest/gtest.h>
 

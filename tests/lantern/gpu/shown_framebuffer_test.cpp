@@ -1,8 +1,8 @@
 // Which framebuffer the present step shows, and which one it marks as displayed, for the images
 // the current workload drew, the VI's snapshot and its recent images; no device needed.
 
-#include "lantern/src/gpu/shown_framebuffer.h"
-#include "lantern/src/gpu/framebuffer_manager.h"
+#include "lantern/src/gpu/framebuffers/shown_framebuffer.h"
+#include "lantern/src/gpu/framebuffers/framebuffer_manager.h"
 #include "tests/support/vi_image_registers.h"
 
 #include <gtest/gtest.h>

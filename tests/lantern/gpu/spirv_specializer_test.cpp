@@ -1,7 +1,7 @@
 // The SPIR-V specializer on modules assembled by spirv-as from text in this file, one per error
 // message and edge case; outputs are checked with spirv-val and by their instructions.
 
-#include "lantern/src/gpu/spirv_specializer.h"
+#include "lantern/src/gpu/shaders/spirv_specializer.h"
 
 #include <gtest/gtest.h>
 

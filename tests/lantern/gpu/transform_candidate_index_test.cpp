@@ -3,7 +3,7 @@
 // clouds, points stacked on each other, entries far off or not a number, and entries taken out
 // one by one as a pairing takes them.
 
-#include "lantern/src/gpu/transform_candidate_index.h"
+#include "lantern/src/gpu/interpolation/transform_candidate_index.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // rotation mode lets through, and blended matrices against a double-precision reference built
 // from the same parts (decomposed, blended and recomposed in double).
 
-#include "lantern/src/gpu/transform_interpolation_state.h"
+#include "lantern/src/gpu/interpolation/transform_interpolation_state.h"
 #include "tests/lantern/gpu/interpolation_scene.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // thread needs meanwhile must not be held by that frame.
 #include "lantern/src/app/application.h"
 #include "lantern/src/common/command_worker.h"
-#include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/queues/present_queue.h"
+#include "lantern/src/gpu/queues/workload_queue.h"
 #include "lantern/src/hle/render_state.h"
 #include "tests/support/moving_square_scene.h"
 #include "tests/support/windowed_application.h"

@@ -1,10 +1,10 @@
 // The workload ring and its two threads, with a recording frame renderer in place of the
 // GPU rendering work and the idle dispatch running on the software GPU.
 
-#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/queues/workload_queue.h"
 #include "lantern/src/common/command_worker.h"
-#include "lantern/src/gpu/frame_shared_state.h"
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lantern/src/gpu/gpu_half.h"
-#include "lantern/src/gpu/shader_cache.h"
+#include "lantern/src/gpu/shaders/shader_cache.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/inspector/inspector.h"

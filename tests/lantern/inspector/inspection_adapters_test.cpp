@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "lantern/src/gpu/frame_shared_state.h"
+#include "lantern/src/gpu/queues/frame_shared_state.h"
 
 namespace Lantern {
 namespace {

@@ -25,8 +25,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/queues/present_queue.h"
+#include "lantern/src/gpu/queues/workload_queue.h"
 #include "lantern/src/inspector/debugger_widgets.h"
 #include "lantern/src/inspector/file_dialog.h"
 #include "lantern/src/inspector/inspector.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lantern/src/common/command_worker.h"
-#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/shaders/shader_library.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
 #include "tests/support/scratch_folder.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lantern/src/app/application.h"
-#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/queues/present_queue.h"
 #include "port/host_event_loop.h"
 #include "port/options/options_overlay.h"
 #include "port/options/runtime_requests.h"
