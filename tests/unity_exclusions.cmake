@@ -23,11 +23,11 @@ set(VELKOR_UNITY_EXCLUDED
   lantern/gpu/transform_interpolation_state_test.cpp
   lantern/hle/decoding_test.cpp
   lantern/hle/gbi_detection_test.cpp
+  play/audio_program_runs_test.cpp
+  play/decorations_screenshot_test.cpp
+  play/start_up_runs_test.cpp
   port/audio_end_to_end_test.cpp
-  port/audio_program_runs_test.cpp
-  port/decorations_screenshot_test.cpp
   port/input/profile_validation_test.cpp
-  port/start_up_runs_test.cpp
   render-interface/vulkan/vulkan_descriptor_set_test.cpp
   runtime/core/start/runtime_start_test.cpp
   runtime/core/start/save_system_test.cpp

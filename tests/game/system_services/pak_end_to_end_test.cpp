@@ -32,7 +32,7 @@
 #include "runtime/os/external_messages.h"
 #include "runtime/start/game_start.h"
 #include "tests/game/system_services/pak_end_to_end.h"
-#include "tests/port/program_process.h"
+#include "tests/play/program_process.h"
 #include "tests/support/guest_thread_runner.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/scratch_folder.h"
