@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "tests/port/window_screenshot.h"
-#include "tests/support/synthetic_decorations.h"
+#include "tests/support/synthetic_game/synthetic_decorations.h"
 
 namespace test_support {
 

@@ -10,8 +10,8 @@
 
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_decorations.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/synthetic_decorations.h"
 
 namespace {
 

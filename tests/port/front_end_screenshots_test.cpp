@@ -9,7 +9,7 @@
 #include "tests/port/front_end_walk.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/pak_format.h"
 
 namespace {
 

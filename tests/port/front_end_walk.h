@@ -18,8 +18,8 @@
 #include "tests/port/game_program_fixture.h"
 #include "tests/port/scripted_player.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
 
 namespace test_support::front_end_walk {
 

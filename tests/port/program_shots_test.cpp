@@ -15,7 +15,7 @@
 #include "tests/port/scripted_player.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/port/window_session.h"
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/pak_format.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "tests/port/circuit_driving.h"
 #include "tests/port/painted_screen.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/synthetic_race_readouts.h"
+#include "tests/support/synthetic_game/synthetic_race_readouts.h"
 
 namespace test_support::race_instruments {
 

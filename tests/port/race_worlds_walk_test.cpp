@@ -30,13 +30,13 @@
 #include "tests/port/paused_view.h"
 #include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_race_pause_page.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_track_fog.h"
-#include "tests/support/synthetic_track_graphics.h"
-#include "tests/support/synthetic_track_placements.h"
-#include "tests/support/synthetic_vehicle_models.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_race_pause_page.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_track_fog.h"
+#include "tests/support/synthetic_game/synthetic_track_graphics.h"
+#include "tests/support/synthetic_game/synthetic_track_placements.h"
+#include "tests/support/synthetic_game/synthetic_vehicle_models.h"
 
 namespace test_support::race_worlds_walk {
 namespace {

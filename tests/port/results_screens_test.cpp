@@ -12,8 +12,8 @@
 #include "tests/port/front_end_walk.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_results_screens.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/synthetic_results_screens.h"
 
 namespace {
 

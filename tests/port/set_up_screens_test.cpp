@@ -15,10 +15,10 @@
 #include "tests/port/front_end_walk.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_decorations.h"
-#include "tests/support/synthetic_results_screens.h"
-#include "tests/support/synthetic_set_up_screens.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/synthetic_decorations.h"
+#include "tests/support/synthetic_game/synthetic_results_screens.h"
+#include "tests/support/synthetic_game/synthetic_set_up_screens.h"
 
 // A namespace of its own: the program tests are compiled together.
 namespace set_up_screens_test {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/port/synthetic_font_text.h"
-#include "tests/support/synthetic_decorations.h"
-#include "tests/support/synthetic_set_up_screens.h"
+#include "tests/support/synthetic_game/synthetic_decorations.h"
+#include "tests/support/synthetic_game/synthetic_set_up_screens.h"
 
 namespace test_support::time_trial_set_up_views {
 

@@ -29,14 +29,14 @@
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_race_display.h"
-#include "tests/support/synthetic_race_maps.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_track_fog.h"
-#include "tests/support/synthetic_track_graphics.h"
-#include "tests/support/synthetic_track_placements.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_race_display.h"
+#include "tests/support/synthetic_game/synthetic_race_maps.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_track_fog.h"
+#include "tests/support/synthetic_game/synthetic_track_graphics.h"
+#include "tests/support/synthetic_game/synthetic_track_placements.h"
 
 namespace {
 

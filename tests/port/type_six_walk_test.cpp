@@ -28,11 +28,11 @@
 #include "tests/port/front_end_walk.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_course_parts.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_type_six.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_course_parts.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_type_six.h"
 
 namespace {
 
