@@ -18,9 +18,9 @@
 #include "NativeRsp/velkor_audio.h"
 #include "bench/support/ratio_report.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/sound_command_list.h"
-#include "tests/support/synthetic_audio_program.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/sound_command_list.h"
+#include "tests/support/synthetic_game/synthetic_audio_program.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/world/image_lookup.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

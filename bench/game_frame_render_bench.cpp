@@ -30,7 +30,7 @@
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/render/render_machine.h"
 #include "tests/game/render/scene_world.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

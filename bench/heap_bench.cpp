@@ -17,7 +17,7 @@
 #include "runtime/entries/os_entries.h"
 #include "runtime/start/game_start.h"
 #include "tests/game/core_services/heap_model.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

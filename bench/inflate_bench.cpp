@@ -21,8 +21,8 @@
 #include "game/system/decoders/rom_inflate.h"
 #include "runtime/base/function_table.h"
 #include "runtime/base/guest_calling_convention.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace {
 

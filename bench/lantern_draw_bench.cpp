@@ -24,10 +24,10 @@
 #include "render-interface/vulkan/vulkan_interface.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/triangle_pipeline.h"
-#include "tests/support/application_test_access.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/lantern_fakes.h"
-#include "tests/support/vi_image_registers.h"
+#include "tests/support/renderer/application_test_access.h"
+#include "tests/support/renderer/lantern_fakes.h"
+#include "tests/support/renderer/vi_image_registers.h"
+#include "tests/support/synthetic_game/gbi_writer.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>

@@ -18,8 +18,8 @@
 #include "bench/support/ratio_report.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/mods/base_exports.h"
-#include "tests/support/mips_elf.h"
-#include "tests/support/mod_system.h"
+#include "tests/support/formats/mod_system.h"
+#include "tests/support/guest_harness/mips_elf.h"
 
 extern "C" {
 // The kernels compiled for this machine from the same source, and what that source imports.

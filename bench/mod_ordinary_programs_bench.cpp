@@ -22,8 +22,8 @@
 #include "bench/support/ratio_report.h"
 #include "ordinary_table.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/mips_elf.h"
-#include "tests/support/mod_system.h"
+#include "tests/support/formats/mod_system.h"
+#include "tests/support/guest_harness/mips_elf.h"
 
 extern "C" {
 #define ORDINARY_DECLARE(name, runs) unsigned ordinary_##name(unsigned seed);

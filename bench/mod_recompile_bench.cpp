@@ -13,8 +13,8 @@
 #include "runtime/mods/mod_code_handle.h"
 #include "runtime/recompiler/mips_decoder.h"
 #include "runtime/recompiler/symbol_file.h"
-#include "tests/support/mips_elf.h"
-#include "tests/support/mod_builder.h"
+#include "tests/support/formats/mod_builder.h"
+#include "tests/support/guest_harness/mips_elf.h"
 
 namespace {
 

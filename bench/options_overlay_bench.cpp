@@ -20,8 +20,8 @@
 #include "port/options/options_overlay.h"
 #include "port/options/runtime_requests.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/application_test_access.h"
-#include "tests/support/vi_image_registers.h"
+#include "tests/support/renderer/application_test_access.h"
+#include "tests/support/renderer/vi_image_registers.h"
 
 namespace {
 

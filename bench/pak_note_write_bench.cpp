@@ -18,7 +18,7 @@
 #include "runtime/hardware/controller_pak.h"
 #include "runtime/hardware/pif_exchange.h"
 #include "tests/game/system_services/pak_service_machine.h"
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/pak_format.h"
 
 namespace {
 

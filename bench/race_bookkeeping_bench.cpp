@@ -41,7 +41,7 @@
 #include "runtime/base/function_table.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/race_support/route_fixture.h"
-#include "tests/support/route_block_writer.h"
+#include "tests/support/synthetic_game/route_block_writer.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/world/race_frame.h"
 #include "game/world/race_hud_setup.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

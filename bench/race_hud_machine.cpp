@@ -19,7 +19,7 @@
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/render/render_machine.h"
 #include "tests/game/ui/text_machine.h"
-#include "tests/support/font_writer.h"
+#include "tests/support/synthetic_game/font_writer.h"
 
 namespace bench_race_hud {
 

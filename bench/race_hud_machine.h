@@ -13,7 +13,7 @@
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/render/scene_world.h"
 #include "tests/game/ui/element_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace bench_race_hud {
 

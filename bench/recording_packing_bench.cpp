@@ -20,7 +20,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "runtime/start/game_start.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

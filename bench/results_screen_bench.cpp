@@ -29,8 +29,8 @@
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/render/scene_world.h"
 #include "tests/game/ui/text_machine.h"
-#include "tests/support/font_writer.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/font_writer.h"
 
 namespace {
 

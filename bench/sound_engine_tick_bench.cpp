@@ -18,7 +18,7 @@
 #include "game/sound/sound_registries.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
-#include "tests/support/sound_script_writer.h"
+#include "tests/support/synthetic_game/sound_script_writer.h"
 
 namespace {
 

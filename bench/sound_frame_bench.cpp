@@ -20,8 +20,8 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/sound/sound_machine.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/sound_data_writer.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/synthetic_game/sound_data_writer.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "runtime/os/message_queue.h"
 #include "runtime/start/game_start.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

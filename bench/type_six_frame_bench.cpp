@@ -66,7 +66,7 @@
 #include "game/ui/sprite_descriptors.h"
 #include "game/world/image_lookup.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/track_geometry_writer.h"
+#include "tests/support/synthetic_game/track_geometry_writer.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "tests/game/render/scene_world.h"
 #include "tests/game/ui/element_machine.h"
 #include "tests/game/ui/text_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

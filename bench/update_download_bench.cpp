@@ -22,7 +22,7 @@
 
 #include "bench/support/ratio_report.h"
 #include "port/updates/verified_download.h"
-#include "tests/support/release_server.h"
+#include "tests/support/programs/release_server.h"
 #include "tools/shared/hex_digest.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -62,8 +62,8 @@
 #include "tests/game/vehicle_simulation/camera_rig.h"
 #include "tests/game/vehicle_simulation/driver_constants.h"
 #include "tests/game/vehicle_simulation/vehicle_physics_rig.h"
-#include "tests/support/route_block_writer.h"
-#include "tests/support/track_geometry_writer.h"
+#include "tests/support/synthetic_game/route_block_writer.h"
+#include "tests/support/synthetic_game/track_geometry_writer.h"
 
 namespace {
 

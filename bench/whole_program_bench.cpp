@@ -15,10 +15,10 @@
 #include "platform/child_process.h"
 #include "tests/play/circuit_driving.h"
 #include "tests/play/scripted_player.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_game.h"
-#include "tests/support/synthetic_track_graphics.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_track_graphics.h"
 
 #include <benchmark/benchmark.h>
 #include <signal.h>

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "runtime/base/guest_memory.h"
-#include "tests/support/lantern_scene.h"
+#include "tests/support/renderer/lantern_scene.h"
 
 namespace {
 

@@ -36,13 +36,13 @@
 #include "port/options/options_file.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/mods/mods_json.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/lantern_scene.h"
-#include "tests/support/lzss_encoder.h"
-#include "tests/support/mod_builder.h"
-#include "tests/support/pack_writers.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/formats/mod_builder.h"
+#include "tests/support/formats/pack_writers.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/renderer/lantern_scene.h"
+#include "tests/support/synthetic_game/gbi_writer.h"
+#include "tests/support/synthetic_game/lzss_encoder.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "runtime/mods/base_exports.h"
 #include "runtime/mods/mod_registry.h"
 #include "runtime/recompiler/mips_decoder.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz/property_check.h"
 #include "runtime/hardware/pif_exchange.h"
-#include "tests/support/memory_pak.h"
+#include "tests/support/formats/memory_pak.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/base/guest_memory.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

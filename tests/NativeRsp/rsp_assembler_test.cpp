@@ -2,7 +2,7 @@
 // cross toolchain's MIPS assembler on one text with every scalar instruction and coprocessor-0
 // move; the coprocessor-2 encodings, which that assembler does not know, against words worked
 // by hand from the console's published formats. Errors name their line.
-#include "tests/support/rsp_assembler.h"
+#include "tests/support/guest_harness/rsp_assembler.h"
 
 #include <gtest/gtest.h>
 

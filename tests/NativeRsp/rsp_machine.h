@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "NativeRsp/rsp_unit.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/rsp_assembler.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/rsp_assembler.h"
 
 namespace rsp_test {
 

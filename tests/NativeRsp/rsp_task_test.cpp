@@ -10,7 +10,7 @@
 #include "NativeRsp/velkor_audio.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/base/sp_task.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 #include "runtime/os/external_messages.h"
 #include "tests/NativeRsp/audio_flow_reference.h"
 #include "tests/NativeRsp/synthetic_audio_reference.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/idle_renderer_context.h"
-#include "tests/support/sound_command_list.h"
-#include "tests/support/synthetic_audio_program.h"
-#include "tests/support/synthetic_sounds.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/renderer/idle_renderer_context.h"
+#include "tests/support/synthetic_game/sound_command_list.h"
+#include "tests/support/synthetic_game/synthetic_audio_program.h"
+#include "tests/support/synthetic_game/synthetic_sounds.h"
 
 namespace {
 

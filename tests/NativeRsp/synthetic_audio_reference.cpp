@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "runtime/base/guest_memory.h"
-#include "tests/support/sound_command_list.h"
-#include "tests/support/synthetic_audio_program.h"
+#include "tests/support/synthetic_game/sound_command_list.h"
+#include "tests/support/synthetic_game/synthetic_audio_program.h"
 
 namespace rsp_test {
 

@@ -14,9 +14,9 @@
 #include "NativeRsp/dmem.h"
 #include "NativeRsp/rsp_task.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/sound_command_list.h"
-#include "tests/support/synthetic_audio_program.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/sound_command_list.h"
+#include "tests/support/synthetic_game/synthetic_audio_program.h"
 
 namespace {
 

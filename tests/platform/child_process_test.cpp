@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

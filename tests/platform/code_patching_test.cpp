@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/opaque_function.h"
+#include "tests/support/guest_harness/opaque_function.h"
 
 #ifdef _WIN32
 #include <windows.h>

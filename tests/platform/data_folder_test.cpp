@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/support/scoped_environment.h"
+#include "tests/support/guest_harness/scoped_environment.h"
 
 namespace {
 

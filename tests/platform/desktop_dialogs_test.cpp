@@ -13,7 +13,7 @@
 #include "platform/file_chooser.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 #ifndef _WIN32
 #include "tests/platform/folder_flush_faults.h"
 #endif

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 #ifndef _WIN32
 #include "platform/forked_call.h"
-#include "tests/support/small_file_system.h"
+#include "tests/support/formats/small_file_system.h"
 #endif
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 #ifndef _WIN32
 #include <unistd.h>
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 #ifndef _WIN32
 #include <unistd.h>
 

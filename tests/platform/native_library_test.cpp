@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/child_process.h"
 #include "platform/running_program.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <sched.h>
 #endif
 
-#include "tests/support/fresh_thread.h"
+#include "tests/support/guest_harness/fresh_thread.h"
 
 namespace {
 

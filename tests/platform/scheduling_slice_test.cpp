@@ -8,7 +8,7 @@
 
 #include "platform/thread_priority.h"
 
-#include "tests/support/fresh_thread.h"
+#include "tests/support/guest_harness/fresh_thread.h"
 
 namespace {
 

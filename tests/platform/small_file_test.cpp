@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
 #include <string>
 #else
-#include "tests/support/blocking_fifo.h"
+#include "tests/support/guest_harness/blocking_fifo.h"
 #endif
 
 namespace {

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 #else
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/fresh_thread.h"
+#include "tests/support/guest_harness/fresh_thread.h"
 
 namespace {
 

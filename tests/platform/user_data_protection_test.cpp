@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace platform {
 namespace {

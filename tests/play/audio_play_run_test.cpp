@@ -47,10 +47,10 @@
 #include "tests/play/game_program_fixture.h"
 #include "tests/play/scripted_player.h"
 #include "tests/play/window_session.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/sound_game_data.h"
-#include "tests/support/synthetic_audio_program.h"
-#include "tests/support/synthetic_sounds.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/sound_game_data.h"
+#include "tests/support/synthetic_game/synthetic_audio_program.h"
+#include "tests/support/synthetic_game/synthetic_sounds.h"
 
 // The play run's own names: the suite is built with the other play runs in one unit.
 namespace audio_play_run {

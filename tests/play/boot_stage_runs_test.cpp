@@ -14,7 +14,7 @@
 
 #include "tests/play/game_program_fixture.h"
 #include "tests/play/watched_run.h"
-#include "tests/support/blocking_fifo.h"
+#include "tests/support/guest_harness/blocking_fifo.h"
 
 namespace {
 

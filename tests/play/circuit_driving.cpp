@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
 
 namespace test_support::circuit_driving {
 

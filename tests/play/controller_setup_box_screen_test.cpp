@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/play/game_program_fixture.h"
-#include "tests/support/screen_driver.h"
+#include "tests/support/programs/screen_driver.h"
 
 namespace test_support {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The background behind a front-end screen's texts: black, but for the first of the screen's
 // decoration quads (the synthetic game's only visible one, where worked out by hand in
-// tests/support/synthetic_decorations.h): the window's pixels a screen pixel clear of its border
+// tests/support/synthetic_game/synthetic_decorations.h): the window's pixels a screen pixel clear of its border
 // (the window's scaling blends neighbours) show its colour over black, the ones nearer its border
 // anything between black and that colour.
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "tests/play/window_screenshot.h"
-#include "tests/support/synthetic_decorations.h"
+#include "tests/support/synthetic_game/synthetic_decorations.h"
 
 namespace test_support {
 

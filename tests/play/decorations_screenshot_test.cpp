@@ -10,8 +10,8 @@
 
 #include "tests/play/front_end_walk.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_decorations.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/synthetic_decorations.h"
 
 namespace {
 

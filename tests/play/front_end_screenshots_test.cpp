@@ -9,7 +9,7 @@
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/pak_format.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "tests/play/window_session.h"
-#include "tests/support/save_data_format.h"
+#include "tests/support/formats/save_data_format.h"
 
 namespace test_support::front_end_walk {
 

@@ -18,8 +18,8 @@
 #include "tests/play/game_program_fixture.h"
 #include "tests/play/scripted_player.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
 
 namespace test_support::front_end_walk {
 

@@ -27,11 +27,11 @@
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/view_camera.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_track_graphics.h"
-#include "tests/support/synthetic_type_six.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_track_graphics.h"
+#include "tests/support/synthetic_game/synthetic_type_six.h"
 
 namespace {
 

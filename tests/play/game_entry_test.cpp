@@ -12,8 +12,8 @@
 
 #include "tests/play/game_program_fixture.h"
 #include "tests/play/watched_run.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 #include "tools/shared/hex_digest.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/play/program_process.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace test_support {
 

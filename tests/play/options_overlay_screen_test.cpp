@@ -19,9 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/play/game_program_fixture.h"
-#include "tests/support/backstop_wait.h"
-#include "tests/support/screen_driver.h"
-#include "tests/support/standard_digest.h"
+#include "tests/support/formats/standard_digest.h"
+#include "tests/support/programs/backstop_wait.h"
+#include "tests/support/programs/screen_driver.h"
 
 namespace test_support {
 namespace {

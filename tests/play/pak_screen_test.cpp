@@ -20,8 +20,8 @@
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
 
 // A namespace of its own: the program tests are compiled together.
 namespace pak_screen_test {

@@ -15,7 +15,7 @@
 #include "tests/play/scripted_player.h"
 #include "tests/play/view_camera.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/synthetic_race_pause_page.h"
+#include "tests/support/synthetic_game/synthetic_race_pause_page.h"
 
 namespace test_support::paused_view {
 

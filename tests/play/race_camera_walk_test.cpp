@@ -41,12 +41,12 @@
 #include "tests/play/race_instruments_picture.h"
 #include "tests/play/view_camera.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_track_graphics.h"
-#include "tests/support/synthetic_vehicle_models.h"
-#include "tests/support/synthetic_wheel_marks.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_track_graphics.h"
+#include "tests/support/synthetic_game/synthetic_vehicle_models.h"
+#include "tests/support/synthetic_game/synthetic_wheel_marks.h"
 
 namespace test_support::front_end_walk {
 namespace {

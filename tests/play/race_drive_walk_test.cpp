@@ -24,10 +24,10 @@
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_results_screens.h"
-#include "tests/support/synthetic_set_up_screens.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_results_screens.h"
+#include "tests/support/synthetic_game/synthetic_set_up_screens.h"
 
 namespace test_support::front_end_walk {
 namespace {

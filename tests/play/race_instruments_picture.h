@@ -1,6 +1,6 @@
 #pragma once
 // The race's instruments in one view as the synthetic game lays them out
-// (tests/support/synthetic_race_readouts.h) and its font draws them, and how a screenshot of a
+// (tests/support/synthetic_game/synthetic_race_readouts.h) and its font draws them, and how a screenshot of a
 // race differs from them: the speed readout's digits and unit, and the gear's label and figure,
 // for the speed value and gear a "GUEST_RACE_DRIVE" record gives.
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "tests/play/circuit_driving.h"
 #include "tests/play/painted_screen.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/synthetic_race_readouts.h"
+#include "tests/support/synthetic_game/synthetic_race_readouts.h"
 
 namespace test_support::race_instruments {
 

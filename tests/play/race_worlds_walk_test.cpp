@@ -2,7 +2,7 @@
 // bodies and wheels goes through the front end into a race on each track, pauses once view 0's
 // chase camera has taken over from the fly-in and reads the window once the paused view stands,
 // then quits the race. Everything a look expects comes from what the synthetic game wrote
-// (tests/support/synthetic_track_graphics.h, synthetic_vehicle_models.h,
+// (tests/support/synthetic_game/synthetic_track_graphics.h, synthetic_vehicle_models.h,
 // synthetic_race_pause_page.h) and where the camera record and the vehicles' start records put
 // it: the track's textured road under the player's vehicle and round the circle ahead, the grass
 // beside it, the sky above the horizon and the grass and road below it, the player's vehicle body
@@ -30,13 +30,13 @@
 #include "tests/play/paused_view.h"
 #include "tests/play/view_camera.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_race_pause_page.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_track_fog.h"
-#include "tests/support/synthetic_track_graphics.h"
-#include "tests/support/synthetic_track_placements.h"
-#include "tests/support/synthetic_vehicle_models.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_race_pause_page.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_track_fog.h"
+#include "tests/support/synthetic_game/synthetic_track_graphics.h"
+#include "tests/support/synthetic_game/synthetic_track_placements.h"
+#include "tests/support/synthetic_game/synthetic_vehicle_models.h"
 
 namespace test_support::race_worlds_walk {
 namespace {

@@ -12,8 +12,8 @@
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_results_screens.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/synthetic_results_screens.h"
 
 namespace {
 

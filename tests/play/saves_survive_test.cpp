@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/play/front_end_walk.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
 
 namespace {
 

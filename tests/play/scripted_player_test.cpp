@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace test_support {
 namespace {

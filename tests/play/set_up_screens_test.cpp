@@ -15,10 +15,10 @@
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_decorations.h"
-#include "tests/support/synthetic_results_screens.h"
-#include "tests/support/synthetic_set_up_screens.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/synthetic_decorations.h"
+#include "tests/support/synthetic_game/synthetic_results_screens.h"
+#include "tests/support/synthetic_game/synthetic_set_up_screens.h"
 
 // A namespace of its own: the program tests are compiled together.
 namespace set_up_screens_test {
@@ -78,7 +78,7 @@ int lit_pixels(const Screenshot& shot, int x0, int x1, int y0, int y1) {
 }
 
 // The decorations the screens share, as the synthetic game's data places them (worked out by hand
-// in tests/support/synthetic_decorations.h): the corner marks, the image "I" at its own size of 8 x
+// in tests/support/synthetic_game/synthetic_decorations.h): the corner marks, the image "I" at its own size of 8 x
 // 8 in the sprites' colour (its red stays high while it pulses) at the bottom corners of the game
 // type screen and the vehicle set-up, at the top corners of the race settings screen; and the first
 // of the four quads, a translucent blue band over columns 64 to 256 and lines 42.8 to 52.4, looked

@@ -28,9 +28,9 @@
 #include "tests/play/race_instruments_picture.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/control_code_icons.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/synthetic_menu_pointer.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/synthetic_game/control_code_icons.h"
+#include "tests/support/synthetic_game/synthetic_menu_pointer.h"
 
 // A namespace of its own: the program tests are compiled together.
 namespace settings_pages_walk_test {

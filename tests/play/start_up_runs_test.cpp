@@ -20,7 +20,7 @@
 #include "tests/play/watched_run.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/play/window_session.h"
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/pak_format.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/play/window_screenshot.h"
-#include "tests/support/bitmap_font.h"
+#include "tests/support/synthetic_game/bitmap_font.h"
 
 namespace test_support::synthetic_font_text {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/play/synthetic_font_text.h"
-#include "tests/support/synthetic_decorations.h"
-#include "tests/support/synthetic_set_up_screens.h"
+#include "tests/support/synthetic_game/synthetic_decorations.h"
+#include "tests/support/synthetic_game/synthetic_set_up_screens.h"
 
 namespace test_support::time_trial_set_up_views {
 
@@ -93,7 +93,7 @@ void row_faults(Faults& faults, const Screenshot& shot, const std::vector<Centre
     add_fault(faults, shot, line, what);
 }
 
-// The decorations, as the synthetic game's data places them (tests/support/synthetic_decorations.h)
+// The decorations, as the synthetic game's data places them (tests/support/synthetic_game/synthetic_decorations.h)
 // in each of the four views: the first quad's band, its layout's values times the depth at that
 // depth, over columns cx -+ 80 x 0.6 = 48 and lines cy - 80 x 0.42 = 33.6 to cy - 80 x 0.36 =
 // 28.8 (the upper views' lines 22.4 to 27.2, the lower ones' 133.4 to 138.2), its colour over

@@ -32,11 +32,11 @@
 #include "tests/play/circuit_driving.h"
 #include "tests/play/front_end_walk.h"
 #include "tests/play/time_trial_set_up_views.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/recording_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_recordings.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/recording_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_recordings.h"
 
 namespace test_support::front_end_walk::time_trial_walk {
 namespace {

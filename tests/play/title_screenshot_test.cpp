@@ -16,7 +16,7 @@
 #include "tests/play/scripted_player.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/play/window_session.h"
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/pak_format.h"
 
 namespace {
 

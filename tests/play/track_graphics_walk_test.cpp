@@ -29,14 +29,14 @@
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/view_camera.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_race_display.h"
-#include "tests/support/synthetic_race_maps.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_track_fog.h"
-#include "tests/support/synthetic_track_graphics.h"
-#include "tests/support/synthetic_track_placements.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_race_display.h"
+#include "tests/support/synthetic_game/synthetic_race_maps.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_track_fog.h"
+#include "tests/support/synthetic_game/synthetic_track_graphics.h"
+#include "tests/support/synthetic_game/synthetic_track_placements.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ constexpr double kHorizonLine = 80.0;
 constexpr double kRoadFilledLine = 219.0;
 
 // The fog the track's zone gives a view set up on the circuit: from depth 960 to depth 990 of
-// the view's 0..1000 (tests/support/synthetic_track_fog.h). The depth of a point d deep in the
+// the view's 0..1000 (tests/support/synthetic_game/synthetic_track_fog.h). The depth of a point d deep in the
 // view (near plane 2.5, far plane f = 2000 plus the view's distance from the circuit's centre,
 // some hundreds) is 1000 f (d - 2.5) / ((f - 2.5) d), and the microcode's fog factor of depth
 // z is (4266 (z / 500 - 1) - 3925) / 255 (the multiplier 128000 / 30 and offset (128000 - 256 x
@@ -475,7 +475,7 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     // among the race's vehicles (the start records name them; the place the race order gives the
     // standing vehicle is looked for) and the first lap of the laps the note's settings give. The
     // clock is looked for in its columns, the place left of it; then the whole lines must show
-    // the display, the radar and the track map (tests/support/synthetic_race_maps.h) and the road
+    // the display, the radar and the track map (tests/support/synthetic_game/synthetic_race_maps.h) and the road
     // around them.
     namespace picture_of = race_display_picture;
     namespace display = test_support::race_display;

@@ -28,11 +28,11 @@
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/window_screenshot.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/synthetic_course_parts.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_type_six.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/synthetic_game/synthetic_course_parts.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_type_six.h"
 
 namespace {
 
@@ -312,7 +312,7 @@ std::vector<CoursePartRecord> course_part_records(const std::string& output) {
     return records;
 }
 
-// Track 7's course parts (tests/support/synthetic_course_parts.h) through the race: the world's
+// Track 7's course parts (tests/support/synthetic_game/synthetic_course_parts.h) through the race: the world's
 // pickup, mine and health pickup are built where it places them, each with its object, run every
 // racing frame and tested against the player through the course tree. The player, on the grid,
 // stands inside the health pickup's reach only: the race's trigger check has it take that one

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/play/program_process.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace test_support {
 

@@ -29,11 +29,11 @@
 #include "runtime/hardware/graphics_threads.h"
 #include "runtime/hardware/service_threads.h"
 #include "runtime/os/external_messages.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/idle_renderer_context.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/sound_command_list.h"
-#include "tests/support/synthetic_audio_program.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/renderer/idle_renderer_context.h"
+#include "tests/support/synthetic_game/sound_command_list.h"
+#include "tests/support/synthetic_game/synthetic_audio_program.h"
 
 namespace {
 

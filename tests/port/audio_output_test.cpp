@@ -22,8 +22,8 @@
 #include "port/diagnostic_stages.h"
 #include "runtime/os/external_messages.h"
 #include "tests/runtime/guestos/event_test_support.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

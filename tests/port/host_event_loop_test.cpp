@@ -12,7 +12,7 @@
 #include "port/renderer_context.h"
 #include "runtime/hardware/renderer_context.h"
 #include "runtime/start/game_status.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/support/guest_harness/scoped_environment.h"
 
 namespace {
 

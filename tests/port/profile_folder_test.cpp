@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

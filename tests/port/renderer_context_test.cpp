@@ -21,7 +21,7 @@
 #include "runtime/base/guest_memory.h"
 #include "runtime/start/stored_rom.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "runtime/hardware/graphics_threads.h"
 #include "runtime/hardware/video_interface.h"
 #include "runtime/start/stored_rom.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/lantern_fakes.h"
-#include "tests/support/window_fixture.h"
+#include "tests/support/renderer/lantern_fakes.h"
+#include "tests/support/renderer/window_fixture.h"
+#include "tests/support/synthetic_game/gbi_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 # and writes its ROM SHA-1 and code-image SHA-256 values as velkor::expected_digests().
 # The test suites that check digests compile the same generated file, so the program, the
 # hook tests and the synthetic ROM they write always agree.
-add_executable(synthetic_digest_generator ${PROJECT_SOURCE_DIR}/tests/support/synthetic_digest_generator.cpp)
+add_executable(synthetic_digest_generator ${PROJECT_SOURCE_DIR}/tests/support/synthetic_game/synthetic_digest_generator.cpp)
 velkor_warnings(synthetic_digest_generator)
 target_link_libraries(synthetic_digest_generator PRIVATE velkor_test_support velkor_tools_shared PkgConfig::VELKOR_XXHASH)
 

@@ -51,11 +51,11 @@
 #include "tests/game/system/system_library_fixture.h"
 #include "tests/game/ui/element_machine.h"
 #include "tests/game/ui/text_machine.h"
-#include "tests/support/bitmap_font.h"
-#include "tests/support/font_writer.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/lantern_fakes.h"
-#include "tests/support/window_fixture.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/renderer/lantern_fakes.h"
+#include "tests/support/renderer/window_fixture.h"
+#include "tests/support/synthetic_game/bitmap_font.h"
+#include "tests/support/synthetic_game/font_writer.h"
 
 namespace {
 

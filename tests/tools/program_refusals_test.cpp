@@ -17,7 +17,7 @@
 
 #include "platform/child_process.h"
 #include "platform/file_lock.h"
-#include "tests/support/small_programs_home.h"
+#include "tests/support/programs/small_programs_home.h"
 
 namespace {
 

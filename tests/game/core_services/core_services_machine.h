@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "runtime/base/guest_calling_convention.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace core_services_test {
 

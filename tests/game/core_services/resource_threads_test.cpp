@@ -20,7 +20,7 @@
 #include "runtime/start/game_start.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/resource_world.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace core_services_test {
 namespace {

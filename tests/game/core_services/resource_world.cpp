@@ -22,8 +22,8 @@
 #include "runtime/os/message_queue.h"
 #include "runtime/start/stored_cartridge.h"
 #include "runtime/start/stored_rom.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/lzss_encoder.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/lzss_encoder.h"
 
 namespace core_services_test {
 

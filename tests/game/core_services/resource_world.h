@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace core_services_test {
 

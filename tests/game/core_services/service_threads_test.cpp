@@ -27,8 +27,8 @@
 #include "runtime/start/stored_rom.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/system/system_layer_machine.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace core_services_test {
 namespace {

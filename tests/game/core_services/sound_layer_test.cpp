@@ -33,8 +33,8 @@
 #include "runtime/os/message_queue.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/sound_layer_fixture.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace core_services_test {
 namespace {

@@ -31,7 +31,7 @@
 #include "game/system_services/memory/pool_lists.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace core_services_test {
 namespace {

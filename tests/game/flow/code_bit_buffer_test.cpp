@@ -17,8 +17,8 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/sections.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace flow_test {
 namespace {

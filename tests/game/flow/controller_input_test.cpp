@@ -12,8 +12,8 @@
 #include "game/system/c_library/os_calls.h"
 #include "game/system/scheduler/frame_clock.h"
 #include "game/system/scheduler/scheduler.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace flow_test {
 namespace {

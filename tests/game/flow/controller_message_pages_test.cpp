@@ -25,9 +25,9 @@
 #include "game/system/scheduler/scheduler.h"
 #include "game/system/scheduler/thread_routines.h"
 #include "runtime/entries/os_entries.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace flow_test {
 namespace {

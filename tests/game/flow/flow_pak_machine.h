@@ -24,8 +24,8 @@
 #include "game/ui/settings_sync.h"
 #include "tests/game/system/system_library_fixture.h"
 #include "tests/game/system_services/pak_service_machine.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
 
 namespace flow_test {
 

@@ -7,8 +7,8 @@
 #include "game/core_services/sprite_desc_records.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/frame_boxes.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace flow_test {
 namespace {

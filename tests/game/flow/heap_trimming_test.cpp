@@ -16,7 +16,7 @@
 #include "game/system_services/memory/game_strings.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/heap_model.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace flow_test {
 namespace {

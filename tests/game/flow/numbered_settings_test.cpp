@@ -1,5 +1,5 @@
 // The numbered settings against the tests' table of their stored places and defaults
-// (tests/support/save_data_format): each setting written and read back for every kind of
+// (tests/support/formats/save_data_format): each setting written and read back for every kind of
 // track, only its byte and its section's checksum changed and only that section queued; the
 // defaults; a whole profile filled with defaults; and the type bytes of each game type.
 #include "game/flow/numbered_settings.h"

@@ -13,8 +13,8 @@
 #include "game/system/c_library/os_calls.h"
 #include "game/system/scheduler/system_threads.h"
 #include "game/system_services/loading/overlay_loading.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace flow_test {
 namespace {

@@ -15,8 +15,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/pak_saves/pak_ports.h"
 #include "tests/game/system_services/pak_service_machine.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace flow_test {
 namespace {

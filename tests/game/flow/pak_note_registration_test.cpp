@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "tests/game/flow/flow_pak_machine.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace flow_test {
 namespace {

@@ -1,6 +1,6 @@
 // Profile notes through the real Controller Pak service on an in-memory pak, read back with the
-// tests' own pak reader (tests/support/pak_format) and save data reader
-// (tests/support/save_data_format): a new profile's note and its name, clashing names
+// tests' own pak reader (tests/support/formats/pak_format) and save data reader
+// (tests/support/formats/save_data_format): a new profile's note and its name, clashing names
 // numbered, a release and reload from the pak, a damaged section repaired on the pak and nothing
 // else of the note touched, a wrong version deleting the note, a note too short for its data
 // refused with the pak unchanged, and erasing and clearing a profile.

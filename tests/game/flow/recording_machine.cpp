@@ -17,7 +17,7 @@
 #include "game/system/decoders/rom_inflate.h"
 #include "game/system_services/memory/game_strings.h"
 #include "game/system_services/pak_saves/pak_ports.h"
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace flow_test {
 

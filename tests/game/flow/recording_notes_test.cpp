@@ -14,7 +14,7 @@
 #include "game/system_services/pak_saves/pak_ports.h"
 #include "tests/game/core_services/heap_model.h"
 #include "tests/game/flow/recording_machine.h"
-#include "tests/support/save_data_format.h"
+#include "tests/support/formats/save_data_format.h"
 
 namespace flow_test {
 namespace {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/save_data_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace flow_test {
 

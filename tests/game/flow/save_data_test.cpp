@@ -1,5 +1,5 @@
 // The save data against the tests' own reader and writer of its layout
-// (tests/support/save_data_format): the checksum on hand-worked bytes, the load check with
+// (tests/support/formats/save_data_format): the checksum on hand-worked bytes, the load check with
 // every examined section damaged in turn (only that section rebuilt, only its bytes queued, the
 // next check passing), a wrong version deleting the note, the commits' queued ranges, and
 // writers that queue nothing when the value is already stored.

@@ -19,8 +19,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/save_entry_records.h"
 #include "game/ui/save_handle_records.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace frontend_test {
 namespace {

@@ -20,10 +20,10 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace frontend_test {
 namespace {

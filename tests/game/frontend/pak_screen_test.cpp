@@ -15,7 +15,7 @@
 #include "game/system_services/pak_saves/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system_services/pak_service_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace frontend_test {
 namespace {

@@ -17,8 +17,8 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace preview_model_slots_test {
 namespace {

@@ -15,8 +15,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace frontend_test {
 namespace {

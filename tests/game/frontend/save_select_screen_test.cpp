@@ -18,8 +18,8 @@
 #include "game/ui/sprite_descriptors.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/frontend/save_select_machine.h"
-#include "tests/support/synthetic_game.h"
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace frontend_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/font_writer.h"
+#include "tests/support/synthetic_game/font_writer.h"
 
 namespace frontend_handlers_test {
 

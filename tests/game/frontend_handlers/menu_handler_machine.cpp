@@ -8,7 +8,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_bank_records.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/font_writer.h"
+#include "tests/support/synthetic_game/font_writer.h"
 
 namespace handler_test {
 

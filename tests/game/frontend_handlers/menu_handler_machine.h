@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/game/ui/text_machine.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace handler_test {
 

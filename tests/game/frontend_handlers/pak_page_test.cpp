@@ -30,7 +30,7 @@
 #include "runtime/base/guest_memory.h"
 #include "tests/game/frontend_handlers/handler_text_machine.h"
 #include "tests/game/ui/text_machine.h"
-#include "tests/support/font_writer.h"
+#include "tests/support/synthetic_game/font_writer.h"
 
 namespace frontend_handlers_test {
 namespace {

@@ -22,7 +22,7 @@
 #include "game/ui/text_bank_records.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/frontend_handlers/handler_text_machine.h"
-#include "tests/support/font_writer.h"
+#include "tests/support/synthetic_game/font_writer.h"
 
 namespace frontend_handlers_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/core_services/vehicle_records.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace gametype_overlay_test {
 

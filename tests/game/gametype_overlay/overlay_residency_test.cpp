@@ -25,9 +25,9 @@
 #include "runtime/start/stored_rom.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/resource_world.h"
-#include "tests/support/synthetic_game.h"
-#include "tests/support/synthetic_rom.h"
-#include "tests/support/synthetic_type_six.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
+#include "tests/support/synthetic_game/synthetic_type_six.h"
 
 namespace gametype_overlay_test {
 namespace {

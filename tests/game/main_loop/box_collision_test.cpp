@@ -19,7 +19,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/c_library/float_math.h"
 #include "game/system_services/views/geometry_transforms.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace main_loop_test::box_collision_cases {
 namespace {

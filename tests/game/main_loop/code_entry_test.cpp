@@ -22,8 +22,8 @@
 #include "game/system_services/pak_saves/save_notes.h"
 #include "game/system_services/pak_saves/save_records.h"
 #include "game/ui/save_handle_records.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace main_loop_test::code_entry_cases {
 namespace {

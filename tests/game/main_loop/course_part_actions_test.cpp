@@ -21,8 +21,8 @@
 #include "game/symbols/second_overlay_routines.h"
 #include "game/system/c_library/float_math.h"
 #include "game/system_services/views/geometry_transforms.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace main_loop_test::course_part_action_cases {
 namespace {

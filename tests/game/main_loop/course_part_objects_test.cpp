@@ -23,8 +23,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/memory/game_strings.h"
 #include "tests/game/main_loop/text_library_fake.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace main_loop_test::course_part_object_cases {
 namespace {

@@ -11,8 +11,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/scheduler/frame_clock.h"
 #include "game/system/scheduler/scheduler.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace test_support {
 namespace {

@@ -19,8 +19,8 @@
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_strings.h"
 #include "tests/game/main_loop/text_library_fake.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace main_loop_test::player_pages_cases {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_bank_records.h"
 #include "tests/game/main_loop/text_library_fake.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace main_loop_test::prompt_texts_cases {
 namespace {

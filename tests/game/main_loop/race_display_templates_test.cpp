@@ -15,8 +15,8 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/ui/sprite_descriptors.h"
 #include "tests/game/main_loop/race_display_machine.h"
-#include "tests/support/synthetic_game.h"
-#include "tests/support/synthetic_race_display.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_race_display.h"
 
 namespace main_loop_test::race_display_template_cases {
 namespace {

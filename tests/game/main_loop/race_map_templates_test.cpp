@@ -21,10 +21,10 @@
 #include "game/system/scheduler/scheduler.h"
 #include "game/ui/sprite_descriptors.h"
 #include "tests/game/main_loop/race_display_machine.h"
-#include "tests/support/route_block_writer.h"
-#include "tests/support/synthetic_game.h"
-#include "tests/support/synthetic_race_maps.h"
-#include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_game/route_block_writer.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_race_maps.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
 
 namespace main_loop_test::race_map_template_cases {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/system_services/views/geometry_transforms.h"
 #include "tests/game/core_services/sound_layer_fixture.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace main_loop_test::sound_routines_cases {
 namespace {

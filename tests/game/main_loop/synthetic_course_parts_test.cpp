@@ -32,13 +32,13 @@
 #include "game/system/c_library/float_math.h"
 #include "game/system_services/scene/model_instances.h"
 #include "game/system_services/views/geometry_transforms.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
-#include "tests/support/synthetic_course_parts.h"
-#include "tests/support/synthetic_game.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/synthetic_track_placements.h"
-#include "tests/support/synthetic_type_six.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
+#include "tests/support/synthetic_game/synthetic_course_parts.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/synthetic_track_placements.h"
+#include "tests/support/synthetic_game/synthetic_type_six.h"
 
 namespace main_loop_test::synthetic_course_part_cases {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace main_loop_test {
 

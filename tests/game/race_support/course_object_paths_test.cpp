@@ -29,8 +29,8 @@
 #include "game/system/c_library/float_math.h"
 #include "game/system_services/scene/object_list.h"
 #include "tests/game/race_support/small_track.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace race_support_test {
 namespace course_object_paths {

@@ -11,7 +11,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/second_overlay_routines.h"
 #include "tests/game/race_support/route_fixture.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace race_support_test {
 namespace ground_alignment {

@@ -5,7 +5,7 @@
 #include "game/race_support/mover_object_positions.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace race_support_test {
 namespace mover_object_positions {

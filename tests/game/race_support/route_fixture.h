@@ -11,8 +11,8 @@
 #include "game/race_support/route_loading.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/route_block_writer.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/route_block_writer.h"
 
 namespace race_support_test {
 

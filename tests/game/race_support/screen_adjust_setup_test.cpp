@@ -15,8 +15,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/screen_adjust_page.h"
 #include "game/ui/text_bank_records.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace screen_adjust_setup_test {
 namespace {

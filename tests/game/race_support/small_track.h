@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/game/race_support/ground_fixture.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace race_support_test {
 

@@ -24,7 +24,7 @@
 #include "tests/game/race_support/ground_fixture.h"
 #include "tests/game/race_support/small_track.h"
 #include "tests/game/system_services/track_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace race_support_test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "runtime/base/guest_memory.h"
 #include "tests/game/render/display_list_decoder.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace render_test {
 namespace {

@@ -15,7 +15,7 @@
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/render/render_machine.h"
 #include "tests/game/render/scene_world.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace render_test {
 namespace {

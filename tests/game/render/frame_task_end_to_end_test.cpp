@@ -32,8 +32,8 @@
 #include "tests/game/render/scene_world.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/game/system/system_library_fixture.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/idle_renderer_context.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/renderer/idle_renderer_context.h"
 
 namespace render_test {
 namespace {

@@ -20,7 +20,7 @@
 #include "runtime/start/stored_rom.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/resource_world.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace render_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/float_conversion.h"
 #include "tests/game/render/display_list_decoder.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace render_test {
 

@@ -19,8 +19,8 @@
 #include "runtime/os/thread_records.h"
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/sound/sound_machine.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/sound_data_writer.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/synthetic_game/sound_data_writer.h"
 
 namespace sound_test {
 namespace {

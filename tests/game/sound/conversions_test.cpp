@@ -6,7 +6,7 @@
 #include "game/sound/parameter_conversions.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
-#include "tests/support/sound_game_data.h"
+#include "tests/support/synthetic_game/sound_game_data.h"
 
 namespace sound_test {
 namespace {

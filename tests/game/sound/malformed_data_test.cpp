@@ -18,7 +18,7 @@
 #include "game/sound/synth_voices.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
-#include "tests/support/sound_data_writer.h"
+#include "tests/support/synthetic_game/sound_data_writer.h"
 
 namespace sound_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "game/sound/sound_records.h"
 #include "game/sound/sound_registries.h"
 #include "tests/game/sound/sound_machine.h"
-#include "tests/support/sound_script_writer.h"
+#include "tests/support/synthetic_game/sound_script_writer.h"
 
 namespace sound_test {
 namespace {

@@ -19,7 +19,7 @@
 #include "game/sound/voice_allocation.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
-#include "tests/support/sound_script_writer.h"
+#include "tests/support/synthetic_game/sound_script_writer.h"
 
 namespace sound_test {
 namespace {

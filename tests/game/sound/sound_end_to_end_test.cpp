@@ -59,12 +59,12 @@
 #include "runtime/os/thread_scheduler.h"
 #include "runtime/start/game_start.h"
 #include "tests/game/system/system_layer_machine.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/idle_renderer_context.h"
-#include "tests/support/sound_bank_writer.h"
-#include "tests/support/sound_command_list.h"
-#include "tests/support/sound_game_data.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/renderer/idle_renderer_context.h"
+#include "tests/support/synthetic_game/sound_bank_writer.h"
+#include "tests/support/synthetic_game/sound_command_list.h"
+#include "tests/support/synthetic_game/sound_game_data.h"
 
 namespace sound_test {
 namespace {

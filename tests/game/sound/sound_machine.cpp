@@ -18,7 +18,7 @@
 #include "runtime/entries/os_entries.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
-#include "tests/support/sound_game_data.h"
+#include "tests/support/synthetic_game/sound_game_data.h"
 
 namespace sound_test {
 

@@ -11,9 +11,9 @@
 
 #include "game/sound/sound_records.h"
 #include "runtime/base/guest_calling_convention.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/sound_bank_writer.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/sound_bank_writer.h"
 
 namespace sound_test {
 

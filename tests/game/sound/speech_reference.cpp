@@ -8,7 +8,7 @@ extern "C" {
 #include <gsm/gsm.h>
 }
 
-#include "tests/support/sound_data_writer.h"
+#include "tests/support/synthetic_game/sound_data_writer.h"
 
 namespace sound_test {
 

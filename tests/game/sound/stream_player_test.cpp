@@ -14,7 +14,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/game/sound/speech_reference.h"
-#include "tests/support/sound_data_writer.h"
+#include "tests/support/synthetic_game/sound_data_writer.h"
 
 namespace sound_test {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/system/decoders/rom_decoder_guards.h"
 #include "game/system/decoders/rom_decoder_memory.h"
 #include "tests/game/system/rom_decoder_machine.h"
-#include "tests/support/lzss_encoder.h"
+#include "tests/support/synthetic_game/lzss_encoder.h"
 
 namespace decoder_test {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/guest_machine.h"
-#include "tests/support/memory_pak.h"
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/memory_pak.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace pak_test {
 

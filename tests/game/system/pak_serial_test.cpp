@@ -8,7 +8,7 @@
 #include "runtime/base/guest_memory.h"
 #include "runtime/hardware/pif_exchange.h"
 #include "tests/game/system/pak_machine.h"
-#include "tests/support/long_division_crc.h"
+#include "tests/support/formats/long_division_crc.h"
 
 namespace pak_test {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/system/decoders/rom_decoder_guards.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace decoder_test {
 

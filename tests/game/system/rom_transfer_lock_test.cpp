@@ -5,7 +5,7 @@
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/system/rom_decoder_machine.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace decoder_test {
 namespace {

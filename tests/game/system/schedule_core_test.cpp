@@ -6,8 +6,8 @@
 #include "game/system/scheduler/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_layer_test {
 namespace {

@@ -16,8 +16,8 @@
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/system/system_layer_machine.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/idle_renderer_context.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/renderer/idle_renderer_context.h"
 
 namespace system_layer_test {
 namespace {

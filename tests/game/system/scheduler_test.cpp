@@ -9,7 +9,7 @@
 #include "game/system/scheduler/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_layer_test {
 namespace {

@@ -16,7 +16,7 @@
 #include "runtime/base/function_table.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/entries/os_entries.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_layer_test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/base/guest_cpu_context.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace system_layer_test {
 

@@ -8,7 +8,7 @@
 
 #include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/float_conversion.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace game_system_test {
 

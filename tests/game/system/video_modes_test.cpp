@@ -11,7 +11,7 @@
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/start/game_start.h"
 #include "tests/game/system/system_layer_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_layer_test {
 namespace {

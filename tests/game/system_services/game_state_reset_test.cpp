@@ -22,7 +22,7 @@
 #include "game/world/frame_pacing.h"
 #include "game/world/sprite_desc_table.h"
 #include "tests/game/system_services/startup_services_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace startup_test {
 namespace {

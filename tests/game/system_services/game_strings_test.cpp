@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/symbols/main_section_routines.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_services_test {
 namespace {

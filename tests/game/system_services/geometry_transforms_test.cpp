@@ -14,7 +14,7 @@
 #include "game/render/viewport_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_services_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/scene/model_instances.h"
 #include "tests/game/system_services/scene_services_machine.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace system_services_test {
 namespace {

@@ -14,8 +14,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/scheduler/frame_clock.h"
 #include "game/system_services/memory/pool_lists.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace object_list_test {
 namespace {

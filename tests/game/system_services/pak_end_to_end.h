@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/pak_format.h"
 
 namespace pak_test::end_to_end {
 

@@ -33,9 +33,9 @@
 #include "runtime/start/game_start.h"
 #include "tests/game/system_services/pak_end_to_end.h"
 #include "tests/play/program_process.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace pak_test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "game/symbols/main_section_routines.h"
 #include "tests/game/system/pak_machine.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace pak_test {
 

@@ -12,7 +12,7 @@
 #include "game/core_services/string_search.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_services_test {
 namespace {

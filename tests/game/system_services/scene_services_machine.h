@@ -7,8 +7,8 @@
 #include <string>
 
 #include "game/symbols/main_section_globals.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_services_test {
 

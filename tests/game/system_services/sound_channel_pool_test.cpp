@@ -16,7 +16,7 @@
 #include "game/system_services/sound_start/game_sound_start.h"
 #include "game/system_services/sound_start/sound_channel_pool.h"
 #include "tests/game/system_services/startup_services_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace startup_test {
 namespace {

@@ -13,8 +13,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/scene/node_field_setters.h"
 #include "game/system_services/scene/ui_element_creation.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace system_services_test {
 namespace {

@@ -27,9 +27,9 @@
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/system/system_layer_machine.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace startup_data_test {
 namespace {

@@ -4,8 +4,8 @@
 // for the tests of the views, the game reset and the text bank.
 #include <cstdint>
 
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace startup_test {
 

@@ -31,7 +31,7 @@
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/system_services/startup_services_machine.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace startup_test {
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "tests/support/guest_machine.h"
-#include "tests/support/track_geometry_writer.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/synthetic_game/track_geometry_writer.h"
 
 namespace system_services_test {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "tests/support/track_geometry_writer.h"
+#include "tests/support/synthetic_game/track_geometry_writer.h"
 
 namespace system_services_test {
 

@@ -21,7 +21,7 @@
 #include "game/system_services/scene/wheel_marks.h"
 #include "game/system_services/track/track_data_layout.h"
 #include "tests/game/system_services/scene_services_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace system_services_test {
 namespace {

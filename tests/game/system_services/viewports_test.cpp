@@ -5,7 +5,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/system_services/views/viewports.h"
 #include "runtime/base/guest_calling_convention.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace system_services_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/scene/object_list.h"
 #include "tests/game/system_services/scene_services_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace system_services_test {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bitmap_font.h"
-#include "tests/support/pcf_font.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/synthetic_game/bitmap_font.h"
+#include "tests/support/synthetic_game/pcf_font.h"
 
 namespace ui_test::bitmap_font {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "tests/game/render/render_machine.h"
 #include "tests/game/render/scene_world.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace ui_test {
 

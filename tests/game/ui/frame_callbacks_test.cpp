@@ -9,7 +9,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/mode_request.h"
 #include "game/ui/object_chain_reset.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace ui_test {
 namespace {

@@ -23,8 +23,8 @@
 #include "runtime/start/stored_rom.h"
 #include "tests/game/core_services/resource_world.h"
 #include "tests/game/ui/text_machine.h"
-#include "tests/support/synthetic_game.h"
-#include "tests/support/synthetic_race_display.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_race_display.h"
 
 namespace ui_test::synthetic {
 namespace {

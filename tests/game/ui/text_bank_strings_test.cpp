@@ -8,7 +8,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/ui/text_bank_records.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace ui_test::text_bank {
 namespace {

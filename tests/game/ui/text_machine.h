@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/game/render/render_machine.h"
-#include "tests/support/font_writer.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
+#include "tests/support/synthetic_game/font_writer.h"
 
 namespace ui_test {
 

@@ -10,7 +10,7 @@
 #include "game/ui/text_strings.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/ui/text_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace ui_test::strings {
 namespace {

@@ -20,7 +20,7 @@
 #include "game/vehicle_simulation/scripted_cameras.h"
 #include "game/vehicle_simulation/vehicle_render_sync.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace vehicle_simulation_test {
 

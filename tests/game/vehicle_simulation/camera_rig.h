@@ -10,7 +10,7 @@
 
 #include "game/core_services/vec3_values.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace vehicle_simulation_test {
 

@@ -19,7 +19,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/vehicle_simulation/driver_constants.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace vehicle_simulation_test {
 namespace {

@@ -49,9 +49,9 @@
 #include "tests/game/race_support/ground_fixture.h"
 #include "tests/game/system_services/track_machine.h"
 #include "tests/game/vehicle_simulation/vehicle_physics_rig.h"
-#include "tests/support/route_block_writer.h"
-#include "tests/support/synthetic_race_track.h"
-#include "tests/support/track_geometry_writer.h"
+#include "tests/support/synthetic_game/route_block_writer.h"
+#include "tests/support/synthetic_game/synthetic_race_track.h"
+#include "tests/support/synthetic_game/track_geometry_writer.h"
 
 namespace vehicle_simulation_test {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/c_library/os_calls.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace vehicle_simulation_test {
 namespace {

@@ -21,8 +21,8 @@
 #include "game/vehicle_simulation/lap_progress.h"
 #include "game/vehicle_simulation/sound_sequence_posting.h"
 #include "tests/game/vehicle_simulation/signed_writes.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace vehicle_simulation_test {
 namespace {

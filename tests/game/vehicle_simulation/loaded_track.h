@@ -9,7 +9,7 @@
 #include "game/race_support/route_loading.h"
 #include "game/symbols/main_section_globals.h"
 #include "tests/game/vehicle_simulation/signed_writes.h"
-#include "tests/support/route_block_writer.h"
+#include "tests/support/synthetic_game/route_block_writer.h"
 
 namespace vehicle_simulation_test {
 

@@ -8,7 +8,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/path_projection.h"
 #include "tests/game/vehicle_simulation/loaded_track.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace vehicle_simulation_test::projection {
 namespace {

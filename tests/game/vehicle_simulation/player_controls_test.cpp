@@ -15,7 +15,7 @@
 #include "game/system_services/pak_saves/input_tables.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "tests/game/vehicle_simulation/signed_writes.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace vehicle_simulation_test {
 namespace {

@@ -13,8 +13,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/reset_watch.h"
 #include "tests/game/vehicle_simulation/signed_writes.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace vehicle_simulation_test::reset_watch {
 namespace {

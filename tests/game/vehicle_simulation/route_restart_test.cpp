@@ -16,8 +16,8 @@
 #include "game/vehicle_simulation/path_projection.h"
 #include "game/vehicle_simulation/placement_route_search.h"
 #include "tests/game/vehicle_simulation/loaded_track.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace vehicle_simulation_test::restart {
 namespace {

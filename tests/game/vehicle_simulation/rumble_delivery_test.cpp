@@ -25,8 +25,8 @@
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/hardware/controllers.h"
 #include "tests/game/vehicle_simulation/simulation_thread_world.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace vehicle_simulation_test {
 namespace rumble_delivery {

@@ -18,7 +18,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/vehicle_turn.h"
 #include "tests/game/vehicle_simulation/simulation_thread_world.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace vehicle_simulation_test {
 namespace {

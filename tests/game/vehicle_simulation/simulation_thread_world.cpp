@@ -20,7 +20,7 @@
 #include "runtime/hardware/controllers.h"
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/system/system_layer_machine.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace vehicle_simulation_test {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "runtime/base/guest_cpu_context.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace vehicle_simulation_test {
 

@@ -22,8 +22,8 @@
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/vehicle_simulation/simulation_thread_world.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace vehicle_simulation_test {
 namespace {

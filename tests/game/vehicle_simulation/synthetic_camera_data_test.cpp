@@ -15,7 +15,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/camera_director.h"
 #include "tests/game/vehicle_simulation/camera_rig.h"
-#include "tests/support/synthetic_cameras.h"
+#include "tests/support/synthetic_game/synthetic_cameras.h"
 
 namespace vehicle_simulation_test {
 namespace {

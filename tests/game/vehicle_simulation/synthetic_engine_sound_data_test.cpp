@@ -19,9 +19,9 @@
 #include "game/system/c_library/os_calls.h"
 #include "game/vehicle_simulation/engine_sounds.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/recorded_calls.h"
-#include "tests/support/synthetic_engine_sounds.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/guest_harness/recorded_calls.h"
+#include "tests/support/synthetic_game/synthetic_engine_sounds.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace vehicle_simulation_test {
 namespace {

@@ -19,9 +19,9 @@
 #include "game/symbols/sections.h"
 #include "game/vehicle_simulation/impact_sounds.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/recorded_calls.h"
-#include "tests/support/synthetic_game.h"
-#include "tests/support/synthetic_impact_sounds.h"
+#include "tests/support/guest_harness/recorded_calls.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_impact_sounds.h"
 
 namespace vehicle_simulation_test::impact_data {
 namespace {

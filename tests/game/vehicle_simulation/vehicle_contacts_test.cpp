@@ -15,8 +15,8 @@
 #include "game/symbols/second_overlay_routines.h"
 #include "game/vehicle_simulation/vehicle_contacts.h"
 #include "tests/game/vehicle_simulation/signed_writes.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace vehicle_simulation_test::contacts {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace vehicle_simulation_test {
 

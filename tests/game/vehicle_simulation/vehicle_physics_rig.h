@@ -10,7 +10,7 @@
 
 #include "game/core_services/vehicle_records.h"
 #include "tests/game/core_services/core_services_machine.h"
-#include "tests/support/fake_guest_function.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
 
 namespace vehicle_simulation_test {
 

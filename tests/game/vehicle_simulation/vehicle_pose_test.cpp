@@ -15,8 +15,8 @@
 #include "game/vehicle_simulation/euler_rotation.h"
 #include "game/vehicle_simulation/vehicle_pose.h"
 #include "tests/game/vehicle_simulation/signed_writes.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace vehicle_simulation_test::pose {
 namespace {

@@ -25,9 +25,9 @@
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/sound_layer_fixture.h"
-#include "tests/support/fake_guest_function.h"
-#include "tests/support/guest_thread_runner.h"
-#include "tests/support/synthetic_engine_sounds.h"
+#include "tests/support/guest_harness/fake_guest_function.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
+#include "tests/support/synthetic_game/synthetic_engine_sounds.h"
 
 namespace vehicle_simulation_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "tests/game/vehicle_simulation/vehicle_physics_rig.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace vehicle_simulation_test {
 namespace {

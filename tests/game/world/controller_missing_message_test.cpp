@@ -16,8 +16,8 @@
 #include "game/system/c_library/os_calls.h"
 #include "game/system_services/memory/game_strings.h"
 #include "game/system_services/pak_saves/input_tables.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_test {
 namespace {

@@ -14,8 +14,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
 #include "game/system_services/track/track_data_layout.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_test {
 namespace {

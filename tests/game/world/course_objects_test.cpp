@@ -16,8 +16,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/c_library/formatted_output.h"
 #include "game/system/c_library/memory_routines.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_course_test {
 namespace {

@@ -21,8 +21,8 @@
 #include "game/system/scheduler/video_modes.h"
 #include "game/world/sprite_desc_table.h"
 #include "runtime/start/game_start.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_test {
 namespace {

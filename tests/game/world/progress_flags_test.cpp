@@ -14,8 +14,8 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/world/progress_tables.h"
 #include "tests/game/world/player_saves.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_test {
 namespace progress_flags_test {

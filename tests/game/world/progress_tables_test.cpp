@@ -15,7 +15,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/pak_saves/save_records.h"
 #include "tests/game/world/player_saves.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace world_test {
 namespace progress_tables_test {

@@ -14,8 +14,8 @@
 #include "game/symbols/second_overlay_routines.h"
 #include "game/system/c_library/os_calls.h"
 #include "game/ui/text_bank_records.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_test {
 namespace {

@@ -18,8 +18,8 @@
 #include "game/system/c_library/memory_routines.h"
 #include "game/system/c_library/os_calls.h"
 #include "game/world/race_start_phases.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_setup_test {
 namespace {

@@ -16,8 +16,8 @@
 #include "game/system_services/pak_saves/save_records.h"
 #include "game/ui/save_handle_records.h"
 #include "tests/game/world/player_saves.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_test {
 namespace recording_save_menu_test {

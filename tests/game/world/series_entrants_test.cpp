@@ -17,7 +17,7 @@
 #include "game/system_services/pak_saves/save_records.h"
 #include "game/world/saved_records.h"
 #include "tests/game/world/player_saves.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace world_test {
 namespace series_entrants_test {

@@ -15,8 +15,8 @@
 #include "game/world/saved_records.h"
 #include "game/world/series_entrants.h"
 #include "tests/game/world/player_saves.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
 
 namespace world_test {
 namespace series_progress_test {

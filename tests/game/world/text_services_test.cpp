@@ -13,9 +13,9 @@
 #include "game/world/font_charset.h"
 #include "game/world/word_filter.h"
 #include "tests/game/world/player_saves.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/recorded_calls.h"
-#include "tests/support/synthetic_depth_curve.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/recorded_calls.h"
+#include "tests/support/synthetic_game/synthetic_depth_curve.h"
 
 namespace world_test {
 namespace text_services_test {

@@ -4,8 +4,8 @@
 
 #include "lantern/src/app/application.h"
 #include "platform/digest.h"
-#include "tests/support/application_test_access.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/renderer/application_test_access.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

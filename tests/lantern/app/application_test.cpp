@@ -16,10 +16,10 @@
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
-#include "tests/support/application_test_access.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/lantern_fakes.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/renderer/application_test_access.h"
+#include "tests/support/renderer/lantern_fakes.h"
+#include "tests/support/synthetic_game/gbi_writer.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
-#include "tests/support/application_test_access.h"
-#include "tests/support/moving_square_scene.h"
+#include "tests/support/renderer/application_test_access.h"
+#include "tests/support/renderer/moving_square_scene.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

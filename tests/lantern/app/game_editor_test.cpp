@@ -2,7 +2,7 @@
 
 #include "lantern/src/app/game_editor.h"
 #include "lantern/src/app/application.h"
-#include "tests/support/application_test_access.h"
+#include "tests/support/renderer/application_test_access.h"
 
 #include <gtest/gtest.h>
 

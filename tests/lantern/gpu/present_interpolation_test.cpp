@@ -12,8 +12,8 @@
 #include "lantern/src/gpu/queues/workload_queue.h"
 #include "lantern/src/hle/render_state.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/moving_square_scene.h"
-#include "tests/support/windowed_application.h"
+#include "tests/support/renderer/moving_square_scene.h"
+#include "tests/support/renderer/windowed_application.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "lantern/src/gpu/queues/frame_shared_state.h"
 #include "lantern/src/gpu/queues/present_queue.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/vi_image_registers.h"
-#include "tests/support/windowed_application.h"
+#include "tests/support/renderer/vi_image_registers.h"
+#include "tests/support/renderer/windowed_application.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/lantern_fakes.h"
-#include "tests/support/windowed_application.h"
+#include "tests/support/renderer/lantern_fakes.h"
+#include "tests/support/renderer/windowed_application.h"
+#include "tests/support/synthetic_game/gbi_writer.h"
 
 #include <gtest/gtest.h>
 

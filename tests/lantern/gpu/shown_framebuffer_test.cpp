@@ -3,7 +3,7 @@
 
 #include "lantern/src/gpu/framebuffers/shown_framebuffer.h"
 #include "lantern/src/gpu/framebuffers/framebuffer_manager.h"
-#include "tests/support/vi_image_registers.h"
+#include "tests/support/renderer/vi_image_registers.h"
 
 #include <gtest/gtest.h>
 

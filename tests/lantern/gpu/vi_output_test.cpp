@@ -1,7 +1,7 @@
 // The video-interface output without a device: where the image lies in swap chains of several
 // shapes, with and without fill-screen.
 #include "lantern/src/gpu/queues/vi_renderer.h"
-#include "tests/support/vi_image_registers.h"
+#include "tests/support/renderer/vi_image_registers.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "lantern/src/hle/render_state.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/lantern_scene.h"
+#include "tests/support/renderer/lantern_scene.h"
 
 namespace {
 

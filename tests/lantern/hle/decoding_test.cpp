@@ -8,7 +8,7 @@
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/workload_records.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

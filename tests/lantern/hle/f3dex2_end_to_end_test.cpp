@@ -12,9 +12,9 @@
 #include "runtime/hardware/graphics_threads.h"
 #include "runtime/os/external_messages.h"
 #include "tests/runtime/guestos/event_test_support.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/lantern_renderer_context.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/renderer/lantern_renderer_context.h"
+#include "tests/support/synthetic_game/gbi_writer.h"
 
 namespace {
 

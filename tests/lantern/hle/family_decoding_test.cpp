@@ -8,7 +8,7 @@
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/rsp.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/lantern_scene.h"
+#include "tests/support/renderer/lantern_scene.h"
 
 namespace {
 

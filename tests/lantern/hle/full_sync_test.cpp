@@ -15,8 +15,8 @@
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/tmem_hash.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/lantern_scene.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/renderer/lantern_scene.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/rsp.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/lantern_fakes.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/renderer/lantern_fakes.h"
+#include "tests/support/synthetic_game/gbi_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/rdp.h"
 #include "lantern/src/hle/render_state.h"
-#include "tests/support/lantern_scene.h"
+#include "tests/support/renderer/lantern_scene.h"
 
 namespace {
 

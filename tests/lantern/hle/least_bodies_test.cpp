@@ -8,9 +8,9 @@
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/inspector/inspector.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/lantern_fakes.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/renderer/lantern_fakes.h"
+#include "tests/support/synthetic_game/gbi_writer.h"
 
 namespace {
 

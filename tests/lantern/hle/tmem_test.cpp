@@ -15,9 +15,9 @@
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/tmem_hash.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/lantern_fakes.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/renderer/lantern_fakes.h"
 
 namespace {
 

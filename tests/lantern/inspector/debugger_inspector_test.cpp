@@ -11,10 +11,10 @@
 #include <iterator>
 
 #include "lantern/src/common/matrix_functions.h"
-#include "tests/support/fabricated_workload.h"
-#include "tests/support/inspector_fakes.h"
-#include "tests/support/recording_widgets.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/renderer/fabricated_workload.h"
+#include "tests/support/renderer/inspector_fakes.h"
+#include "tests/support/renderer/recording_widgets.h"
 
 namespace Lantern {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/fabricated_workload.h"
+#include "tests/support/renderer/fabricated_workload.h"
 
 namespace Lantern {
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <memory>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace Lantern {
 namespace {

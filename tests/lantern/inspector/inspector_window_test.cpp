@@ -31,9 +31,9 @@
 #include "lantern/src/inspector/file_dialog.h"
 #include "lantern/src/inspector/inspector.h"
 #include "lantern/src/texture/texture_cache.h"
-#include "tests/support/moving_square_scene.h"
-#include "tests/support/windowed_application.h"
-#include "tests/support/x_test_input.h"
+#include "tests/support/programs/x_test_input.h"
+#include "tests/support/renderer/moving_square_scene.h"
+#include "tests/support/renderer/windowed_application.h"
 
 namespace Lantern {
 namespace {

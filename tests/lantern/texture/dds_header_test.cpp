@@ -7,7 +7,7 @@
 #include "lantern/src/texture/dds_header.h"
 #include "lantern/src/texture/dxgi_formats.h"
 #include "render-interface/render_format.h"
-#include "tests/support/pack_writers.h"
+#include "tests/support/formats/pack_writers.h"
 
 namespace Lantern {
 namespace {

@@ -15,8 +15,8 @@
 #include "lantern/src/texture/file_system_directory.h"
 #include "lantern/src/texture/file_system_zip.h"
 #include "tests/lantern/texture/texture_test_tools.h"
-#include "tests/support/pack_writers.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/formats/pack_writers.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace Lantern {
 namespace {

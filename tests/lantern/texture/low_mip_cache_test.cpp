@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lantern/src/texture/low_mip_cache.h"
-#include "tests/support/pack_writers.h"
+#include "tests/support/formats/pack_writers.h"
 
 namespace Lantern {
 namespace {

@@ -23,7 +23,7 @@
 #include "lantern/src/texture/texture_stream_thread.h"
 #include "tests/lantern/texture/texture_gpu_fixture.h"
 #include "tests/lantern/texture/texture_test_tools.h"
-#include "tests/support/pack_writers.h"
+#include "tests/support/formats/pack_writers.h"
 
 namespace Lantern {
 namespace {

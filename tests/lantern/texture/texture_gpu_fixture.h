@@ -10,7 +10,7 @@
 #include "lantern/src/gpu/shaders/shader_library.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace Lantern {
 

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "tests/support/pack_writers.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/formats/pack_writers.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace Lantern {
 

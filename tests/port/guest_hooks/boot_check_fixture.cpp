@@ -17,7 +17,7 @@
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_services.h"
 #include "runtime/start/stored_rom.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace hook_tests {
 

@@ -12,7 +12,7 @@
 
 #include "platform/forked_call.h"
 #include "port/guest_hooks/boot_expectations.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace hook_tests {
 

@@ -15,7 +15,7 @@
 #include "port/play_trace/play_trace.h"
 #include "runtime/base/function_table.h"
 #include "tests/port/guest_hooks/boot_check_fixture.h"
-#include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_game/synthetic_game.h"
 
 namespace hook_tests {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "port/guest_hooks/boot_checks.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 #include "tools/shared/hex_digest.h"
 
 namespace {

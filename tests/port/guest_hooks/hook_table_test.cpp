@@ -14,7 +14,7 @@
 #include "game/system/scheduler/system_threads.h"
 #include "port/guest_hooks/hook_table.h"
 #include "port/program_section_table.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

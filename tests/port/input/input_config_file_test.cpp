@@ -12,8 +12,8 @@
 
 #include "port/input/builtin_profiles.h"
 #include "port/input/input_config_writer.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "runtime/entries/os_entries.h"
 #include "runtime/hardware/controllers.h"
 #include "tests/port/input/input_devices_fixture.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace {
 

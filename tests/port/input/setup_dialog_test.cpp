@@ -13,7 +13,7 @@
 #include "port/input/input_config_file.h"
 #include "port/input/input_config_parser.h"
 #include "tests/port/input/sdl_test_support.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

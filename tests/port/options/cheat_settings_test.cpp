@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "port/options/controller_exchange.h"
 #include "port/options/controller_submission.h"
 #include "tests/port/options/review_subject.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "port/input/input_config_parser.h"
 #include "port/input/profile_validation.h"
 #include "tests/port/options/review_subject.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

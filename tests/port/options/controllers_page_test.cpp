@@ -18,7 +18,7 @@
 #include "port/options/binding_capture.h"
 #include "port/options/settings_actions.h"
 #include "tests/port/options/review_subject.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "port/options/staging_file.h"
 #include "tests/platform/folder_flush_faults.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/small_file_system.h"
+#include "tests/support/formats/small_file_system.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace velkor::options {
 namespace {

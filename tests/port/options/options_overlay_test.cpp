@@ -25,8 +25,8 @@
 #include "runtime/hardware/video_interface.h"
 #include "runtime/start/game_status.h"
 #include "runtime/start/stored_rom.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/window_fixture.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/renderer/window_fixture.h"
 
 namespace {
 

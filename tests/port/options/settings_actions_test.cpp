@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "port/options/runtime_requests.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

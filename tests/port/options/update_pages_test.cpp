@@ -17,9 +17,9 @@
 #include "port/options/settings_actions.h"
 #include "runtime/start/game_status.h"
 #include "tests/port/updates/release_list_writer.h"
-#include "tests/support/release_server.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/release_server.h"
 #include "tools/shared/hex_digest.h"
 
 namespace {

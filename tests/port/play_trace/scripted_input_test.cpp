@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/blocking_fifo.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/blocking_fifo.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace velkor {
 namespace {

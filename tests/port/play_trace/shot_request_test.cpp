@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "port/play_trace/scripted_input.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace velkor {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/port/updates/release_list_writer.h"
-#include "tests/support/failure_text.h"
+#include "tests/support/programs/failure_text.h"
 
 namespace velkor::updates {
 namespace {

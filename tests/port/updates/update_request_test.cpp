@@ -10,9 +10,9 @@
 #include "port/updates/rollback_information.h"
 #include "port/updates/update_request.h"
 #include "port/updates/update_service.h"
-#include "tests/support/failure_text.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/failure_text.h"
 #include "tools/shared/rollback_record.h"
 
 namespace velkor::updates {

@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "tests/port/updates/release_list_writer.h"
-#include "tests/support/failure_text.h"
-#include "tests/support/release_server.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/failure_text.h"
+#include "tests/support/programs/release_server.h"
 #include "tools/shared/hex_digest.h"
 
 namespace velkor::updates {

@@ -16,11 +16,11 @@
 #include "platform/forked_call.h"
 #include "platform/running_program.h"
 #include "tests/port/updates/release_list_writer.h"
-#include "tests/support/failure_text.h"
-#include "tests/support/folder_names.h"
-#include "tests/support/release_server.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/standard_digest.h"
+#include "tests/support/formats/standard_digest.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/failure_text.h"
+#include "tests/support/programs/folder_names.h"
+#include "tests/support/programs/release_server.h"
 
 namespace velkor::updates {
 namespace {

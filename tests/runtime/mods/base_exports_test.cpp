@@ -6,7 +6,7 @@
 
 #include "runtime/base/guest_memory.h"
 #include "runtime/base/runtime_heap.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "tests/support/mod_builder.h"
+#include "tests/support/formats/mod_builder.h"
 
 namespace {
 

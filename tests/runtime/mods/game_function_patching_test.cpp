@@ -26,8 +26,8 @@
 #include "runtime/mods/patch_sections.h"
 #include "tests/runtime/mods/mod_test_fixture.h"
 #include "tests/runtime/mods/recorded_hook_calls.h"
-#include "tests/support/opaque_function.h"
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/guest_harness/opaque_function.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace mods_test::game_functions {
 

@@ -14,9 +14,9 @@
 #include "runtime/mods/base_exports.h"
 #include "runtime/mods/mod_registry.h"
 #include "runtime/mods/runtime_services.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/mod_builder.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/formats/mod_builder.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "mod_test_fixture.h"
 #include "runtime/base/safe_file.h"
 #include "runtime/mods/mods_json.h"
-#include "tests/support/pack_writers.h"
+#include "tests/support/formats/pack_writers.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh mod system for one test (see tests/support/mod_system.h), and what the tests say of
+// A fresh mod system for one test (see tests/support/formats/mod_system.h), and what the tests say of
 // the mods it opens and loads.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/mods/mod_registry.h"
-#include "tests/support/mod_system.h"
+#include "tests/support/formats/mod_system.h"
 
 namespace mods_test {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "runtime/base/guest_calling_convention.h"
-#include "tests/support/opaque_function.h"
-#include "tests/support/synthetic_rom.h"
+#include "tests/support/guest_harness/opaque_function.h"
+#include "tests/support/synthetic_game/synthetic_rom.h"
 
 namespace mods_test {
 

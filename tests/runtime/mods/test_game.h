@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/base/function_table.h"
-#include "tests/support/mips_elf.h"
+#include "tests/support/guest_harness/mips_elf.h"
 
 namespace mods_test {
 

@@ -13,7 +13,7 @@
 #include "runtime/base/guest_memory.h"
 #include "runtime/recompiler/live_generator.h"
 #include "tests/runtime/recompiler/recompiled_module.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

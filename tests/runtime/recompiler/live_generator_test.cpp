@@ -20,7 +20,7 @@
 #include "runtime/recompiler/function_recompiler.h"
 #include "tests/runtime/recompiler/mips_words.h"
 #include "tests/runtime/recompiler/recompiled_module.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "runtime/base/guest_memory.h"
-#include "tests/support/mips_elf.h"
-#include "tests/support/mod_system.h"
+#include "tests/support/formats/mod_system.h"
+#include "tests/support/guest_harness/mips_elf.h"
 
 namespace {
 

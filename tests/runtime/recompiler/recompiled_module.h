@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runtime/recompiler/live_generator.h"
-#include "tests/support/mips_elf.h"
+#include "tests/support/guest_harness/mips_elf.h"
 
 namespace recompiler_test {
 

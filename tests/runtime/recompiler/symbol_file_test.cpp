@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "tests/support/mod_builder.h"
+#include "tests/support/formats/mod_builder.h"
 
 namespace {
 

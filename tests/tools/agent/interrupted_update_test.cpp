@@ -11,10 +11,10 @@
 #include <set>
 #include <thread>
 
-#include "tests/support/creation_watch.h"
-#include "tests/support/folder_names.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/creation_watch.h"
+#include "tests/support/programs/folder_names.h"
 #include "tests/tools/agent/update_walk_fixture.h"
 #include "tools/shared/rollback_record.h"
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "tests/support/folder_names.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/folder_names.h"
 #include "tools/shared/rollback_record.h"
 
 namespace velkor::agent {

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "tests/support/backstop_wait.h"
-#include "tests/support/folder_names.h"
-#include "tests/support/standard_digest.h"
+#include "tests/support/formats/standard_digest.h"
+#include "tests/support/programs/backstop_wait.h"
+#include "tests/support/programs/folder_names.h"
 #include "tests/tools/agent/update_walk_fixture.h"
 
 namespace update_walk {

@@ -9,7 +9,7 @@
 
 #include "platform/process_list.h"
 #include "tests/port/updates/release_list_writer.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/support/guest_harness/scoped_environment.h"
 #include "tools/shared/desktop_shortcut.h"
 #include "tools/shared/hex_digest.h"
 #include "tools/shared/release_source.h"

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/release_server.h"
-#include "tests/support/screen_driver.h"
-#include "tests/support/small_programs_home.h"
+#include "tests/support/programs/release_server.h"
+#include "tests/support/programs/screen_driver.h"
+#include "tests/support/programs/small_programs_home.h"
 
 namespace update_walk {
 

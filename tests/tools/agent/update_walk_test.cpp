@@ -6,8 +6,8 @@
 // forward again. The player's own files stay byte for byte what they were throughout.
 #include <fstream>
 
-#include "tests/support/folder_names.h"
-#include "tests/support/standard_digest.h"
+#include "tests/support/formats/standard_digest.h"
+#include "tests/support/programs/folder_names.h"
 #include "tests/tools/agent/update_walk_fixture.h"
 
 namespace update_walk {

@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "platform/child_process.h"
-#include "tests/support/backstop_wait.h"
-#include "tests/support/pak_format.h"
-#include "tests/support/save_data_format.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/screen_driver.h"
-#include "tests/support/small_programs_home.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/formats/save_data_format.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/backstop_wait.h"
+#include "tests/support/programs/screen_driver.h"
+#include "tests/support/programs/small_programs_home.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/system/pak_file_system/pak_layout.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/system/pak_machine.h"
-#include "tests/support/pak_format.h"
+#include "tests/support/formats/pak_format.h"
 
 namespace {
 

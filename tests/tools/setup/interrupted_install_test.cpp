@@ -10,9 +10,9 @@
 #include <set>
 
 #include "platform/child_process.h"
-#include "tests/support/creation_watch.h"
-#include "tests/support/folder_names.h"
-#include "tests/support/small_programs_home.h"
+#include "tests/support/programs/creation_watch.h"
+#include "tests/support/programs/folder_names.h"
+#include "tests/support/programs/small_programs_home.h"
 #include "tests/tools/setup/file_step_tracer.h"
 #include "tools/shared/desktop_shortcut.h"
 #include "tools/shared/payload_archive.h"

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/screen_driver.h"
-#include "tests/support/small_programs_home.h"
+#include "tests/support/programs/screen_driver.h"
+#include "tests/support/programs/small_programs_home.h"
 
 // Last: the X headers define short names (None, Bool) as macros.
 #include <X11/Xlib.h>

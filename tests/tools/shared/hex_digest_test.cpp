@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scratch_folder.h"
-#include "tests/support/standard_digest.h"
+#include "tests/support/formats/standard_digest.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace velkor::tools {
 namespace {

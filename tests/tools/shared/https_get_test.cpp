@@ -18,8 +18,8 @@
 
 #include "platform/forked_call.h"
 #include "platform/standard_error_capture.h"
-#include "tests/support/release_server.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/release_server.h"
 
 namespace velkor::tools {
 namespace {

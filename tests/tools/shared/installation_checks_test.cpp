@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/failure_text.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/standard_digest.h"
+#include "tests/support/formats/standard_digest.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/failure_text.h"
 #include "tools/shared/program_names.h"
 #include "tools/shared/rollback_record.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scoped_environment.h"
+#include "tests/support/guest_harness/scoped_environment.h"
 #include "tools/shared/release_source.h"
 
 namespace velkor::tools {

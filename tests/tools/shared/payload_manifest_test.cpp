@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/failure_text.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/failure_text.h"
 
 namespace velkor::tools {
 namespace {

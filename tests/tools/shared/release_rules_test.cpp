@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/failure_text.h"
+#include "tests/support/programs/failure_text.h"
 
 namespace velkor::tools {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/user_data_protection.h"
-#include "tests/support/failure_text.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/failure_text.h"
 
 namespace velkor::tools {
 namespace {

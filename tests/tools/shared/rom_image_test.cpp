@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/blocking_fifo.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/standard_digest.h"
+#include "tests/support/formats/standard_digest.h"
+#include "tests/support/guest_harness/blocking_fifo.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 #include "tools/shared/hex_digest.h"
 
 namespace velkor::tools {

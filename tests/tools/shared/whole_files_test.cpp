@@ -14,10 +14,10 @@
 #include <set>
 
 #include "platform/forked_call.h"
-#include "tests/support/creation_watch.h"
-#include "tests/support/folder_names.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/small_file_system.h"
+#include "tests/support/formats/small_file_system.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/creation_watch.h"
+#include "tests/support/programs/folder_names.h"
 
 namespace velkor::tools {
 namespace {

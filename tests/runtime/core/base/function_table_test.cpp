@@ -5,7 +5,7 @@
 #include "platform/forked_call.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/started_game.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

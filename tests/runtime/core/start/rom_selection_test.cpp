@@ -13,7 +13,7 @@
 #include "runtime/base/safe_file.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/stored_rom.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "runtime/start/runtime_command_line.h"
 #include "runtime/start/save_system.h"
 #include "runtime/start/stored_rom.h"
-#include "tests/support/idle_renderer_context.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/renderer/idle_renderer_context.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "runtime/start/game_registry.h"
 #include "runtime/start/game_status.h"
 #include "runtime/start/stored_cartridge.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

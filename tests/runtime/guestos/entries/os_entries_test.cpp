@@ -11,7 +11,7 @@
 
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_services.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

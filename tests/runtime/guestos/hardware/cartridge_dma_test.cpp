@@ -11,7 +11,7 @@
 #include "runtime/start/save_system.h"
 #include "runtime/start/stored_cartridge.h"
 #include "runtime/start/stored_rom.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <random>
 #include <thread>
 
-#include "tests/support/pak_format.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/formats/pak_format.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 #ifndef _WIN32
 #include "platform/forked_call.h"
 #include "platform/standard_error_capture.h"
 #include "tests/platform/folder_flush_faults.h"
-#include "tests/support/small_file_system.h"
+#include "tests/support/formats/small_file_system.h"
 #endif
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runtime/base/guest_memory.h"
 #include "runtime/os/external_messages.h"
 #include "tests/runtime/guestos/event_test_support.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "runtime/entries/os_entries.h"
 #include "runtime/os/external_messages.h"
 #include "tests/runtime/guestos/event_test_support.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "runtime/hardware/controllers.h"
 #include "runtime/os/external_messages.h"
 #include "tests/runtime/guestos/event_test_support.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/long_division_crc.h"
-#include "tests/support/memory_pak.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/formats/long_division_crc.h"
+#include "tests/support/formats/memory_pak.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/scratch_folder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/base/guest_memory.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "runtime/os/completion_dependency.h"
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_scheduler.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace {
 

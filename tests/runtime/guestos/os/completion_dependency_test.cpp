@@ -16,7 +16,7 @@
 #include "runtime/os/thread_queue.h"
 #include "runtime/os/thread_records.h"
 #include "runtime/os/thread_scheduler.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "runtime/hardware/vi_thread.h"
 #include "runtime/hardware/video_interface.h"
 #include "runtime/os/external_messages.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace lockstep_clock_test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "runtime/os/external_messages.h"
 #include "runtime/os/thread_scheduler.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace {
 

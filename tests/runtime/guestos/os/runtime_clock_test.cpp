@@ -8,7 +8,7 @@
 #include "platform/timer_slack.h"
 
 #include "tests/runtime/guestos/event_test_support.h"
-#include "tests/support/fresh_thread.h"
+#include "tests/support/guest_harness/fresh_thread.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/os/thread_records.h"
-#include "tests/support/guest_machine.h"
+#include "tests/support/guest_harness/guest_machine.h"
 
 namespace {
 

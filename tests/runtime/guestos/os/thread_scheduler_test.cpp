@@ -13,8 +13,8 @@
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_queue.h"
 #include "runtime/os/thread_records.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/guest_thread_runner.h"
+#include "tests/support/guest_harness/guest_machine.h"
+#include "tests/support/guest_harness/guest_thread_runner.h"
 
 namespace {
 

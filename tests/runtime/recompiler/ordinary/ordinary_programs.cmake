@@ -39,9 +39,9 @@ function(velkor_ordinary_link output driver)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${VELKOR_MIPS_CC} -march=vr4300 -mabi=32 -mno-abicalls -fno-pic -G0 -nostdlib -static -e __start
-            -o ${output} ${PROJECT_SOURCE_DIR}/tests/support/mips/program_start_o32.S ${driver} ${ARGN}
+            -o ${output} ${PROJECT_SOURCE_DIR}/tests/support/guest_harness/mips/program_start_o32.S ${driver} ${ARGN}
             -Wl,--emit-relocs -Wl,-T,${VELKOR_ORDINARY_DIR}/ordinary_sections.ld
     DEPENDS ${driver} ${ARGN} ${VELKOR_ORDINARY_DIR}/ordinary_sections.ld
-            ${PROJECT_SOURCE_DIR}/tests/support/mips/program_start_o32.S
+            ${PROJECT_SOURCE_DIR}/tests/support/guest_harness/mips/program_start_o32.S
     VERBATIM)
 endfunction()
