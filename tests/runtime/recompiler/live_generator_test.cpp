@@ -338,6 +338,86 @@ TEST(LiveCode, OnlyMultipliesWhoseHiCanBeReadComputeIt) {
     EXPECT_EQ(ctx.r[t1], high(b * c));
 }
 
+// A multiply in a loop whose hi is read after the loop computes hi on every turn (the last turn's
+// is the one read), and one whose hi the loop's next multiply writes again first may compute
+// lo alone: the results are the products' either way.
+TEST(LiveCode, AMultiplyInALoopComputesTheHiThatIsReadAfterTheLoop) {
+    constexpr std::uint32_t mult = 24;
+    LiveModule module(module_of(
+        kCodeVram, {{special(mult, a0, a1, 0), mflo(v0), special(mult, v0, a2, 0), mflo(v0), special(mult, a1, a2, 0),
+                     mflo(t0), addiu(a3, a3, -1), bne(a3, zero, -6), addu(t1, t1, t0), mfhi(v1), jr(ra), nop}}));
+    ASSERT_TRUE(module.generated);
+    for (std::uint32_t turns : {1u, 3u}) {
+        SCOPED_TRACE(turns);
+        test_support::GuestMachine machine;
+        runtime::GuestCpuContext& ctx = machine.ctx();
+        const std::int32_t a = 0x12345, b = -0x6789A, c = 0x7654321;
+        ctx.r[a0] = runtime::sign_extend(static_cast<std::uint32_t>(a));
+        ctx.r[a1] = runtime::sign_extend(static_cast<std::uint32_t>(b));
+        ctx.r[a2] = runtime::sign_extend(static_cast<std::uint32_t>(c));
+        ctx.r[a3] = turns;
+        ctx.r[t1] = 0;
+        module.run(machine);
+        std::uint32_t v = static_cast<std::uint32_t>(static_cast<std::int64_t>(a) * b), t = 0, sum = 0;
+        std::int64_t last = 0;
+        for (std::uint32_t turn = 0; turn < turns; ++turn) {
+            v = static_cast<std::uint32_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v)) * c);
+            last = static_cast<std::int64_t>(b) * c;
+            t = static_cast<std::uint32_t>(last);
+            sum += t;
+        }
+        EXPECT_EQ(ctx.r[v0], runtime::sign_extend(v));
+        EXPECT_EQ(ctx.r[t0], runtime::sign_extend(t));
+        EXPECT_EQ(ctx.r[t1], runtime::sign_extend(sum));
+        EXPECT_EQ(ctx.r[v1], runtime::sign_extend(static_cast<std::uint32_t>(last >> 32))) << "the last turn's hi";
+    }
+}
+
+// A function whose multiplies and divides all sit outside its loop keeps hi and lo in the
+// context, so that the loop's registers may take their host registers: the results of
+// multiplies, divisions (a zero divisor's too) and moves to hi and lo are the same.
+TEST(LiveCode, HiAndLoOutsideTheLoopsGiveTheSameResultsFromTheContext) {
+    constexpr std::uint32_t mthi = 17, mtlo = 19, multu = 25, div = 26;
+    LiveModule module(module_of(
+        kCodeVram, {{special(multu, a0, a1, 0), mfhi(t0), mflo(t1), special(div, a2, a3, 0), mfhi(t2), mflo(t3),
+                     addu(v0, v0, a0), addu(t5, t5, v0), addiu(a0, a0, -1), bne(a0, zero, -4), addu(v1, v1, v0),
+                     special(mthi, v1, 0, 0), special(mtlo, t5, 0, 0), mfhi(t4), mflo(t6), jr(ra), nop}}));
+    ASSERT_TRUE(module.generated);
+    struct Case {
+        std::int32_t dividend, divisor;
+    };
+    for (const Case& c : {Case{-100, 7}, Case{-100, 0}, Case{100, 0}}) {
+        SCOPED_TRACE(c.divisor);
+        test_support::GuestMachine machine;
+        runtime::GuestCpuContext& ctx = machine.ctx();
+        const std::uint32_t y = 0x10000003u;
+        ctx.r[a0] = 4;
+        ctx.r[a1] = runtime::sign_extend(y);
+        ctx.r[a2] = runtime::sign_extend(static_cast<std::uint32_t>(c.dividend));
+        ctx.r[a3] = runtime::sign_extend(static_cast<std::uint32_t>(c.divisor));
+        ctx.r[v0] = 0;
+        ctx.r[v1] = 0;
+        ctx.r[t5] = 0;
+        module.run(machine);
+        const std::uint64_t product = std::uint64_t{4} * y;
+        EXPECT_EQ(ctx.r[t0], runtime::sign_extend(static_cast<std::uint32_t>(product >> 32)));
+        EXPECT_EQ(ctx.r[t1], runtime::sign_extend(static_cast<std::uint32_t>(product)));
+        if (c.divisor != 0) {
+            EXPECT_EQ(ctx.r[t2], runtime::sign_extend(static_cast<std::uint32_t>(c.dividend % c.divisor)));
+            EXPECT_EQ(ctx.r[t3], runtime::sign_extend(static_cast<std::uint32_t>(c.dividend / c.divisor)));
+        } else {
+            EXPECT_EQ(ctx.r[t2], runtime::sign_extend(static_cast<std::uint32_t>(c.dividend))) << "hi: the dividend";
+            EXPECT_EQ(ctx.r[t3], c.dividend < 0 ? 1u : ~std::uint64_t{0}) << "lo: 1 or -1";
+        }
+        // v0 = 4 + 3 + 2 + 1; t5 and v1 add v0 up on each turn.
+        EXPECT_EQ(ctx.r[v0], 10u);
+        EXPECT_EQ(ctx.r[t5], 4u + 7u + 9u + 10u);
+        EXPECT_EQ(ctx.r[v1], 4u + 7u + 9u + 10u);
+        EXPECT_EQ(ctx.r[t4], ctx.r[v1]) << "mthi, then mfhi";
+        EXPECT_EQ(ctx.r[t6], ctx.r[t5]) << "mtlo, then mflo";
+    }
+}
+
 // A loop whose registers are not the function's busiest keeps its own: the function's are
 // written back where the loop is entered and read again where it is left, by running on out of
 // it and by a branch out of its middle. A call inside the loop reads the loop's registers from
@@ -438,6 +518,28 @@ TEST(LiveCode, ALoopKeepsRegistersOfItsOwnAcrossItsCallsAndHandsThemBackOnEveryW
             EXPECT_EQ(ctx.r[reg], runtime::sign_extend(r[reg])) << "register " << reg;
         }
     }
+}
+
+// A register the function only reads is kept in a host register but never written back: its
+// context slot is current all along, also when a callee changes it there (the function goes on
+// with the callee's value, and returns it as the callee left it).
+void change_a0(std::uint8_t*, runtime::GuestCpuContext* ctx) { ctx->r[a0] = 1000; }
+
+TEST(LiveCode, ARegisterTheFunctionOnlyReadsIsTheCalleesAfterACall) {
+    recompiler::RecompilerContext context =
+        module_of(kCodeVram, {{addu(v0, a0, a0), addu(v1, a0, v0), addu(v0, v0, a0), addu(v1, v1, a0), jal(0), nop,
+                               addu(v0, v0, a0), addu(v1, v1, a0), jr(ra), addu(v0, v0, a0)}});
+    context.sections[0].relocations = {{kCodeVram + 16, 0, 0, recompiler::IMPORT_SECTION, 4, true}};
+    LiveModule module(std::move(context));
+    ASSERT_TRUE(module.generated);
+    module.code->patch_import_calls(0, change_a0);
+    test_support::GuestMachine machine;
+    runtime::GuestCpuContext& ctx = machine.ctx();
+    ctx.r[a0] = 3;
+    module.run(machine);
+    EXPECT_EQ(ctx.r[a0], 1000u) << "as the callee left it";
+    EXPECT_EQ(ctx.r[v0], 3u + 3u + 3u + 1000u + 1000u);
+    EXPECT_EQ(ctx.r[v1], 3u + 6u + 3u + 1000u);
 }
 
 // mov.s copies the whole register slot, also between two registers the function keeps as

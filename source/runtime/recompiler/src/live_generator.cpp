@@ -3,11 +3,12 @@
 // between them become direct calls once every function exists, and calls to imports and game
 // functions are rewritable calls whose targets the loader fills in later. Hi, lo and the float
 // condition flag live in host registers for the length of one function call (hi only where the
-// function reads it), and so do the function's busiest general and float registers, which are
-// written back to the context around calls; a loop that would keep other general registers than
-// the function's busiest keeps its own, changed over wherever code runs or jumps into or out of
-// it. A function without doubleword instructions keeps only the low words of its general
-// registers there.
+// function reads it; hi and lo in their context slots where only code outside the deepest loops
+// uses them), and so do the function's busiest general and float registers, which are written
+// back to the context around calls (those the function may write); a loop that would keep other
+// general registers than the function's busiest keeps its own, changed over wherever code runs
+// or jumps into or out of it. A function without doubleword instructions keeps only the low
+// words of its general registers there.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -16,14 +17,11 @@
 #include <utility>
 
 #include "live_generator_state.h"
-#include "runtime/base/guest_memory.h"
 
 namespace recompiler {
 
 namespace {
 
-// The guest address of the first byte of RDRAM, as an immediate of the emitted code.
-constexpr sljit_sw kGuestMemoryBase = static_cast<sljit_sw>(runtime::kGuestMemoryBase);
 constexpr sljit_uw kImportPlaceholder = static_cast<sljit_uw>(-1);
 constexpr sljit_uw kReferencePlaceholder = static_cast<sljit_uw>(-2);
 
@@ -44,7 +42,7 @@ LiveGeneratorState::~LiveGeneratorState() {
 }
 
 void LiveGeneratorState::load_call_arguments() {
-    sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, kMemoryBase, 0);
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, kContext, 0);
 }
 
@@ -153,12 +151,13 @@ bool transfers_control(std::uint32_t instruction) {
     return opcode == 1 || (opcode >= 2 && opcode <= 7) || (opcode >= 0x14 && opcode <= 0x17);
 }
 
-// A multiply or divide whose hi nothing can read: the code runs straight on from it (it sits in no
-// delay slot, and no branch, jump or call follows) to another instruction that writes hi, or to
-// a return whose delay slot does not read hi, with no mfhi on the way. Their addresses.
+// A multiply or divide whose hi nothing can read: on no path from it does an mfhi come before
+// another instruction that writes hi or a return. A call, a jump out of the function or
+// through a register other than the return address, and a trap count as reading hi. Their
+// addresses.
 std::set<std::uint32_t> unread_hi_writers(const FunctionInfo& function) {
-    std::set<std::uint32_t> unread;
     const std::vector<std::uint32_t>& words = function.words;
+    const std::size_t count = words.size();
     const auto at = [&words](std::size_t i) { return __builtin_bswap32(words[i]); };
     const auto writes_hi = [](std::uint32_t instruction) {
         const std::uint32_t function = instruction & 63;
@@ -167,25 +166,62 @@ std::set<std::uint32_t> unread_hi_writers(const FunctionInfo& function) {
     const auto reads_hi = [](std::uint32_t instruction) {
         return (instruction >> 26) == 0 && (instruction & 63) == 0x10;
     };
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::uint32_t function_bits = at(i) & 63;
-        if ((at(i) >> 26) != 0 || function_bits < 0x18 || function_bits > 0x1B) continue;
-        if (i > 0 && transfers_control(at(i - 1))) continue;
-        for (std::size_t j = i + 1; j < words.size(); ++j) {
-            const std::uint32_t next = at(j);
-            if (reads_hi(next)) break;
-            if (writes_hi(next)) {
-                unread.insert(function.vram + 4 * static_cast<std::uint32_t>(i));
-                break;
-            }
-            if (next == 0x03E00008u) {  // jr $ra: only its delay slot runs before the return
-                if (j + 1 >= words.size() || !reads_hi(at(j + 1))) {
-                    unread.insert(function.vram + 4 * static_cast<std::uint32_t>(i));
-                }
-                break;
-            }
-            if (transfers_control(next)) break;
+    // The instructions that may run after instruction i, or none known (hi may be read then).
+    // Conditional branches may go either way, and any delay slot may also be reached by a jump
+    // to it, from where the code runs on.
+    const auto successors = [&](std::size_t i, std::vector<std::size_t>& next) {
+        next.clear();
+        const std::uint32_t instruction = at(i);
+        const bool delay_slot = i > 0 && transfers_control(at(i - 1));
+        if (transfers_control(instruction)) {
+            if (delay_slot) return false;
+            const std::uint32_t opcode = instruction >> 26, rt = (instruction >> 16) & 31;
+            if (opcode == 3 || (opcode == 0 && (instruction & 63) == 9)) return false;  // jal, jalr
+            if (opcode == 1 && (rt & 0x1C) != 0) return false;                          // the links and the traps
+            next.push_back(i + 1);
+            next.push_back(i + 2);
+            return true;
         }
+        next.push_back(i + 1);
+        if (!delay_slot) return true;
+        const std::uint32_t branch = at(i - 1);
+        const std::uint32_t opcode = branch >> 26;
+        if (opcode == 0) return branch == 0x03E00008u;  // jr $ra returns; another register jump is unknown
+        std::int64_t target = 0;
+        if (opcode == 2) {
+            const std::uint32_t branch_vram = function.vram + 4 * static_cast<std::uint32_t>(i - 1);
+            const std::uint32_t address = ((branch_vram + 4) & 0xF0000000u) | ((branch & 0x03FFFFFFu) << 2);
+            target = (static_cast<std::int64_t>(address) - static_cast<std::int64_t>(function.vram)) / 4;
+            if (address < function.vram || (address & 3) != 0) return false;
+        } else {
+            target = static_cast<std::int64_t>(i) + static_cast<std::int16_t>(branch & 0xFFFF);
+        }
+        if (target < 0 || target >= static_cast<std::int64_t>(count)) return false;
+        next.push_back(static_cast<std::size_t>(target));
+        return true;
+    };
+    // Whether hi may be read before it is written from the start of each instruction on.
+    std::vector<bool> live(count + 2, false);
+    std::vector<bool> live_after(count, false);
+    std::vector<std::size_t> next;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t k = count; k-- > 0;) {
+            bool after = !successors(k, next);
+            for (std::size_t n : next) after = after || live[n];
+            live_after[k] = after;
+            const bool before = reads_hi(at(k)) || (!writes_hi(at(k)) && after);
+            if (before != live[k]) {
+                live[k] = before;
+                changed = true;
+            }
+        }
+    }
+    std::set<std::uint32_t> unread;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t function_bits = at(i) & 63;
+        if ((at(i) >> 26) != 0 || function_bits < 0x18 || function_bits > 0x1B || live_after[i]) continue;
+        unread.insert(function.vram + 4 * static_cast<std::uint32_t>(i));
     }
     return unread;
 }
@@ -231,6 +267,19 @@ bool may_write(std::uint32_t instruction, std::uint32_t reg) {
     if (opcode == 2 || (opcode >= 4 && opcode <= 7) || (opcode >= 0x14 && opcode <= 0x17)) return false;
     if ((opcode >= 0x28 && opcode <= 0x2F) || (opcode >= 0x38 && opcode <= 0x3F)) return false;
     return rt == reg;
+}
+
+// The general registers some instruction of the function may write (sc and scd write their
+// success to rt).
+std::array<bool, 32> written_registers(const std::vector<std::uint32_t>& words) {
+    std::array<bool, 32> written{};
+    for (const std::uint32_t word : words) {
+        const std::uint32_t instruction = __builtin_bswap32(word);
+        const std::uint32_t opcode = instruction >> 26;
+        if (opcode == 0x38 || opcode == 0x3C) written[(instruction >> 16) & 31] = true;
+        for (std::uint32_t reg = 1; reg < 32; ++reg) written[reg] = written[reg] || may_write(instruction, reg);
+    }
+    return written;
 }
 
 // Instructions first to last, both included.
@@ -295,6 +344,8 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     hi_read_ = true;
     unread_hi_.clear();
     uses_hi_lo_ = true;
+    hi_lo_in_context_ = false;
+    written_.fill(true);
     uses_condition_ = true;
     word_only_ = false;
     if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
@@ -303,17 +354,21 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     function_vram_ = function.vram;
     word_only_ = only_word_instructions(function.words);
     unread_hi_ = unread_hi_writers(function);
+    written_ = written_registers(function.words);
     const std::vector<std::uint32_t>& words = function.words;
     const std::vector<std::size_t> weights = use_weights(words);
     bool uses_hi_lo = false;
     bool uses_float_unit = false;
     bool uses_condition = false;  // c.cond.fmt or bc1f/bc1t
-    for (const std::uint32_t word : words) {
-        const std::uint32_t instruction = __builtin_bswap32(word);
+    std::size_t hi_lo_weight = 0, heaviest = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t instruction = __builtin_bswap32(words[i]);
         const std::uint32_t opcode = instruction >> 26;
         const std::uint32_t rs = (instruction >> 21) & 31;
+        heaviest = std::max(heaviest, weights[i]);
         if (opcode == 0) {
             // mfhi to ddivu (a few shifts of that range counted too)
+            if ((instruction & 0x30) == 0x10) hi_lo_weight = std::max(hi_lo_weight, weights[i]);
             uses_hi_lo = uses_hi_lo || (instruction & 0x30) == 0x10;
             hi_read_ = hi_read_ || (instruction & 0x3F) == 0x10;  // mfhi
         } else if (opcode == 0x11) {
@@ -327,7 +382,10 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     uses_hi_lo_ = uses_hi_lo;
     uses_condition_ = uses_condition;
     std::vector<sljit_s32> hosts(std::begin(kKeptRegisters), std::end(kKeptRegisters));
-    if (!uses_hi_lo) {
+    // Hi and lo used only outside the deepest loops go to the context, and their host registers
+    // keep guest registers of those loops.
+    hi_lo_in_context_ = uses_hi_lo && hi_lo_weight < heaviest;
+    if (!uses_hi_lo || hi_lo_in_context_) {
         hosts.insert(hosts.end(), {kHi, kLo});
     } else if (!hi_read_) {
         hosts.push_back(kHi);
@@ -503,8 +561,9 @@ void LiveGeneratorState::load_kept_float(const KeptFloat& kept) {
 void LiveGeneratorState::store_kept_registers(const std::vector<KeptRegister>& kept,
                                               const std::vector<KeptFloat>& kept_floats) {
     // A register set aside is current in its slot already.
+    // So is one the function never writes: it holds what the context does.
     for (const KeptRegister& register_ : kept) {
-        if (register_.set_aside) continue;
+        if (register_.set_aside || !written_[register_.guest]) continue;
         canonicalize(register_);
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * register_.guest),
                        register_.host, 0);
@@ -586,7 +645,6 @@ void LiveGeneratorState::function_start(const std::string& name, std::size_t ind
     kept_.clear();
     kept_floats_.clear();
     sljit_emit_enter(compiler_, 0, SLJIT_ARGS2V(P, P), scratches_, saveds_, 0);
-    sljit_emit_op2(compiler_, SLJIT_ADD, kMemoryBase, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
     auto hook = setup_.entry_hooks.find(index);
     if (hook != setup_.entry_hooks.end()) {
         load_call_arguments();
@@ -622,8 +680,8 @@ sljit_s32 LiveGeneratorState::saved_registers_needed(sljit_s32 scratches) const 
         for (const KeptRegister& kept : stretch) need(kept.host);
     }
     if (uses_condition_) need(kCondition);
-    if (uses_hi_lo_) need(kLo);
-    if (uses_hi_lo_ && hi_read_) need(kHi);
+    if (uses_hi_lo_ && !hi_lo_in_context_) need(kLo);
+    if (uses_hi_lo_ && !hi_lo_in_context_ && hi_read_) need(kHi);
     return count;
 }
 
@@ -964,15 +1022,20 @@ void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, con
     }
     sljit_jump* out_of_range = sljit_emit_cmp(compiler_, SLJIT_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM,
                                               static_cast<sljit_sw>(4 * table.entries.size()));
-    switch_error_stubs_.push_back({kept_, word_only_, scratches_, saveds_, kept_floats_, table.jr_address, table.vram,
-                                   function_name_, out_of_range});
+    // The stub is emitted after every function: it writes back only what this one may have written.
+    std::vector<KeptRegister> written_kept;
+    for (const KeptRegister& kept : kept_) {
+        if (written_[kept.guest]) written_kept.push_back(kept);
+    }
+    switch_error_stubs_.push_back({std::move(written_kept), word_only_, scratches_, saveds_, kept_floats_,
+                                   table.jr_address, table.vram, function_name_, out_of_range});
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM, reinterpret_cast<sljit_sw>(addresses));
     sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_MEM2(SLJIT_R1, SLJIT_R0), 1);
     sljit_emit_ijump(compiler_, SLJIT_JUMP, SLJIT_R0, 0);
 }
 
 void LiveGeneratorState::idle_forever() {
-    sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, kMemoryBase, 0);
     call_native(SLJIT_ARGS1V(P), reinterpret_cast<const void*>(setup_.idle));
 }
 
@@ -1039,6 +1102,7 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
     }
     // Each switch-error stub reports its table and ends the call; the error entry does not
     // return, but should it, the function returns (restoring the registers its prologue saved).
+    written_.fill(true);  // each stub's registers are those its function may have written
     for (SwitchErrorStub& stub : switch_error_stubs_) {
         sljit_set_context(compiler_, 0, SLJIT_ARGS2V(P, P), stub.scratches, stub.saveds, 0);
         sljit_set_label(stub.jump, sljit_emit_label(compiler_));

@@ -19,7 +19,7 @@
 namespace recompiler {
 
 // Where generated code keeps what lives for a whole function call.
-inline constexpr sljit_s32 kMemoryBase = SLJIT_S0;  // guest memory + 0x80000000
+inline constexpr sljit_s32 kMemoryBase = SLJIT_S0;  // guest memory (its first byte)
 inline constexpr sljit_s32 kContext = SLJIT_S1;     // the GuestCpuContext
 inline constexpr sljit_s32 kCondition = SLJIT_S2;   // the float condition flag
 inline constexpr sljit_s32 kHi = SLJIT_S3;
@@ -209,8 +209,9 @@ private:
     void forget_small_registers();
     // Whether guest register `reg` is kept in a host register that may hold only its low word.
     bool is_loose(std::uint32_t reg) const;
-    // dst = general register `reg` (as `base`) + offset, as the sign-extended address.
-    void add_address(sljit_s32 dst, Operand base, std::uint32_t reg, Operand offset);
+    // dst = the host offset (from the memory base) of the guest address base + offset.
+    void add_address(sljit_s32 dst, Operand base, Operand offset);
+    void add_to_offset(sljit_s32 dst, sljit_s32 src, sljit_sw value);
     void canonicalize(const KeptRegister& kept);
     // Whether an integer operand holds a whole register (a word's sign extension in a word-only
     // function).
@@ -286,6 +287,21 @@ private:
     std::optional<std::uint32_t> instruction_;
     bool computes_hi() const { return hi_read_ && !(instruction_ && unread_hi_.count(*instruction_) != 0); }
     bool uses_hi_lo_ = true;
+    // The general registers the function may write: only those go back to the context from
+    // their host registers (the others' slots stay current).
+    std::array<bool, 32> written_ = all_registers();
+    static std::array<bool, 32> all_registers() {
+        std::array<bool, 32> all{};
+        all.fill(true);
+        return all;
+    }
+    // Hi and lo live in their context slots instead of host registers when only code outside the
+    // function's busiest loops uses them: their host registers then keep guest registers.
+    bool hi_lo_in_context_ = false;
+    Operand hi_place() const;
+    Operand lo_place() const;
+    // Writes `source` (with `move`'s extension) to hi's or lo's place.
+    void write_hi_lo(Operand place, sljit_s32 move, sljit_s32 source);
     bool uses_condition_ = true;
     sljit_s32 scratches_ = kMostScratches;  // general and float, as the prologue names them
     sljit_s32 saveds_ = SLJIT_NUMBER_OF_SAVED_REGISTERS;

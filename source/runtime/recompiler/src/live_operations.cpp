@@ -1,6 +1,6 @@
 // What generated code computes for the instructions of the operation tables and for multiply
-// and divide. Guest memory is addressed as the runtime lays it out: a guest address held
-// sign-extended in a register, added to the memory base, is the host address of its word;
+// and divide. Guest memory is addressed as the runtime lays it out: the low word of a guest
+// address less the guest memory base, as an unsigned word, is its offset from guest memory;
 // halfwords sit at the address XOR 2 and bytes at XOR 3 within their word, and a doubleword is
 // two words with the high one first. Divisions never trap: the zero divisor and the one
 // overflowing case have the console's results. Float-to-integer conversions go through the
@@ -12,6 +12,7 @@
 
 #include "live_generator_state.h"
 #include "runtime/base/float_conversion.h"
+#include "runtime/base/guest_memory.h"
 
 namespace recompiler {
 
@@ -233,9 +234,9 @@ std::optional<Operand> LiveGeneratorState::integer_source(OperandKind kind, cons
         case O::Sa32:
             return Operand::imm(fields.sa + 32);
         case O::Hi:
-            return Operand::reg(kHi);
+            return hi_place();
         case O::Lo:
-            return Operand::reg(kLo);
+            return lo_place();
         case O::Cop1Cond:
             return Operand::reg(kCondition);
         case O::Zero:
@@ -302,17 +303,17 @@ void LiveGeneratorState::relocated_low_half(const InstructionFields& fields, slj
 void LiveGeneratorState::guest_address(const InstructionFields& fields, sljit_s32 dst) {
     const Operand base = *integer_source(O::Rs, fields, dst);
     if (fields.relocation_type == 6 && placed_target(fields)) {
-        add_address(dst, base, fields.rs, Operand::imm(static_cast<std::int16_t>(*placed_target(fields) & 0xFFFF)));
+        add_address(dst, base, Operand::imm(static_cast<std::int16_t>(*placed_target(fields) & 0xFFFF)));
     } else if (fields.relocation_type == 6) {
         relocated_low_half(fields, dst);
-        add_address(dst, base, fields.rs, Operand::reg(dst));
+        add_address(dst, base, Operand::reg(dst));
     } else {
-        add_address(dst, base, fields.rs, Operand::imm(static_cast<std::int16_t>(fields.imm16)));
+        add_address(dst, base, Operand::imm(static_cast<std::int16_t>(fields.imm16)));
     }
 }
 
 void LiveGeneratorState::load_doubleword(sljit_s32 address, sljit_s32 dst, sljit_s32 scratch) {
-    sljit_emit_op2(compiler_, SLJIT_ADD, scratch, 0, address, 0, SLJIT_IMM, 4);
+    add_to_offset(scratch, address, 4);
     sljit_emit_op1(compiler_, SLJIT_MOV_U32, scratch, 0, SLJIT_MEM2(kMemoryBase, scratch), 0);
     sljit_emit_op1(compiler_, SLJIT_MOV_U32, dst, 0, SLJIT_MEM2(kMemoryBase, address), 0);
     sljit_emit_op2(compiler_, SLJIT_SHL, dst, 0, dst, 0, SLJIT_IMM, 32);
@@ -322,9 +323,9 @@ void LiveGeneratorState::load_doubleword(sljit_s32 address, sljit_s32 dst, sljit
 void LiveGeneratorState::store_doubleword(sljit_s32 address, sljit_s32 value, sljit_s32 scratch) {
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, address), 0, value, 0);
     sljit_emit_op2(compiler_, SLJIT_LSHR, scratch, 0, value, 0, SLJIT_IMM, 32);
-    sljit_emit_op2(compiler_, SLJIT_ADD, address, 0, address, 0, SLJIT_IMM, 4);
+    add_to_offset(address, address, 4);
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, address), 0, value, 0);
-    sljit_emit_op2(compiler_, SLJIT_SUB, address, 0, address, 0, SLJIT_IMM, 4);
+    add_to_offset(address, address, -4);
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, address), 0, scratch, 0);
 }
 
@@ -359,21 +360,30 @@ void LiveGeneratorState::forget_small_registers() {
     loose_.fill(true);
 }
 
-void LiveGeneratorState::add_address(sljit_s32 dst, Operand base, std::uint32_t reg, Operand offset) {
-    if (is_loose(reg)) {
-        if (offset.is_imm() && offset.argw == 0) {
-            sljit_emit_op1(compiler_, SLJIT_MOV_S32, dst, 0, base.arg, base.argw);
-            return;
-        }
+// The host offset of a guest address is its low word less the guest memory base, taken as an
+// unsigned word: one 32-bit addition of the base, the offset and the memory base's negation
+// (which a loose register's low word is enough for).
+void LiveGeneratorState::add_address(sljit_s32 dst, Operand base, Operand offset) {
+    constexpr std::int64_t bias = -static_cast<std::int64_t>(runtime::kGuestMemoryBase);
+    if (base.is_imm() && offset.is_imm()) {
+        const auto value = static_cast<std::uint32_t>(static_cast<std::uint64_t>(base.argw + offset.argw + bias));
+        sljit_emit_op1(compiler_, SLJIT_MOV, dst, 0, SLJIT_IMM, static_cast<sljit_sw>(value));
+        return;
+    }
+    if (offset.is_imm()) {
+        const auto immediate = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset.argw + bias));
+        sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, base.arg, base.argw, SLJIT_IMM, immediate);
+    } else {
         sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, base.arg, base.argw, offset.arg, offset.argw);
-        sljit_emit_op1(compiler_, SLJIT_MOV_S32, dst, 0, dst, 0);
-        return;
+        sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, dst, 0, SLJIT_IMM, static_cast<std::int32_t>(bias));
     }
-    if (offset.is_imm() && offset.argw == 0) {
-        sljit_emit_op1(compiler_, SLJIT_MOV, dst, 0, base.arg, base.argw);
-        return;
-    }
-    sljit_emit_op2(compiler_, SLJIT_ADD, dst, 0, base.arg, base.argw, offset.arg, offset.argw);
+    if (!kWordOperationsClearUpperHalf) sljit_emit_op1(compiler_, SLJIT_MOV_U32, dst, 0, dst, 0);
+}
+
+// dst = src + a constant, as a host offset (wrapping within the guest's 32-bit addresses).
+void LiveGeneratorState::add_to_offset(sljit_s32 dst, sljit_s32 src, sljit_sw value) {
+    sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, src, 0, SLJIT_IMM, value);
+    if (!kWordOperationsClearUpperHalf) sljit_emit_op1(compiler_, SLJIT_MOV_U32, dst, 0, dst, 0);
 }
 
 // A constant, a general register's context slot (the context holds whole registers) or a kept
@@ -519,7 +529,7 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
         a = Operand::reg(SLJIT_R0);
     }
     if (is_load(entry.kind)) {
-        add_address(SLJIT_R0, *a, a_kind == O::Rs ? fields.rs : 0, *b);
+        add_address(SLJIT_R0, *a, *b);
         if (entry.kind == B::LoadWL || entry.kind == B::LoadWR || entry.kind == B::LoadDL || entry.kind == B::LoadDR) {
             std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
             if (!output) return fail();
@@ -1086,15 +1096,19 @@ void LiveGeneratorState::emit_store(const StoreOpEntry& entry, const Instruction
             sljit_emit_op1(c, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R1, 0);
             return;
         case StoreOpKind::StoreH:
-            sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R1, 0, value->arg, value->argw);
-            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, 2);
-            sljit_emit_op1(c, SLJIT_MOV_U16, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R1, 0);
+        case StoreOpKind::StoreB: {
+            // A kept register's low bits are stored straight from it.
+            Operand part = *value;
+            if ((part.arg & SLJIT_MEM) != 0) {
+                sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R1, 0, part.arg, part.argw);
+                part = Operand::reg(SLJIT_R1);
+            }
+            const bool half = entry.kind == StoreOpKind::StoreH;
+            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, half ? 2 : 3);
+            sljit_emit_op1(c, half ? SLJIT_MOV_U16 : SLJIT_MOV_U8, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, part.arg,
+                           part.argw);
             return;
-        case StoreOpKind::StoreB:
-            sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R1, 0, value->arg, value->argw);
-            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, 3);
-            sljit_emit_op1(c, SLJIT_MOV_U8, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R1, 0);
-            return;
+        }
         default:
             return emit_unaligned_store(entry.kind, *value);
     }
@@ -1124,6 +1138,26 @@ void LiveGeneratorState::emit_unaligned_store(StoreOpKind kind, Operand value) {
     sljit_emit_op1(c, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R2, 0);
 }
 
+Operand LiveGeneratorState::hi_place() const {
+    if (hi_lo_in_context_) return Operand::mem(kContext, static_cast<sljit_sw>(offsetof(GuestCpuContext, hi)));
+    return Operand::reg(kHi);
+}
+
+Operand LiveGeneratorState::lo_place() const {
+    if (hi_lo_in_context_) return Operand::mem(kContext, static_cast<sljit_sw>(offsetof(GuestCpuContext, lo)));
+    return Operand::reg(kLo);
+}
+
+// A sign-extending move writes only 32 bits to memory: a slot gets the source extended in place.
+void LiveGeneratorState::write_hi_lo(Operand place, sljit_s32 move, sljit_s32 source) {
+    if ((place.arg & SLJIT_MEM) == 0) {
+        sljit_emit_op1(compiler_, move, place.arg, 0, source, 0);
+        return;
+    }
+    if (move != SLJIT_MOV) sljit_emit_op1(compiler_, move, source, 0, source, 0);
+    sljit_emit_op1(compiler_, SLJIT_MOV, place.arg, place.argw, source, 0);
+}
+
 // a and b are in R0 and R1 as the instruction reads them (sign- or zero-extended words for div
 // and divu, whole registers for ddiv and ddivu).
 void LiveGeneratorState::emit_division(InstructionId id) {
@@ -1142,16 +1176,20 @@ void LiveGeneratorState::emit_division(InstructionId id) {
         sljit_set_label(not_minus_one, divide);
     }
     sljit_emit_op0(c, is_signed ? SLJIT_DIVMOD_SW : SLJIT_DIVMOD_UW);
-    sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kLo, 0, SLJIT_R0, 0);
-    if (computes_hi()) sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kHi, 0, SLJIT_R1, 0);
+    const sljit_s32 move = word ? SLJIT_MOV_S32 : SLJIT_MOV;
+    write_hi_lo(lo_place(), move, SLJIT_R0);
+    if (computes_hi()) write_hi_lo(hi_place(), move, SLJIT_R1);
     sljit_jump* done = sljit_emit_jump(c, SLJIT_JUMP);
     // A zero divisor: hi gets the dividend; lo gets -1, or 1 for a negative signed dividend.
+    // (Extending the dividend in place changes only an unsigned one, which is not looked at
+    // again.)
     sljit_set_label(by_zero, sljit_emit_label(c));
-    if (computes_hi()) sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kHi, 0, SLJIT_R0, 0);
-    sljit_emit_op1(c, SLJIT_MOV, kLo, 0, SLJIT_IMM, -1);
+    if (computes_hi()) write_hi_lo(hi_place(), move, SLJIT_R0);
+    const Operand lo = lo_place();
+    sljit_emit_op1(c, SLJIT_MOV, lo.arg, lo.argw, SLJIT_IMM, -1);
     if (is_signed) {
         sljit_jump* not_negative = sljit_emit_cmp(c, SLJIT_SIG_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM, 0);
-        sljit_emit_op1(c, SLJIT_MOV, kLo, 0, SLJIT_IMM, 1);
+        sljit_emit_op1(c, SLJIT_MOV, lo.arg, lo.argw, SLJIT_IMM, 1);
         sljit_set_label(not_negative, sljit_emit_label(c));
     }
     sljit_set_label(done, sljit_emit_label(c));
@@ -1168,19 +1206,25 @@ void LiveGeneratorState::mul_div(InstructionId id, std::uint32_t rs, std::uint32
         case InstructionId::mult:
         case InstructionId::multu: {
             if (!computes_hi()) {
-                // The low word of the product is the same for both signednesses.
+                // The low word of the product is the same for both signednesses. In a word-only
+                // function lo may hold it loose, as a kept register may (mflo copies it as such).
+                const Operand lo = lo_place();
+                if (word_only_ && (lo.arg & SLJIT_MEM) == 0) {
+                    sljit_emit_op2(c, SLJIT_MUL32, lo.arg, 0, a.arg, a.argw, b.arg, b.argw);
+                    return;
+                }
                 sljit_emit_op2(c, SLJIT_MUL32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
-                sljit_emit_op1(c, SLJIT_MOV_S32, kLo, 0, SLJIT_R0, 0);
+                write_hi_lo(lo, SLJIT_MOV_S32, SLJIT_R0);
                 return;
             }
             const sljit_s32 widen = id == InstructionId::mult ? SLJIT_MOV_S32 : SLJIT_MOV_U32;
             sljit_emit_op1(c, widen, SLJIT_R0, 0, a.arg, a.argw);
             sljit_emit_op1(c, widen, SLJIT_R1, 0, b.arg, b.argw);
             sljit_emit_op2(c, SLJIT_MUL, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_R1, 0);
-            sljit_emit_op1(c, SLJIT_MOV_S32, kLo, 0, SLJIT_R0, 0);
-            sljit_emit_op2(c, id == InstructionId::mult ? SLJIT_ASHR : SLJIT_LSHR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM,
+            sljit_emit_op2(c, id == InstructionId::mult ? SLJIT_ASHR : SLJIT_LSHR, SLJIT_R1, 0, SLJIT_R0, 0, SLJIT_IMM,
                            32);
-            sljit_emit_op1(c, SLJIT_MOV_S32, kHi, 0, SLJIT_R0, 0);
+            write_hi_lo(lo_place(), SLJIT_MOV_S32, SLJIT_R0);
+            write_hi_lo(hi_place(), SLJIT_MOV_S32, SLJIT_R1);
             return;
         }
         case InstructionId::dmult:
@@ -1188,8 +1232,8 @@ void LiveGeneratorState::mul_div(InstructionId id, std::uint32_t rs, std::uint32
             sljit_emit_op1(c, SLJIT_MOV, SLJIT_R0, 0, a.arg, a.argw);
             sljit_emit_op1(c, SLJIT_MOV, SLJIT_R1, 0, b.arg, b.argw);
             sljit_emit_op0(c, id == InstructionId::dmult ? SLJIT_LMUL_SW : SLJIT_LMUL_UW);
-            sljit_emit_op1(c, SLJIT_MOV, kLo, 0, SLJIT_R0, 0);
-            if (computes_hi()) sljit_emit_op1(c, SLJIT_MOV, kHi, 0, SLJIT_R1, 0);
+            write_hi_lo(lo_place(), SLJIT_MOV, SLJIT_R0);
+            if (computes_hi()) write_hi_lo(hi_place(), SLJIT_MOV, SLJIT_R1);
             return;
         case InstructionId::div:
         case InstructionId::divu: {
