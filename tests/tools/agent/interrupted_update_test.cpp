@@ -35,6 +35,10 @@ void close_setup_window() {
     if (window.empty()) return;
     shell("program=$(" + std::string(VELKOR_XDOTOOL) + " getwindowpid " + window +
           ") && kill -9 $program $(cat /proc/$program/task/*/children)");
+    // The window system takes the window down only once it sees the program's connection close,
+    // which a busy machine may leave for seconds: until then, a search for the next setup
+    // program's window finds this one, and the clicks meant for the next go nowhere.
+    EXPECT_TRUE(window_gone(window, std::chrono::seconds(120))) << "the killed setup program's window stayed";
 }
 
 TEST_F(AgentInterruptions, KilledWhileTheSetupProgramRunsLeavesNoRecordAndTheShortcut) {
