@@ -33,14 +33,91 @@ int wrapAxis(int c, int mask, int mode, float ul, float lr) {
 
 uint rawTMEMByte(uint textureIndex, uint address) { return gTMEM[textureIndex].Load(int2(address, 0)); }
 
-float4 fetchTexel(RDPTile tile, GPUTile gpu, uint tlut, int2 texel) {
-    int s = wrapAxis(texel.x, tile.masks, tile.cms, tile.uls, tile.lrs);
-    int t = wrapAxis(texel.y, tile.maskt, tile.cmt, tile.ult, tile.lrt);
-    if ((gpu.flags & TileRawTMEM) != 0) {
+// The fields of a tile's two records that a sample reads. On a software device every field read
+// from a structured buffer costs a load per pixel, so each is read only on the path that uses it:
+// the clamp's lower-right corner when the tile clamps, the TMEM layout when it samples raw TMEM,
+// the decoded texture's scaling when it does not.
+struct TileSampling {
+    int masks;
+    int maskt;
+    int cms;
+    int cmt;
+    float uls;
+    float ult;
+    float lrs;
+    float lrt;
+    bool rawTMEM;
+    uint textureIndex;
+    // Raw TMEM only.
+    uint fmt;
+    uint siz;
+    uint address;
+    uint stride;
+    uint palette;
+    // Decoded textures only.
+    uint texelShiftS;
+    uint texelShiftT;
+    uint texelMaskS;
+    uint texelMaskT;
+    float tcScaleS;
+    float tcScaleT;
+    float textureWidth;
+    float textureHeight;
+};
+
+TileSampling readTileSampling(uint index) {
+    TileSampling ts;
+    ts.masks = RDPTiles[index].masks;
+    ts.maskt = RDPTiles[index].maskt;
+    ts.cms = RDPTiles[index].cms;
+    ts.cmt = RDPTiles[index].cmt;
+    ts.uls = RDPTiles[index].uls;
+    ts.ult = RDPTiles[index].ult;
+    ts.lrs = 0.0;
+    ts.lrt = 0.0;
+    if ((ts.cms & 2) != 0) ts.lrs = RDPTiles[index].lrs;
+    if ((ts.cmt & 2) != 0) ts.lrt = RDPTiles[index].lrt;
+    ts.rawTMEM = (GPUTiles[index].flags & TileRawTMEM) != 0;
+    ts.textureIndex = GPUTiles[index].textureIndex;
+    ts.fmt = 0;
+    ts.siz = 0;
+    ts.address = 0;
+    ts.stride = 0;
+    ts.palette = 0;
+    ts.texelShiftS = 0;
+    ts.texelShiftT = 0;
+    ts.texelMaskS = 0;
+    ts.texelMaskT = 0;
+    ts.tcScaleS = 0.0;
+    ts.tcScaleT = 0.0;
+    ts.textureWidth = 0.0;
+    ts.textureHeight = 0.0;
+    if (ts.rawTMEM) {
+        ts.fmt = uint(RDPTiles[index].fmt);
+        ts.siz = uint(RDPTiles[index].siz);
+        ts.address = uint(RDPTiles[index].address);
+        ts.stride = uint(RDPTiles[index].stride);
+        ts.palette = uint(RDPTiles[index].palette);
+    } else {
+        ts.texelShiftS = GPUTiles[index].texelShiftS;
+        ts.texelShiftT = GPUTiles[index].texelShiftT;
+        ts.texelMaskS = GPUTiles[index].texelMaskS;
+        ts.texelMaskT = GPUTiles[index].texelMaskT;
+        ts.tcScaleS = GPUTiles[index].tcScaleS;
+        ts.tcScaleT = GPUTiles[index].tcScaleT;
+        ts.textureWidth = GPUTiles[index].textureWidth;
+        ts.textureHeight = GPUTiles[index].textureHeight;
+    }
+    return ts;
+}
+
+float4 fetchTexel(TileSampling ts, uint tlut, int2 texel) {
+    int s = wrapAxis(texel.x, ts.masks, ts.cms, ts.uls, ts.lrs);
+    int t = wrapAxis(texel.y, ts.maskt, ts.cmt, ts.ult, ts.lrt);
+    if (ts.rawTMEM) {
         // Undecoded TMEM: the texel is read from the raw bytes the texture cache kept.
-        const uint fmt = uint(tile.fmt), siz = uint(tile.siz), address = uint(tile.address),
-                   stride = uint(tile.stride), palette = uint(tile.palette);
-        const uint index = gpu.textureIndex;
+        const uint fmt = ts.fmt, siz = ts.siz, address = ts.address, stride = ts.stride, palette = ts.palette;
+        const uint index = ts.textureIndex;
         uint s0 = uint(s), t0 = uint(t);
         if (siz == 3) {
             const uint a = (address & 2047u) + t0 * stride + s0 * 2;
@@ -71,17 +148,18 @@ float4 fetchTexel(RDPTile tile, GPUTile gpu, uint tlut, int2 texel) {
         if (siz == 1) return fmt == FormatIA ? unpackIA8(value) : unpackI8(value);
         return fmt == FormatIA ? unpackIA4(value) : unpackI4(value);
     }
-    s = int((uint(s) >> gpu.texelShiftS) & gpu.texelMaskS);
-    t = int((uint(t) >> gpu.texelShiftT) & gpu.texelMaskT);
-    const int2 scaled = int2(floor((float2(s, t) + 0.5) * float2(gpu.tcScaleS, gpu.tcScaleT)));
-    const int2 limit = max(int2(gpu.textureWidth, gpu.textureHeight) - 1, 0);
-    return gTextures[gpu.textureIndex].Load(int3(clamp(scaled, 0, limit), 0));
+    s = int((uint(s) >> ts.texelShiftS) & ts.texelMaskS);
+    t = int((uint(t) >> ts.texelShiftT) & ts.texelMaskT);
+    const int2 scaled = int2(floor((float2(s, t) + 0.5) * float2(ts.tcScaleS, ts.tcScaleT)));
+    const int2 limit = max(int2(ts.textureWidth, ts.textureHeight) - 1, 0);
+    return gTextures[ts.textureIndex].Load(int3(clamp(scaled, 0, limit), 0));
 }
 
 float4 sampleTile(RenderParams rp, RenderIndices ri, uint k, float2 uv) {
     if (k >= ri.rdpTileCount) return float4(0.0, 0.0, 0.0, 0.0);
-    const RDPTile tile = RDPTiles[ri.rdpTileIndex + k];
-    const GPUTile gpu = GPUTiles[ri.rdpTileIndex + k];
+    const uint tileIndex = ri.rdpTileIndex + k;
+    const TileSampling ts = readTileSampling(tileIndex);
+    const float2 shift = float2(RDPTiles[tileIndex].shifts, RDPTiles[tileIndex].shiftt);
     const uint tlut = rp.omH & 0xC000u;
     const uint filter = bitField(rp.omH, 12, 2);
     if (filter == 0 || cycleTypeOf(rp) == 2) {
@@ -90,17 +168,17 @@ float4 sampleTile(RenderParams rp, RenderIndices ri, uint k, float2 uv) {
         // texels at every pixel); the interpolated coordinate may come out a hair below the edge
         // and read the texel before. Snapped to the console's precision it reads the console's.
         const float2 snapped = round(uv * 1024.0) / 1024.0;
-        const float2 pointSt = snapped * float2(tile.shifts, tile.shiftt) - float2(tile.uls, tile.ult);
-        return fetchTexel(tile, gpu, tlut, int2(floor(pointSt)));
+        const float2 pointSt = snapped * shift - float2(ts.uls, ts.ult);
+        return fetchTexel(ts, tlut, int2(floor(pointSt)));
     }
-    const float2 st = uv * float2(tile.shifts, tile.shiftt) - float2(tile.uls, tile.ult);
+    const float2 st = uv * shift - float2(ts.uls, ts.ult);
     const float2 base = floor(st);
     const int2 texel = int2(base);
     const float2 f = st - base;
-    const float4 t00 = fetchTexel(tile, gpu, tlut, texel);
-    const float4 t10 = fetchTexel(tile, gpu, tlut, texel + int2(1, 0));
-    const float4 t01 = fetchTexel(tile, gpu, tlut, texel + int2(0, 1));
-    const float4 t11 = fetchTexel(tile, gpu, tlut, texel + int2(1, 1));
+    const float4 t00 = fetchTexel(ts, tlut, texel);
+    const float4 t10 = fetchTexel(ts, tlut, texel + int2(1, 0));
+    const float4 t01 = fetchTexel(ts, tlut, texel + int2(0, 1));
+    const float4 t11 = fetchTexel(ts, tlut, texel + int2(1, 1));
     if ((rp.flags & FlagBilinear) != 0) {
         return lerp(lerp(t00, t10, f.x), lerp(t01, t11, f.x), f.y);
     }
