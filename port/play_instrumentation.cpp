@@ -1,4 +1,4 @@
-// The parts are read on guest threads at every controller read and every hooked call, and are
+// The listeners are read on guest threads at every controller read and every hooked call, and are
 // installed before those threads start, so each is one atomic pointer read without a lock.
 #include "port/play_instrumentation.h"
 

@@ -2,7 +2,7 @@
 // The one seam between the product's paths and what only a play run needs (scripted presses,
 // trace records): the controller read and the hooks around the game's screens ask whatever is
 // installed here, and do nothing more than the product needs while nothing is. The play trace
-// installs its parts once at start-up, before the runtime starts, when the run asks for it.
+// installs its listeners once at start-up, before the runtime starts, when the run asks for it.
 #include <cstdint>
 
 namespace velkor {
@@ -36,7 +36,7 @@ public:
     virtual void audio_buffer_queued(const std::uint8_t* rdram, std::uint32_t buffer) = 0;
 };
 
-// Either part may be left empty. The parts must outlive every thread that may still read them.
+// Either listener may be left empty. Both must outlive every thread that may still read them.
 struct PlayInstrumentation {
     ControllerInstrumentation* controllers = nullptr;
     HookInstrumentation* hooks = nullptr;

@@ -1,5 +1,5 @@
-// The instrumentation's parts live as long as the process: a guest thread that has read the
-// installed part may still be using it as the part is removed.
+// The installed listeners live as long as the process: a guest thread that has read one
+// may still be using it as it is removed.
 #include "port/play_trace/play_trace.h"
 
 #include <cstdlib>

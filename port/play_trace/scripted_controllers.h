@@ -1,5 +1,5 @@
 #pragma once
-// The play trace's part of each controller read: the scripted press of port 0 or 1 joins the
+// What the play trace adds to each controller read: the scripted press of port 0 or 1 joins the
 // state the devices give, a port the scripted-input file has named has a controller whether or
 // not a device is there, and each port's samples are recorded when its buttons change and as a
 // heartbeat every 600 reads.

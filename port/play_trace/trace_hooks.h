@@ -1,5 +1,5 @@
 #pragma once
-// The play trace's part of the hooks around the game's screens and audio buffers: the records of
+// What the play trace adds to the hooks around the game's screens and audio buffers: the records of
 // a framebuffer run (the game mode's changes, the race's records, the paused race's page that
 // takes presses, the Controller Pak screen's page and cursor, the controller message page on
 // show, the buttons the game's frames take) and the audio ring trace.

@@ -1,4 +1,4 @@
-// The play trace's part of each controller read, through the native-input layer as the runtime
+// What the play trace adds to each controller read, through the native-input layer as the runtime
 // reads it: scripted presses joining their port, the ports a script names, and the samples.
 #include "port/play_trace/scripted_controllers.h"
 

@@ -4,15 +4,17 @@
 // hanging it.
 #include "tests/support/programs/screen_driver.h"
 
+#include "tests/support/programs/backstop_wait.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 namespace test_support {
 
@@ -62,25 +64,31 @@ int shell(const std::string& command) { return std::system(command.c_str()); }
 
 std::string window_appearing(const std::string& pattern, std::chrono::milliseconds limit) {
     const std::regex title_pattern(pattern);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        for (const std::string& window : shown_windows()) {
-            if (std::regex_search(title_of(window), title_pattern)) return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return "";
+    std::string found;
+    wait_until(
+        [&] {
+            for (const std::string& window : shown_windows()) {
+                if (!std::regex_search(title_of(window), title_pattern)) continue;
+                found = window;
+                return true;
+            }
+            return false;
+        },
+        limit, std::chrono::milliseconds(100));
+    return found;
 }
 
 std::string window_of_process(int id, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        const std::vector<std::string> windows =
-            lines_of(output_of(xdotool() + " search --onlyvisible --pid " + std::to_string(id) + " 2>/dev/null"));
-        if (!windows.empty()) return windows.front();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return "";
+    std::string found;
+    wait_until(
+        [&] {
+            const std::vector<std::string> windows =
+                lines_of(output_of(xdotool() + " search --onlyvisible --pid " + std::to_string(id) + " 2>/dev/null"));
+            if (!windows.empty()) found = windows.front();
+            return !found.empty();
+        },
+        limit, std::chrono::milliseconds(100));
+    return found;
 }
 
 std::string shown_window_titles() {
@@ -97,14 +105,12 @@ std::string window_named(const std::string& pattern) {
 }
 
 bool window_gone(const std::string& window, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        bool shown = false;
-        for (const std::string& id : shown_windows()) shown = shown || id == window;
-        if (!shown) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return wait_until(
+        [&] {
+            const std::vector<std::string> shown = shown_windows();
+            return std::find(shown.begin(), shown.end(), window) == shown.end();
+        },
+        limit, std::chrono::milliseconds(100));
 }
 
 void press_keys(const std::string& window, const std::string& keys) {
