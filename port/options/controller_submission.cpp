@@ -47,9 +47,13 @@ std::string submission_form_address(const ReviewSubject& subject, const std::str
 }
 
 std::filesystem::path save_review_package(const std::filesystem::path& folder, const std::string& text) {
+    return save_review_package(folder, text, platform::monotonic_nanoseconds() / 1000000);
+}
+
+std::filesystem::path save_review_package(const std::filesystem::path& folder, const std::string& text,
+                                          std::uint64_t milliseconds) {
     if (!folder.is_absolute()) throw std::runtime_error("Controller submission folder must be absolute.");
     std::filesystem::create_directories(folder);
-    const std::uint64_t milliseconds = platform::monotonic_nanoseconds() / 1000000;
     const std::filesystem::path path = folder / ("controller-" + std::to_string(platform::current_process_id()) + "-" +
                                                  std::to_string(milliseconds) + ".json");
     auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

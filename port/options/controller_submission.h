@@ -3,6 +3,7 @@
 // folder, and the project's issue form is opened in the browser with the mapping filled in.
 // Nothing is uploaded by the program itself.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,5 +30,9 @@ std::string submission_form_address(const ReviewSubject& subject, const std::str
 // Writes `text` as "controller-<pid>-<ms>.json" in `folder` (made when missing) and returns its
 // path. Throws std::runtime_error with the player's sentence; a file written in part is removed.
 std::filesystem::path save_review_package(const std::filesystem::path& folder, const std::string& text);
+// The same with the name's milliseconds given: two packages of one millisecond share a name, and
+// the second is refused with the package already there kept.
+std::filesystem::path save_review_package(const std::filesystem::path& folder, const std::string& text,
+                                          std::uint64_t milliseconds);
 
 }  // namespace velkor::options

@@ -71,6 +71,10 @@ struct OverlayState {
     int current_page = 0;
     int tab_selection_frames = 0;
     bool first_draw_reported = false;
+    // The size and scale the last reported frame was laid out for: a click lands on the layout
+    // of the frame drawn before it, so a driver of the window waits for this after a change.
+    std::pair<float, float> reported_layout_size{};
+    float reported_layout_scale = 0.0f;
     std::mutex status_mutex;
     std::string status_text;
     OverlayInput input;
@@ -410,6 +414,7 @@ void install_overlay(Lantern::Application& application) {
     style_imgui();
     overlay.current_page = 0;
     overlay.first_draw_reported = false;
+    overlay.reported_layout_size = {};
     overlay.last_frame = Clock::now();
 
     Lantern::setPresentationHooks(nullptr, draw_overlay, remove_overlay);
@@ -453,6 +458,12 @@ void draw_overlay(rhi::RenderCommandList* commandList, const rhi::RenderFramebuf
         const ImDrawData* data = ImGui::GetDrawData();
         std::printf("PORT_IMGUI_DRAW: vertices=%d lists=%d\n", data != nullptr ? data->TotalVtxCount : 0,
                     data != nullptr ? data->CmdListsCount : 0);
+        std::fflush(stdout);
+    }
+    if (overlay.reported_layout_size != std::pair{width, height} || overlay.reported_layout_scale != options.uiScale) {
+        overlay.reported_layout_size = {width, height};
+        overlay.reported_layout_scale = options.uiScale;
+        std::printf("PORT_IMGUI_LAYOUT: %.0f x %.0f at scale %.2f\n", width, height, options.uiScale);
         std::fflush(stdout);
     }
 }

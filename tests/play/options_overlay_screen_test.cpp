@@ -155,6 +155,23 @@ protected:
         return count;
     }
 
+    // Waits until the overlay has drawn a frame laid out for a `width` x `height` window at
+    // `scale`: a click lands on the layout of the frame drawn before it, so one sent sooner after
+    // a change of size or scale would hit where a control was.
+    void wait_for_layout(int width, int height, const std::string& scale = "1.00") const {
+        const std::string prefix = "PORT_IMGUI_LAYOUT: ";
+        const std::string wanted =
+            prefix + std::to_string(width) + " x " + std::to_string(height) + " at scale " + scale + "\n";
+        EXPECT_TRUE(test_support::wait_until(
+            [&] {
+                const std::string output = game_->output();
+                const std::size_t last = output.rfind("\n" + prefix);
+                return last != std::string::npos && output.compare(last + 1, wanted.size(), wanted) == 0;
+            },
+            std::chrono::seconds(20)))
+            << "the overlay was not laid out as " << wanted;
+    }
+
     std::string options_text() const { return scratch_.read("options.json"); }
     nlohmann::json saved_options() const { return nlohmann::json::parse(options_text(), nullptr, false); }
 
@@ -288,6 +305,7 @@ TEST_F(OverlayScreen, EverySettingActsInTheRunningGameAndIsSavedInTheOptionsFile
              keys("F11");
              ASSERT_TRUE(
                  game_->wait_for("PORT_LANTERN_CONFIG: resolutionMultiplier=2.0 windowScale=0 fullscreen=0", 3));
+             wait_for_layout(800, 600);
              click(apply_and_save(600));
          },
          "PORT_OPTIONS_SAVED",
@@ -361,6 +379,7 @@ TEST_F(OverlayScreen, EverySettingActsInTheRunningGameAndIsSavedInTheOptionsFile
              type_text("1.5");
              keys("Return");
              // The window's rows have grown with the scale.
+             wait_for_layout(1256, 720, "1.50");
              click(apply_and_save(720, 42));
          },
          "PORT_OPTIONS_SAVED",
@@ -384,20 +403,23 @@ TEST_F(OverlayScreen, EverySettingActsInTheRunningGameAndIsSavedInTheOptionsFile
         } else {
             // A change saved at once has no record line: the file is polled for it.
             nlohmann::json saved;
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                saved = saved_options();
-                bool all = true;
-                for (const auto& [key, value] : row.saved.items())
-                    all = all && saved.contains(key) && saved[key] == value;
-                if (all) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
+            test_support::wait_until(
+                [&] {
+                    saved = saved_options();
+                    bool all = true;
+                    for (const auto& [key, value] : row.saved.items())
+                        all = all && saved.contains(key) && saved[key] == value;
+                    return all;
+                },
+                std::chrono::seconds(20), std::chrono::milliseconds(200));
             for (const auto& [key, value] : row.saved.items()) EXPECT_EQ(saved[key], value) << key;
         }
         if (row.size.width != 0) {
             const WindowGeometry size = geometry();
             EXPECT_EQ(size.width, row.size.width);
             EXPECT_EQ(size.height, row.size.height);
+            // The next row's clicks land on the layout for this size.
+            wait_for_layout(row.size.width, row.size.height);
         }
     }
     // The menu bar has grown with the interface scale: one and a half 19-pixel rows.

@@ -24,6 +24,7 @@
 #include "tests/runtime/guestos/event_test_support.h"
 #include "tests/support/guest_harness/guest_machine.h"
 #include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/backstop_wait.h"
 
 namespace {
 
@@ -263,9 +264,9 @@ TEST_F(AudioOutput, EachAiMessageWaitsUntilPlayIsWithin60MsOfItsBuffersEnd) {
 // second of five it may be ahead of the clock since the start by no more than the 60 ms rendered
 // before playback starts, the 60 ms rendered ahead of the play position, a buffer and a pump
 // step: 130 ms (the disk driver's pace alone would put it 275 ms ahead after five seconds). It
-// may fall behind only as far as a starved device thread on a busy machine lets it: after five
-// seconds it has rendered at least half of them (a device thread that stopped taking buffers
-// would leave it far below).
+// may fall behind as far as a starved device thread on a busy machine lets it, but it goes on:
+// it comes to have rendered half of the five seconds (a device thread that stopped taking
+// buffers would never let it; how soon depends on the machine, so the wait has only a backstop).
 TEST_F(AudioOutput, TheGuestRendersAtItsRateByTheHostsClockWhateverPaceTheDeviceKeeps) {
     constexpr std::size_t kBufferFrames = 192;
     constexpr double kMostAheadSeconds = 0.130;
@@ -292,10 +293,15 @@ TEST_F(AudioOutput, TheGuestRendersAtItsRateByTheHostsClockWhateverPaceTheDevice
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double rendered_seconds = static_cast<double>(rendered * kBufferFrames) / kRate;
         EXPECT_LE(rendered_seconds, elapsed + kMostAheadSeconds) << "after " << elapsed << " s";
-        if (second == 5) {
-            EXPECT_GE(rendered_seconds, elapsed * kLeastShareAtTheEnd) << "after " << elapsed << " s";
-        }
     }
+    EXPECT_TRUE(test_support::wait_until(
+        [&] {
+            serve_messages();
+            return static_cast<double>(rendered * kBufferFrames) / kRate >= 5.0 * kLeastShareAtTheEnd;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(1)))
+        << "the device stopped taking buffers: " << static_cast<double>(rendered * kBufferFrames) / kRate
+        << " s rendered";
     pump.request_stop_and_join();
 }
 

@@ -159,12 +159,7 @@ protected:
     }
 
     // Lets SDL read what the server sent; its event filter hands it to the application.
-    void pump() {
-        for (int i = 0; i < 20; ++i) {
-            SDL_PumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    void pump() { input.deliverTo(window); }
 
     void openInspector() {
         strike("F1");

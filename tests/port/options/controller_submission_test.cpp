@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
+#include <iterator>
 
-#include "platform/monotonic_clock.h"
+#include <unistd.h>
+
 #include "port/input/input_config_parser.h"
 #include "port/input/profile_validation.h"
 #include "tests/port/options/review_subject.h"
@@ -126,28 +127,22 @@ TEST(ReviewPackageFile, IsWrittenWholeOnceAndNeverOverAnother) {
     EXPECT_EQ(first.filename().string().rfind(prefix, 0), 0u);
 
     // A package whose name is taken (two in one millisecond share a name) is refused and the
-    // package already there kept. A durable write can take longer than a millisecond on a busy
-    // machine, so the names of the next seconds are taken beforehand, each by a package of its own.
-    const std::uint64_t now = ::platform::monotonic_nanoseconds() / 1000000;
-    constexpr std::uint64_t kTakenMilliseconds = 5000;
-    for (std::uint64_t ms = now; ms < now + kTakenMilliseconds; ++ms) {
-        const std::filesystem::path taken = folder / (prefix + std::to_string(ms) + ".json");
-        if (taken != first) std::ofstream(taken) << "{\"taken\": " << ms << "}";
-    }
+    // package already there kept.
+    const std::string stem = first.stem().string();
+    const std::uint64_t first_milliseconds = std::stoull(stem.substr(prefix.size()));
     std::string second_failure;
     try {
-        save_review_package(folder, "{\"second\": 2}");
+        save_review_package(folder, "{\"second\": 2}", first_milliseconds);
     } catch (const std::runtime_error& error) {
         second_failure = error.what();
     }
     EXPECT_EQ(second_failure, "Cannot create controller review package.");
     EXPECT_EQ(scratch.read("data/controller-submissions/" + first.filename().string()), "{\"first\": 1}");
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path() == first) continue;
-        const std::string name = entry.path().stem().string();
-        EXPECT_EQ(scratch.read("data/controller-submissions/" + entry.path().filename().string()),
-                  "{\"taken\": " + name.substr(prefix.size()) + "}");
-    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    // The next millisecond's name is free.
+    const std::filesystem::path next = save_review_package(folder, "{\"next\": 3}", first_milliseconds + 1);
+    EXPECT_EQ(next.filename().string(), prefix + std::to_string(first_milliseconds + 1) + ".json");
+    EXPECT_EQ(scratch.read("data/controller-submissions/" + next.filename().string()), "{\"next\": 3}");
 }
 
 }  // namespace

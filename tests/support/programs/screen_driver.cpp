@@ -98,7 +98,8 @@ std::string shown_window_titles() {
 }
 
 std::string window_named(const std::string& pattern) {
-    std::string window = window_appearing(pattern, std::chrono::seconds(30));
+    // A backstop: on a loaded machine a program's window can take long to come.
+    std::string window = window_appearing(pattern, std::chrono::seconds(120));
     if (window.empty())
         std::fprintf(stderr, "No window matches %s; shown:\n%s", pattern.c_str(), shown_window_titles().c_str());
     return window;
@@ -127,10 +128,10 @@ void press_keys_in(const std::string& window, const std::string& keys) {
         return;
     }
     // A box on the screen may not take keys yet on a busy machine: they are pressed again until
-    // it closes.
+    // it closes, each time waiting longer for a box that took them but is slow to go.
     for (int attempt = 0; attempt < 3; ++attempt) {
         press_keys(window, keys);
-        if (window_gone(window, std::chrono::seconds(10))) return;
+        if (window_gone(window, std::chrono::seconds(10 << attempt))) return;
     }
     ADD_FAILURE() << "the window did not close on " << keys;
 }
@@ -143,13 +144,13 @@ void type_path_in(const std::string& dialog, const std::filesystem::path& path) 
         return;
     }
     // A dialog on the screen may not take keys yet on a busy machine: what it missed is typed
-    // again until it closes.
+    // again until it closes, each time waiting longer for a dialog that took it but is slow to go.
     for (int attempt = 0; attempt < 4; ++attempt) {
         shell(xdotool() + " windowfocus --sync " + dialog + " sleep 0.3 key --clearmodifiers ctrl+l");
         shell(xdotool() + " sleep 0.3");
         type_text(path.string());
         shell(xdotool() + " sleep 0.3 key Return");
-        if (window_gone(dialog, std::chrono::seconds(10))) return;
+        if (window_gone(dialog, std::chrono::seconds(10 << attempt))) return;
     }
     ADD_FAILURE() << "the open-file dialog did not take the path";
 }

@@ -55,6 +55,16 @@ void XTestInput::focus(SDL_Window* window) {
     flush();
 }
 
+void XTestInput::deliverTo(SDL_Window* window) {
+    flush();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XSync(info.info.x11.display, False);
+    }
+    SDL_PumpEvents();
+}
+
 namespace {
 
 // The viewable window of that name at or under `window`, or 0.

@@ -20,6 +20,10 @@ public:
     bool connected() const { return display_ != nullptr; }
     // Gives the window the keyboard, as a window manager does for the window a user clicks.
     void focus(SDL_Window* window);
+    // Brings every event the input so far caused into the SDL queue of `window`'s connection
+    // (its event filter sees them then): a round trip there after the server has taken the input,
+    // so a slow machine waits longer and never misses one.
+    void deliverTo(SDL_Window* window);
     // Waits for a shown top-level window of that title (a dialog) and gives it the keyboard;
     // false when none shows in time.
     bool focusWindowTitled(const std::string& title, int timeoutMilliseconds);
