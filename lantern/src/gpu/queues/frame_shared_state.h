@@ -7,6 +7,7 @@
 #include "lantern/src/gpu/framebuffers/render_target.h"
 #include "lantern/src/hle/renderer_configurations.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,10 @@ struct FrameSharedState {
     std::vector<uint32_t> displayedCandidates;
     std::unordered_set<uint32_t> displayedCandidateSet;
     std::vector<std::unique_ptr<RenderTarget>> interpolationTargets;
+    // Set by the present thread, under the render-target lock, while it draws the in-between
+    // frames of a workload from its own copy of the pointers above; cleared under the present
+    // mutex with the present condition raised. The targets are dropped only while it is clear.
+    std::atomic<bool> presentHoldsInterpolationTargets{false};
 
     // The workload thread lets go of the render-target lock while the GPU draws its frame, so that
     // the present thread can choose and show pictures meanwhile; the targets and framebuffer

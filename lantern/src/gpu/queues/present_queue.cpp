@@ -378,6 +378,8 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
         // The workload thread is done with this image; it goes on rendering the in-between
         // frames, each into a target of its own that is read here only once it is rendered.
         shown.frameCount = std::max(1u, settings.plannedFrames);
+        shared->presentHoldsInterpolationTargets.store(true);
+        shown.holdsInterpolationTargets = true;
         for (const auto& target : shared->interpolationTargets) shown.interpolationTargets.push_back(target.get());
         targetLock.unlock();
     } else if (shown.target == nullptr) {
@@ -469,6 +471,14 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
         if (finalPresented != 0) raisePresented(settings.progressIndex, finalPresented);
         if (i == 0) notifyPresented(entry);
         if (drawn && swapChainValid) presentDrawn(entry, i, textureIndex, settings, swapChainValid);
+    }
+    if (shown.holdsInterpolationTargets) {
+        FrameSharedState& shared = *setupRecord.frameSharedState;
+        {
+            std::lock_guard lock(shared.presentMutex);
+            shared.presentHoldsInterpolationTargets.store(false);
+        }
+        shared.presentCondition.notify_all();
     }
 }
 

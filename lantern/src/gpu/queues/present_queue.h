@@ -126,6 +126,7 @@ private:
         uint32_t frameCount = 1;
         uint32_t sampleCount = 1;
         std::vector<RenderTarget*> interpolationTargets;
+        bool holdsInterpolationTargets = false;  // the shared state's flag was set for this image
     };
     // Where the workload thread is with the frames of the shown workload.
     struct FrameProgress {

@@ -200,18 +200,29 @@ void WorkloadQueue::updateScreenParameters(const uint32_t viOutputSize[2], Scree
     screen.postBlendNoiseNegative = shared.emulatorConfiguration.postBlendNoiseNegative;
 
     if (shared.renderTargetReset != 0 || swapChainSizeChanged) {
-        {
-            std::unique_lock presentLock(shared.presentMutex);
-            const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
-            shared.presentCondition.wait(presentLock,
-                                         [&] { return progress.presented >= progress.rendered || presentWaitEnds(); });
+        // The targets go once every frame drawn has been shown and the present thread holds no
+        // in-between target it chose before: it may still be drawing the last workload's frames
+        // from them (that workload is done, so it gets to the end without this thread). It is
+        // asked again under the render-target lock, where it takes them.
+        for (;;) {
+            {
+                std::unique_lock presentLock(shared.presentMutex);
+                const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
+                shared.presentCondition.wait(presentLock, [&] {
+                    return (progress.presented >= progress.rendered &&
+                            !shared.presentHoldsInterpolationTargets.load()) ||
+                           presentWaitEnds();
+                });
+            }
+            std::lock_guard targetLock(shared.renderTargetMutex);
+            if (shared.presentHoldsInterpolationTargets.load() && !presentWaitEnds()) continue;
+            if (framebufferStorage != nullptr) framebufferStorage->clear();
+            shared.renderTargetManager.clear();
+            shared.framebufferManager.clearTileCopies();
+            shared.renderTargetReset = 0;
+            shared.interpolationTargets.clear();
+            break;
         }
-        std::lock_guard targetLock(shared.renderTargetMutex);
-        if (framebufferStorage != nullptr) framebufferStorage->clear();
-        shared.renderTargetManager.clear();
-        shared.framebufferManager.clearTileCopies();
-        shared.renderTargetReset = 0;
-        shared.interpolationTargets.clear();
     }
 
     if (shared.userConfigurationChanged != 0) {
