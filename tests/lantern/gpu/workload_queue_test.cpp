@@ -228,6 +228,64 @@ TEST_F(WorkloadQueueTest, FramesGivenUpForTimeStillMoveTheGameClock) {
     }
 }
 
+// A render-target reset (a new resolution, a resized window) drops the in-between targets. The
+// present thread may still be drawing the last workload's in-between frames from its own copy of
+// their pointers; the reset waits until it has let go of them.
+TEST_F(WorkloadQueueTest, ARenderTargetResetWaitsForThePresentThreadToLetGoOfTheInBetweenTargets) {
+    shared.userConfiguration.refreshRate = RefreshRate::Manual;
+    shared.userConfiguration.refreshRateTarget = 60;
+    startQueue();
+    publish(30, true);
+    waitForFrames(2);
+    queue->waitForWorkloadId(1);
+    queue->waitForProcessingStep();
+    const RenderTarget* held = nullptr;
+    {
+        // What the present thread does as it chooses the workload's image.
+        std::lock_guard lock(shared.renderTargetMutex);
+        ASSERT_EQ(shared.interpolationTargets.size(), 1u);
+        held = shared.interpolationTargets[0].get();
+        shared.presentHoldsInterpolationTargets.store(true);
+    }
+    {
+        // Every frame drawn has been shown; the present thread is on its last one.
+        std::lock_guard lock(shared.presentMutex);
+        PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
+        progress.presented = progress.rendered;
+    }
+    {
+        std::lock_guard lock(shared.configurationMutex);
+        shared.renderTargetReset = 1;
+    }
+    publish(30, true);
+    // However long it is given, the next workload renders nothing while the targets are held.
+    std::this_thread::sleep_for(200ms);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(frames.size(), 2u);
+    }
+    {
+        std::lock_guard lock(shared.renderTargetMutex);
+        ASSERT_EQ(shared.interpolationTargets.size(), 1u);
+        EXPECT_EQ(shared.interpolationTargets[0].get(), held);
+    }
+    {
+        // What the present thread does once it has drawn them.
+        std::lock_guard lock(shared.presentMutex);
+        shared.presentHoldsInterpolationTargets.store(false);
+    }
+    shared.presentCondition.notify_all();
+    const std::vector<RecordedFrame> recorded = waitForFrames(4);
+    queue->waitForWorkloadId(2);
+    queue->waitForProcessingStep();
+    ASSERT_EQ(recorded.size(), 4u);
+    EXPECT_EQ(recorded[2].workload, 1u);
+    EXPECT_EQ(recorded[3].workload, 1u);
+    std::lock_guard lock(shared.renderTargetMutex);
+    EXPECT_EQ(shared.renderTargetReset, 0);
+    EXPECT_EQ(shared.interpolationTargets.size(), 1u);
+}
+
 TEST_F(WorkloadQueueTest, AReplayRendersAgainWithoutRelease) {
     startQueue();
     publish();
