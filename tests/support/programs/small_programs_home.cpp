@@ -59,6 +59,10 @@ std::vector<std::string> SmallProgramsHome::environment() const {
         const std::string options = values["ASAN_OPTIONS"];
         values["ASAN_OPTIONS"] = (options.empty() ? "" : options + ":") + "verify_asan_link_order=0";
     }
+    if (!preloaded_.empty()) {
+        const std::string kept = values["LD_PRELOAD"];
+        values["LD_PRELOAD"] = kept.empty() ? preloaded_ : kept + ":" + preloaded_;
+    }
     for (const auto& [name, value] : extra_) values[name] = value;
     for (const std::string& name : dropped_) values.erase(name);
     std::vector<std::string> entries;

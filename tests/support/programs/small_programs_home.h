@@ -41,6 +41,9 @@ public:
     // Leaves `name` out even when this process has it (DISPLAY: no screen, so message boxes
     // become lines on standard error and questions are answered with Cancel).
     void drop(const std::string& name) { dropped_.insert(name); }
+    // Loads `library` into every program run here before the others (LD_PRELOAD), after any the
+    // build keeps loaded; "" loads none again.
+    void preload(const std::string& library) { preloaded_ = library; }
 
     // The folder a batch installation of `version` goes to by default.
     std::filesystem::path application_folder(const std::string& version) const {
@@ -62,6 +65,7 @@ private:
     ScratchFolder scratch_;
     std::map<std::string, std::string> extra_;
     std::set<std::string> dropped_;
+    std::string preloaded_;
 };
 
 // The whole content of a file ("" when it cannot be read).

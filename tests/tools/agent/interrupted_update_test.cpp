@@ -5,6 +5,7 @@
 // of the same name. Whatever happens, the record and the shortcut stay as they were and the
 // player's files are untouched.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "tests/support/guest_harness/scoped_environment.h"
 #include "tests/support/guest_harness/scratch_folder.h"
+#include "tests/support/programs/backstop_wait.h"
 #include "tests/support/programs/creation_watch.h"
 #include "tests/support/programs/folder_names.h"
 #include "tests/tools/agent/update_walk_fixture.h"
@@ -59,23 +61,23 @@ TEST_F(AgentInterruptions, KilledWhileTheSetupProgramRunsLeavesNoRecordAndTheSho
 
 TEST_F(AgentInterruptions, KilledWhileTheRecordIsWrittenLeavesNoRecordAndTheShortcut) {
     const std::filesystem::path first = install_first();
-    test_support::CreationWatch watch;
-    ASSERT_TRUE(watch.watch(home_.player_data()));
+    // The agent stops itself with the record written but not yet in place, and is killed there.
+    home_.preload(VELKOR_STOP_BEFORE_RECORD_RENAME);
     const int agent = start_agent(first, kInstallRequest);
+    home_.preload("");
     press_keys_in(window_named("^Velkor Zenvar update$"), "Return");
     install_in_setup_window();
-    ASSERT_TRUE(watch.next([](const std::string& name) { return name.starts_with("update-history-"); },
-                           std::chrono::seconds(60)));
+    ASSERT_TRUE(test_support::wait_until(
+        [&] {
+            int status = 0;
+            return ::waitpid(agent, &status, WUNTRACED | WNOHANG) == agent && WIFSTOPPED(status);
+        },
+        std::chrono::seconds(120)))
+        << "the agent did not come to put its record in place";
     ::kill(agent, SIGKILL);
     EXPECT_EQ(test_support::wait_for_child(agent, 30), 128 + SIGKILL);
 
-    // Writing the record takes a few milliseconds; on a machine busy enough to hold this test's
-    // watcher back that long, the kill lands after the agent has finished, and this run cannot
-    // show an interrupted write. A record in place means exactly that (the agent re-points the
-    // shortcut only after the record is whole).
-    if (std::filesystem::exists(home_.player_data() / velkor::tools::kRollbackRecordName)) {
-        GTEST_SKIP() << "the kill came after the record was written";
-    }
+    EXPECT_FALSE(std::filesystem::exists(home_.player_data() / velkor::tools::kRollbackRecordName));
     EXPECT_EQ(shortcut_program(), first / "VelkorZenvarOriginal");
     // The new folder is complete, only not in use.
     EXPECT_FALSE(second_folder().empty());
