@@ -11,6 +11,7 @@
 #include "lantern/shaders/PostBlend1PixelShader.h"
 #include "lantern/shaders/PostBlend2PixelShader.h"
 #include "lantern/shaders/PostBlend3PixelShader.h"
+#include "lantern/shaders/PostBlendVertexShader.h"
 #include "lantern/shaders/RasterSpecializationPSFlat.h"
 #include "lantern/shaders/RasterSpecializationPSFlatMS.h"
 #include "lantern/shaders/RasterSpecializationPSSmooth.h"
@@ -81,6 +82,26 @@ const char* const RenderParamsHeader =
     "    uint omL;\r\n"
     "    uint omH;\r\n"
     "    RenderFlags flags;\r\n"
+    "};\r\n";
+
+// The draw's values the vertex stage hands the pixel stage, as raster/raster_draw_values.hlsli
+// declares them: the entry texts pass them between the libraries' stage functions.
+const char* const DrawValuesHeader =
+    "struct DrawValues {\r\n"
+    "    nointerpolation float4 primColor : DRAW_PRIM_COLOR;\r\n"
+    "    nointerpolation float4 envColor : DRAW_ENV_COLOR;\r\n"
+    "    nointerpolation float4 fogColor : DRAW_FOG_COLOR;\r\n"
+    "    nointerpolation float4 blendColor : DRAW_BLEND_COLOR;\r\n"
+    "    nointerpolation float4 keyCenterLod : DRAW_KEY_CENTER;\r\n"
+    "    nointerpolation float4 keyScale : DRAW_KEY_SCALE;\r\n"
+    "    nointerpolation uint4 words : DRAW_WORDS;\r\n"
+    "    nointerpolation uint4 tileWrap[2] : DRAW_TILE_WRAP;\r\n"
+    "    nointerpolation uint4 tileLayout[2] : DRAW_TILE_LAYOUT;\r\n"
+    "    nointerpolation uint4 tileTexture[2] : DRAW_TILE_TEXTURE;\r\n"
+    "    nointerpolation uint4 tileTexelBits[2] : DRAW_TILE_TEXEL_BITS;\r\n"
+    "    nointerpolation float4 tileCorners[2] : DRAW_TILE_CORNERS;\r\n"
+    "    nointerpolation float4 tileScales[2] : DRAW_TILE_SCALES;\r\n"
+    "    nointerpolation float2 tileSize[2] : DRAW_TILE_SIZE;\r\n"
     "};\r\n";
 
 }  // namespace
@@ -317,27 +338,30 @@ RasterShader::~RasterShader() { pipeline.reset(); }
 
 std::pair<std::string, std::string> RasterShader::generateShaderText(const ShaderKey& key) {
     const bool smooth = (key.flags & RenderFlag::SmoothShading) != 0;
-    const std::string prefix = std::string(RenderParamsHeader) + "RenderParams getRenderParams() {" +
+    const std::string prefix = std::string(RenderParamsHeader) + DrawValuesHeader + "RenderParams getRenderParams() {" +
                                key.writeRenderParams() + "; return rp; }";
     std::string vertex =
         prefix +
         "void RasterVS(const RenderParams, in float4, in float2, in float4, out float4, out float2, "
-        "out float4, out float4);[shader(\"vertex\")]void VSMain(   in float4 iPosition : POSITION,   "
+        "out float4, out float4, out DrawValues);[shader(\"vertex\")]void VSMain(   in float4 iPosition : POSITION,   "
         "in float2 iUV : TEXCOORD,   in float4 iColor : COLOR,   out float4 oPosition : SV_POSITION,   "
         "out float2 oUV : TEXCOORD,   out float4 oSmoothColor : COLOR0";
-    vertex += smooth ? ") { float4 oFlatColor;" : ", out float4 oFlatColor : COLOR1) {";
-    vertex += "   RasterVS(getRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);}";
+    if (!smooth) vertex += ", out float4 oFlatColor : COLOR1";
+    vertex += ", out DrawValues oDraw) {";
+    if (smooth) vertex += " float4 oFlatColor;";
+    vertex +=
+        "   RasterVS(getRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor, oDraw);}";
     std::string pixel = prefix +
-                        "bool RasterPS(const RenderParams, float4, float2, float4, float4, bool, out float4, out "
-                        "float4);[shader(\"pixel\")]void PSMain(  in float4 vertexPosition : SV_POSITION, in float2 "
-                        "vertexUV : TEXCOORD, in float4 vertexSmoothColor : COLOR0";
+                        "bool RasterPS(const RenderParams, float4, float2, float4, float4, DrawValues, bool, "
+                        "out float4, out float4);[shader(\"pixel\")]void PSMain(  in float4 vertexPosition : "
+                        "SV_POSITION, in float2 vertexUV : TEXCOORD, in float4 vertexSmoothColor : COLOR0";
     if (!smooth) pixel += ", nointerpolation in float4 vertexFlatColor : COLOR1";
-    pixel += ", out float4 pixelColor : SV_TARGET0, out float4 pixelAlpha : SV_TARGET1) {";
+    pixel += ", in DrawValues draw, out float4 pixelColor : SV_TARGET0, out float4 pixelAlpha : SV_TARGET1) {";
     if (smooth) pixel += "float4 vertexFlatColor = vertexSmoothColor;";
     pixel +=
         "   float4 resultColor;   float4 resultAlpha;   if (!RasterPS(getRenderParams(), vertexPosition, vertexUV, "
-        "vertexSmoothColor, vertexFlatColor, false, resultColor, resultAlpha)) discard;   pixelColor = resultColor;   "
-        "pixelAlpha = resultAlpha;}";
+        "vertexSmoothColor, vertexFlatColor, draw, false, resultColor, resultAlpha)) discard;   "
+        "pixelColor = resultColor;   pixelAlpha = resultAlpha;}";
     return {vertex, pixel};
 }
 
@@ -395,13 +419,17 @@ RasterUbershader::RasterUbershader(rhi::RenderDevice* device, rhi::RenderShaderF
         half(blob(PostBlend1PixelShader)), half(blob(PostBlend2PixelShader)), half(blob(PostBlend3PixelShader))};
     std::unique_ptr<rhi::RenderPipeline>* postBlendPipelines[3] = {&postBlendAddPipeline, &postBlendSubtractPipeline,
                                                                    &postBlendSubtractPipeline2};
+    // The passes' own vertex stage hands on only what their pixel stages read.
+    const auto postBlendVertexBlob = half(blob(PostBlendVertexShader));
+    auto postBlendVertexShader =
+        device->createShader(postBlendVertexBlob.first, postBlendVertexBlob.second, "VSMain", shaderFormat);
     for (int i = 0; i < 3; i++) {
         auto shader = device->createShader(postBlendBlobs[i].first, postBlendBlobs[i].second, "PSMain", shaderFormat);
         rhi::RenderGraphicsPipelineDesc desc;
         desc.depthFunction = rhi::RenderComparisonFunction::NEVER;
         desc.depthClipEnabled = false;
         desc.pipelineLayout = pipelineLayout.get();
-        desc.vertexShader = vertexShader.get();
+        desc.vertexShader = postBlendVertexShader.get();
         desc.pixelShader = shader.get();
         desc.renderTargetCount = 1;
         desc.renderTargetFormat[0] = shaderLibrary->colorFormat();

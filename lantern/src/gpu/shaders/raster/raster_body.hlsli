@@ -3,7 +3,8 @@
 // The console's RDP pixel pipeline for one draw: texture sampling, the colour combiner, alpha
 // compare and the blender, written once and built twice: the ubershader reads the render
 // parameters from a buffer per draw, the specialized shaders take them as constants, so that
-// the specializer can drop every path a key does not take.
+// the specializer can drop every path a key does not take. The vertex stage reads the rest of
+// the draw's records and hands the pixel stage what it needs of them (raster_draw_values.hlsli).
 //
 // Combiner: each cycle computes (A - B) x C + D for colour and alpha. In one-cycle mode the
 // second cycle's selectors apply; in two-cycle mode the first cycle's result is the second
@@ -13,6 +14,7 @@
 // with the factor written to the second output.
 
 #include "../common/n64_formats.hlsli"
+#include "raster_draw_values.hlsli"
 #include "raster_resources.hlsli"
 
 uint bitField(uint word, uint first, uint count) { return (word >> first) & ((1u << count) - 1u); }
@@ -33,10 +35,7 @@ int wrapAxis(int c, int mask, int mode, float ul, float lr) {
 
 uint rawTMEMByte(uint textureIndex, uint address) { return gTMEM[textureIndex].Load(int2(address, 0)); }
 
-// The fields of a tile's two records that a sample reads. On a software device every field read
-// from a structured buffer costs a load per pixel, so each is read only on the path that uses it:
-// the clamp's lower-right corner when the tile clamps, the TMEM layout when it samples raw TMEM,
-// the decoded texture's scaling when it does not.
+// The fields of a tile's two records that a sample reads, from the draw's values.
 struct TileSampling {
     int masks;
     int maskt;
@@ -65,49 +64,31 @@ struct TileSampling {
     float textureHeight;
 };
 
-TileSampling readTileSampling(uint index) {
+TileSampling tileSamplingOf(DrawValues draw, uint k) {
     TileSampling ts;
-    ts.masks = RDPTiles[index].masks;
-    ts.maskt = RDPTiles[index].maskt;
-    ts.cms = RDPTiles[index].cms;
-    ts.cmt = RDPTiles[index].cmt;
-    ts.uls = RDPTiles[index].uls;
-    ts.ult = RDPTiles[index].ult;
-    ts.lrs = 0.0;
-    ts.lrt = 0.0;
-    if ((ts.cms & 2) != 0) ts.lrs = RDPTiles[index].lrs;
-    if ((ts.cmt & 2) != 0) ts.lrt = RDPTiles[index].lrt;
-    ts.rawTMEM = (GPUTiles[index].flags & TileRawTMEM) != 0;
-    ts.textureIndex = GPUTiles[index].textureIndex;
-    ts.fmt = 0;
-    ts.siz = 0;
-    ts.address = 0;
-    ts.stride = 0;
-    ts.palette = 0;
-    ts.texelShiftS = 0;
-    ts.texelShiftT = 0;
-    ts.texelMaskS = 0;
-    ts.texelMaskT = 0;
-    ts.tcScaleS = 0.0;
-    ts.tcScaleT = 0.0;
-    ts.textureWidth = 0.0;
-    ts.textureHeight = 0.0;
-    if (ts.rawTMEM) {
-        ts.fmt = uint(RDPTiles[index].fmt);
-        ts.siz = uint(RDPTiles[index].siz);
-        ts.address = uint(RDPTiles[index].address);
-        ts.stride = uint(RDPTiles[index].stride);
-        ts.palette = uint(RDPTiles[index].palette);
-    } else {
-        ts.texelShiftS = GPUTiles[index].texelShiftS;
-        ts.texelShiftT = GPUTiles[index].texelShiftT;
-        ts.texelMaskS = GPUTiles[index].texelMaskS;
-        ts.texelMaskT = GPUTiles[index].texelMaskT;
-        ts.tcScaleS = GPUTiles[index].tcScaleS;
-        ts.tcScaleT = GPUTiles[index].tcScaleT;
-        ts.textureWidth = GPUTiles[index].textureWidth;
-        ts.textureHeight = GPUTiles[index].textureHeight;
-    }
+    ts.masks = int(draw.tileWrap[k].x);
+    ts.maskt = int(draw.tileWrap[k].y);
+    ts.cms = int(draw.tileWrap[k].z);
+    ts.cmt = int(draw.tileWrap[k].w);
+    ts.uls = draw.tileCorners[k].x;
+    ts.ult = draw.tileCorners[k].y;
+    ts.lrs = draw.tileCorners[k].z;
+    ts.lrt = draw.tileCorners[k].w;
+    ts.rawTMEM = (draw.tileTexture[k].z & TileRawTMEM) != 0;
+    ts.textureIndex = draw.tileTexture[k].y;
+    ts.fmt = draw.tileLayout[k].x;
+    ts.siz = draw.tileLayout[k].y;
+    ts.address = draw.tileLayout[k].z;
+    ts.stride = draw.tileLayout[k].w;
+    ts.palette = draw.tileTexture[k].x;
+    ts.texelShiftS = draw.tileTexelBits[k].x;
+    ts.texelShiftT = draw.tileTexelBits[k].y;
+    ts.texelMaskS = draw.tileTexelBits[k].z;
+    ts.texelMaskT = draw.tileTexelBits[k].w;
+    ts.tcScaleS = draw.tileScales[k].z;
+    ts.tcScaleT = draw.tileScales[k].w;
+    ts.textureWidth = draw.tileSize[k].x;
+    ts.textureHeight = draw.tileSize[k].y;
     return ts;
 }
 
@@ -155,11 +136,10 @@ float4 fetchTexel(TileSampling ts, uint tlut, int2 texel) {
     return gTextures[ts.textureIndex].Load(int3(clamp(scaled, 0, limit), 0));
 }
 
-float4 sampleTile(RenderParams rp, RenderIndices ri, uint k, float2 uv) {
-    if (k >= ri.rdpTileCount) return float4(0.0, 0.0, 0.0, 0.0);
-    const uint tileIndex = ri.rdpTileIndex + k;
-    const TileSampling ts = readTileSampling(tileIndex);
-    const float2 shift = float2(RDPTiles[tileIndex].shifts, RDPTiles[tileIndex].shiftt);
+float4 sampleTile(RenderParams rp, DrawValues draw, uint k, float2 uv) {
+    if (k >= draw.words.w) return float4(0.0, 0.0, 0.0, 0.0);
+    const TileSampling ts = tileSamplingOf(draw, k);
+    const float2 shift = draw.tileScales[k].xy;
     const uint tlut = rp.omH & 0xC000u;
     const uint filter = bitField(rp.omH, 12, 2);
     if (filter == 0 || cycleTypeOf(rp) == 2) {
@@ -335,19 +315,19 @@ struct BlendResult {
     float factor;  // of the pixel colour; the framebuffer keeps 1 - factor
 };
 
-float3 blendColorInput(uint selector, float3 pixel, RDPParams p) {
+float3 blendColorInput(uint selector, float3 pixel, DrawValues draw) {
     switch (selector) {
         case 0: return pixel;
-        case 2: return p.blendColor.rgb;
-        case 3: return p.fogColor.rgb;
+        case 2: return draw.blendColor.rgb;
+        case 3: return draw.fogColor.rgb;
         default: return pixel;
     }
 }
 
-float blendAlphaInput(uint selector, float pixelAlpha, float shadeAlpha, RDPParams p) {
+float blendAlphaInput(uint selector, float pixelAlpha, float shadeAlpha, DrawValues draw) {
     switch (selector) {
         case 0: return pixelAlpha;
-        case 1: return p.fogColor.a;
+        case 1: return draw.fogColor.a;
         case 2: return shadeAlpha;
         default: return 0.0;
     }
@@ -363,32 +343,32 @@ uint4 blenderSelectors(RenderParams rp, uint cycle) {
 bool cycleReadsMemory(uint4 s) { return (s.x == 1 && s.y != 3) || (s.z == 1 && s.w != 3); }
 
 // A cycle with no framebuffer input, computed whole.
-float3 blendWithoutMemory(uint4 s, float3 pixel, float pixelAlpha, float shadeAlpha, RDPParams p) {
-    const float a = blendAlphaInput(s.y, pixelAlpha, shadeAlpha, p);
+float3 blendWithoutMemory(uint4 s, float3 pixel, float pixelAlpha, float shadeAlpha, DrawValues draw) {
+    const float a = blendAlphaInput(s.y, pixelAlpha, shadeAlpha, draw);
     const float b = s.w == 0 ? 1.0 - a : (s.w == 3 ? 0.0 : 1.0);
-    const float3 pc = blendColorInput(s.x, pixel, p);
-    const float3 mc = blendColorInput(s.z, pixel, p);
+    const float3 pc = blendColorInput(s.x, pixel, draw);
+    const float3 mc = blendColorInput(s.z, pixel, draw);
     const float sum = a + b;
     return sum > 0.0 ? (pc * a + mc * b) / sum : float3(0.0, 0.0, 0.0);
 }
 
 // The cycle that meets the framebuffer, as a colour and the factor the GPU blends it with.
-BlendResult blendWithMemory(uint4 s, bool active, float3 pixel, float pixelAlpha, float shadeAlpha, RDPParams p) {
+BlendResult blendWithMemory(uint4 s, bool active, float3 pixel, float pixelAlpha, float shadeAlpha, DrawValues draw) {
     BlendResult result;
     result.factor = 1.0;
     const bool pMemory = s.x == 1;
     const bool mMemory = s.z == 1;
     if (!active) {
         // Without blending the RDP writes the P input.
-        result.color = blendColorInput(s.x, pixel, p);
+        result.color = blendColorInput(s.x, pixel, draw);
         return result;
     }
-    const float a = blendAlphaInput(s.y, pixelAlpha, shadeAlpha, p);
+    const float a = blendAlphaInput(s.y, pixelAlpha, shadeAlpha, draw);
     // The framebuffer's own alpha is taken as full coverage.
     const float b = s.w == 0 ? 1.0 - a : (s.w == 3 ? 0.0 : 1.0);
     const float sum = a + b;
-    const float3 pc = blendColorInput(s.x, pixel, p);
-    const float3 mc = blendColorInput(s.z, pixel, p);
+    const float3 pc = blendColorInput(s.x, pixel, draw);
+    const float3 mc = blendColorInput(s.z, pixel, draw);
     if (sum <= 0.0) {
         result.color = float3(0.0, 0.0, 0.0);
         result.factor = (pMemory || mMemory) ? 0.0 : 1.0;
@@ -424,7 +404,7 @@ float signedK(int value) {
 }
 
 void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in float4 iColor, out float4 oPosition,
-              out float2 oUV, out float4 oSmoothColor, out float4 oFlatColor) {
+              out float2 oUV, out float4 oSmoothColor, out float4 oFlatColor, out DrawValues oDraw) {
     const RenderIndices ri = instanceRenderIndices[gConstants.renderIndex];
     const RDPParams p = instanceRDPParams[ri.instanceIndex];
     float2 ndc;
@@ -447,32 +427,32 @@ void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in floa
     oUV = iUV;
     oSmoothColor = iColor;
     oFlatColor = iColor;
+    oDraw = readDrawValues(rp, ri, p);
 }
 
 bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, float4 vertexSmoothColor,
-              float4 vertexFlatColor, bool isEmulatingMultisampling, out float4 resultColor, out float4 resultAlpha) {
-    const RenderIndices ri = instanceRenderIndices[gConstants.renderIndex];
-    const RDPParams p = instanceRDPParams[ri.instanceIndex];
+              float4 vertexFlatColor, DrawValues draw, bool isEmulatingMultisampling, out float4 resultColor,
+              out float4 resultAlpha) {
     const uint cycleType = cycleTypeOf(rp);
 
     CombinerInputs inputs;
     inputs.shade = (rp.flags & FlagSmoothShading) != 0 ? vertexSmoothColor : vertexFlatColor;
-    inputs.prim = p.primColor;
-    inputs.env = p.envColor;
-    inputs.keyCenter = float4(p.keyCenterR, p.keyCenterG, p.keyCenterB, 0.0);
-    inputs.keyScale = float4(p.keyScaleR, p.keyScaleG, p.keyScaleB, 0.0);
+    inputs.prim = draw.primColor;
+    inputs.env = draw.envColor;
+    inputs.keyCenter = float4(draw.keyCenterLod.rgb, 0.0);
+    inputs.keyScale = float4(draw.keyScale.rgb, 0.0);
     inputs.noise = noiseAt(vertexPosition.xy, FrParams.frameCount);
     inputs.lodFraction = 0.0;
-    inputs.primLodFraction = p.primLODx;
-    inputs.k4 = signedK(p.convertK4);
-    inputs.k5 = signedK(p.convertK5);
-    inputs.texel0 = (rp.flags & FlagUsesTile0) != 0 ? sampleTile(rp, ri, 0, vertexUV) : float4(0.0, 0.0, 0.0, 0.0);
-    inputs.texel1 = (rp.flags & FlagUsesTile1) != 0 ? sampleTile(rp, ri, 1, vertexUV) : float4(0.0, 0.0, 0.0, 0.0);
+    inputs.primLodFraction = draw.keyCenterLod.a;
+    inputs.k4 = signedK(int(draw.words.x));
+    inputs.k5 = signedK(int(draw.words.y));
+    inputs.texel0 = (rp.flags & FlagUsesTile0) != 0 ? sampleTile(rp, draw, 0, vertexUV) : float4(0.0, 0.0, 0.0, 0.0);
+    inputs.texel1 = (rp.flags & FlagUsesTile1) != 0 ? sampleTile(rp, draw, 1, vertexUV) : float4(0.0, 0.0, 0.0, 0.0);
 
     float4 combined = float4(0.0, 0.0, 0.0, 0.0);
     if (cycleType == 3) {
         // Fill draws become clears; one that reaches the shader takes the primitive colour.
-        combined = p.primColor;
+        combined = draw.primColor;
     } else if (cycleType == 2) {
         combined = inputs.texel0;
     } else if (cycleType == 1) {
@@ -488,7 +468,7 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
 
     // Alpha compare against the blend colour's alpha, or noise with dithered alpha.
     if ((rp.omL & 1u) != 0) {
-        const float threshold = (rp.omL & 2u) != 0 ? inputs.noise : p.blendColor.a;
+        const float threshold = (rp.omL & 2u) != 0 ? inputs.noise : draw.blendColor.a;
         if (combined.a < threshold) return false;
     }
     // Coverage taken from alpha: no coverage left, no pixel.
@@ -515,22 +495,22 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
         if (cycleType == 0) {
             // Without force blend the RDP blends only where P reads the framebuffer.
             const bool active = forceBlend || first.x == 1;
-            blended = blendWithMemory(first, active, combined.rgb, combined.a, inputs.shade.a, p);
+            blended = blendWithMemory(first, active, combined.rgb, combined.a, inputs.shade.a, draw);
         } else {
             const uint4 second = blenderSelectors(rp, 1);
             if (cycleReadsMemory(first)) {
                 // The framebuffer is met in the first cycle; the second cycle cannot follow it.
-                blended = blendWithMemory(first, true, combined.rgb, combined.a, inputs.shade.a, p);
+                blended = blendWithMemory(first, true, combined.rgb, combined.a, inputs.shade.a, draw);
             } else {
-                const float3 pixel = blendWithoutMemory(first, combined.rgb, combined.a, inputs.shade.a, p);
+                const float3 pixel = blendWithoutMemory(first, combined.rgb, combined.a, inputs.shade.a, draw);
                 const bool active = forceBlend || second.x == 1;
-                blended = blendWithMemory(second, active, pixel, combined.a, inputs.shade.a, p);
+                blended = blendWithMemory(second, active, pixel, combined.a, inputs.shade.a, draw);
             }
         }
     }
     // The inspector's highlight of this draw: its colour over the result, by its alpha.
-    if (ri.highlightColor != 0u) {
-        const float4 highlight = unpackRGBA32(ri.highlightColor);
+    if (draw.words.z != 0u) {
+        const float4 highlight = unpackRGBA32(draw.words.z);
         blended.color = lerp(blended.color, highlight.rgb, highlight.a);
     }
     resultColor = float4(blended.color, combined.a);

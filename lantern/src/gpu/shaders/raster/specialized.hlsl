@@ -32,30 +32,33 @@ RenderParams specializedRenderParams() {
 #ifndef PIXEL_STAGE
 #if SMOOTH_SHADING
 void VSMain(in float4 iPosition : POSITION, in float2 iUV : TEXCOORD, in float4 iColor : COLOR, out float4 oPosition : SV_POSITION,
-            out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0) {
+            out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0,
+            [[vk::location(DRAW_VALUES_LOCATION)]] out DrawValues oDraw) {
     float4 oFlatColor;
-    RasterVS(specializedRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
+    RasterVS(specializedRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor, oDraw);
 }
 #else
 void VSMain(in float4 iPosition : POSITION, in float2 iUV : TEXCOORD, in float4 iColor : COLOR, out float4 oPosition : SV_POSITION,
-            out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0, out float4 oFlatColor : COLOR1) {
-    RasterVS(specializedRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
+            out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0, out float4 oFlatColor : COLOR1,
+            [[vk::location(DRAW_VALUES_LOCATION)]] out DrawValues oDraw) {
+    RasterVS(specializedRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor, oDraw);
 }
 #endif
 #else
 #if SMOOTH_SHADING
 void PSMain(in float4 vertexPosition : SV_POSITION, in float2 vertexUV : TEXCOORD, in float4 vertexSmoothColor : COLOR0,
-            out float4 pixelColor : SV_TARGET0, out float4 pixelAlpha : SV_TARGET1) {
+            [[vk::location(DRAW_VALUES_LOCATION)]] in DrawValues draw, out float4 pixelColor : SV_TARGET0,
+            out float4 pixelAlpha : SV_TARGET1) {
     float4 vertexFlatColor = vertexSmoothColor;
 #else
 void PSMain(in float4 vertexPosition : SV_POSITION, in float2 vertexUV : TEXCOORD, in float4 vertexSmoothColor : COLOR0,
-            nointerpolation in float4 vertexFlatColor : COLOR1, out float4 pixelColor : SV_TARGET0,
-            out float4 pixelAlpha : SV_TARGET1) {
+            nointerpolation in float4 vertexFlatColor : COLOR1, [[vk::location(DRAW_VALUES_LOCATION)]] in DrawValues draw,
+            out float4 pixelColor : SV_TARGET0, out float4 pixelAlpha : SV_TARGET1) {
 #endif
     float4 resultColor;
     float4 resultAlpha;
-    if (!RasterPS(specializedRenderParams(), vertexPosition, vertexUV, vertexSmoothColor, vertexFlatColor, false,
-                  resultColor, resultAlpha)) {
+    if (!RasterPS(specializedRenderParams(), vertexPosition, vertexUV, vertexSmoothColor, vertexFlatColor, draw,
+                  false, resultColor, resultAlpha)) {
         discard;
     }
     pixelColor = resultColor;
