@@ -31,6 +31,7 @@
 #include "port/native_input.h"
 #include "port/options/cheat_settings.h"
 #include "port/options/options_file.h"
+#include "port/play_trace/audio_task_capture.h"
 #include "port/play_trace/play_trace.h"
 #include "port/profile_folder.h"
 #include "port/program_arguments.h"
@@ -98,6 +99,8 @@ private:
         set_accepted_microcode(expected_digests().accepted_microcode);
         set_program_renderer_hooks();
         runtime::RuntimeConfiguration configuration = make_start_configuration(window_.handle, playing_run());
+        // A play run that asks for it records the audio tasks it runs; the product's runner otherwise.
+        configuration.rsp = with_audio_task_capture(configuration.rsp);
         announce_controllers();
         start_port_threads();
         announce_start();

@@ -7,6 +7,7 @@
 #include "port/diagnostic_record.h"
 #include "port/diagnostic_stages.h"
 #include "port/play_instrumentation.h"
+#include "port/play_trace/audio_task_capture.h"
 #include "port/play_trace/scripted_controllers.h"
 #include "port/play_trace/trace_hooks.h"
 
@@ -29,7 +30,7 @@ bool audio_ring_trace_requested() {
 
 bool play_trace_requested() {
     return stage_at(StageLevel::stage_given) || scripted_input_file_from_environment() || lockstep_requested() ||
-           audio_ring_trace_requested();
+           audio_ring_trace_requested() || audio_task_capture_requested();
 }
 
 PlayTrace::PlayTrace(std::uint64_t window) {

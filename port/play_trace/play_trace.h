@@ -1,8 +1,9 @@
 #pragma once
 // The play trace: what only a play run needs, kept off the product's paths. The entry starts it
 // once at start-up, before the runtime, when the run asks for it (a stage word, or one of
-// VELKOR_NATIVE_INPUT, VELKOR_LOCKSTEP and VELKOR_AUDIO_RING_TRACE); it then installs the play
-// instrumentation (port/play_instrumentation.h) and takes the scripted input.
+// VELKOR_NATIVE_INPUT, VELKOR_LOCKSTEP, VELKOR_AUDIO_RING_TRACE and VELKOR_AUDIO_TASK_CAPTURE);
+// it then installs the play instrumentation (port/play_instrumentation.h) and takes the scripted
+// input.
 #include <cstdint>
 #include <memory>
 

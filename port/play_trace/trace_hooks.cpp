@@ -16,6 +16,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "port/diagnostic_stages.h"
 #include "port/play_trace/audio_ring_trace.h"
+#include "port/play_trace/audio_task_capture.h"
 #include "port/play_trace/ground_mark_trace.h"
 #include "port/play_trace/race_trace_hooks.h"
 #include "port/play_trace/type_six_trace_hooks.h"
@@ -227,6 +228,7 @@ void TraceHooks::main_loop_frame_returned(const std::uint8_t* rdram, std::uint64
 
 void TraceHooks::audio_buffer_queued(const std::uint8_t* rdram, std::uint32_t buffer) {
     trace_audio_ring(rdram, buffer);
+    capture_audio_buffer_queued(buffer);
 }
 
 }  // namespace velkor

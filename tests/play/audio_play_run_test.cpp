@@ -4,7 +4,8 @@
 // clock, so the samples the device is given are the same on any machine; the driver takes them
 // by the host's clock and, where the queue runs dry (while the player holds the run), writes
 // silence between them. What sounds is therefore compared with silent frames left out on both
-// sides, in order.
+// sides, in order. A run that records its audio tasks is also held against those tasks run again
+// in the test's process (audio_task_replay.h), frame for frame, the device's silence set in.
 //
 // Each voice is one of the synthetic game's samples, fetched from the ROM through the engine's
 // caches and recorded at the output rate for the note it is played at, so each output frame is
@@ -37,11 +38,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/play/audio_task_replay.h"
 #include "tests/play/circuit_driving.h"
 #include "tests/play/front_end_walk.h"
 #include "tests/play/game_program_fixture.h"
@@ -169,12 +172,13 @@ protected:
         };
         steps.push_back(drain);
         test_support::ScriptedPlayer player(scratch_ / "stdout.txt", input, std::move(steps));
+        std::vector<std::pair<std::string, std::string>> environment{{"VELKOR_RUN_SECONDS", kRunSeconds},
+                                                                     {"VELKOR_CONTROLLER_PAK", pak.string()},
+                                                                     {"VELKOR_NATIVE_INPUT", input.string()},
+                                                                     {"VELKOR_LOCKSTEP", "1"}};
+        if (capture_tasks_) environment.emplace_back("VELKOR_AUDIO_TASK_CAPTURE", task_capture().string());
         ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, session.prefix(display_wrapper()),
-                                {{"VELKOR_RUN_SECONDS", kRunSeconds},
-                                 {"VELKOR_CONTROLLER_PAK", pak.string()},
-                                 {"VELKOR_NATIVE_INPUT", input.string()},
-                                 {"VELKOR_LOCKSTEP", "1"}},
-                                kRunTimeLimitSeconds);
+                                environment, kRunTimeLimitSeconds);
         player.stop();
         EXPECT_EQ(player.steps_taken(), steps_count_ + 1) << "still waiting for \"" << player.waiting_for() << "\"\n"
                                                           << result.standard_output;
@@ -199,9 +203,12 @@ protected:
     }
 
     std::filesystem::path capture() const { return scratch_ / "audio-device.raw"; }
+    std::filesystem::path task_capture() const { return scratch_ / "audio-tasks.bin"; }
 
     std::size_t steps_count_ = 0;
     bool drained_ = false;
+    // Whether the run records its audio tasks (port/play_trace/audio_task_capture.h).
+    bool capture_tasks_ = false;
 };
 
 // The index of the first sounding frame from `from` on where `heard` differs from `expected`
@@ -345,14 +352,8 @@ TEST_F(AudioPlayRunTest, TheTitlesStartPressSoundsItsChimeOverTheMusic) {
 }
 
 // Into a race on the first track with the first vehicle, as the race walks go, and round the
-// circle for a few seconds: the last second the device wrote is the race's, its engine driven
-// through the gearbox's band. The engine's body (the sawtooth, RMS A / sqrt 3) plays at a volume
-// of at least a quarter of its curve times half for a closed throttle, an eighth of what level
-// 100 gives; so the racing second is at least that loud, whatever else sounds with it. None of
-// the race's sounds nears full scale (the loudest, a knock at level 100 through the louder pan
-// side, peaks near 5300), so the few that sound together leave the mix unsaturated.
-TEST_F(AudioPlayRunTest, TheRaceIsHeardWhileRacing) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
+// circle for kRacingMs of play.
+std::vector<test_support::ScriptedStep> steps_into_the_race() {
     namespace walk = test_support::front_end_walk;
     namespace raw = test_support::raw_button;
     std::vector<test_support::ScriptedStep> steps = walk::to_the_save_list();
@@ -362,14 +363,28 @@ TEST_F(AudioPlayRunTest, TheRaceIsHeardWhileRacing) {
     steps.push_back(walk::press_once_on(walk::kToVehicleSetUp, raw::kA));
     test_support::ScriptedStep driving = step_at(walk::kToRacing, 0);
     driving.hold_ms = 300;
-    const auto round = test_support::circuit_driving::drive_round_the_circle();
-    std::optional<std::chrono::steady_clock::time_point> started;
-    driving.drive = [&](const std::string& output) -> std::optional<test_support::HeldControls> {
-        if (!started) started = test_support::play_time();
-        if (test_support::play_time() - *started > std::chrono::milliseconds(kRacingMs)) return std::nullopt;
+    auto started = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    driving.drive = [round = test_support::circuit_driving::drive_round_the_circle(),
+                     started](const std::string& output) -> std::optional<test_support::HeldControls> {
+        if (!*started) *started = test_support::play_time();
+        if (test_support::play_time() - **started > std::chrono::milliseconds(kRacingMs)) return std::nullopt;
         return round(output);
     };
     steps.push_back(driving);
+    return steps;
+}
+
+// Into a race on the first track with the first vehicle, as the race walks go, and round the
+// circle for a few seconds: the last second the device wrote is the race's, its engine driven
+// through the gearbox's band. The engine's body (the sawtooth, RMS A / sqrt 3) plays at a volume
+// of at least a quarter of its curve times half for a closed throttle, an eighth of what level
+// 100 gives; so the racing second is at least that loud, whatever else sounds with it. None of
+// the race's sounds nears full scale (the loudest, a knock at level 100 through the louder pan
+// side, peaks near 5300), so the few that sound together leave the mix unsaturated.
+TEST_F(AudioPlayRunTest, TheRaceIsHeardWhileRacing) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
+    namespace walk = test_support::front_end_walk;
+    const std::vector<test_support::ScriptedStep> steps = steps_into_the_race();
     steps_count_ = steps.size();
     const ProgramRun result = play(steps, walk::pak_with_the_games_note("SOUND"));
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
@@ -389,6 +404,129 @@ TEST_F(AudioPlayRunTest, TheRaceIsHeardWhileRacing) {
         EXPECT_GE(level.peak, sounds::kEngine.amplitude * gain / 8);
         EXPECT_LT(level.peak, 32767) << "the mix saturated";
     }
+}
+
+namespace replay = test_support::audio_task_replay;
+
+// A buffer's frames from its bytes as guest memory holds them: word k is frame k, its left sample
+// in the upper half. The port hands the device the guest's samples in the guest's order, left
+// then right, at the rate the guest asked for (the device opens at it), and scales nothing: the
+// program's output volume is the task's own.
+std::vector<Frame> frames_of_buffer(const std::vector<std::uint8_t>& bytes) {
+    std::vector<Frame> frames(bytes.size() / kBytesPerFrame);
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes.data() + k * kBytesPerFrame, sizeof(word));
+        frames[k] = {static_cast<std::int16_t>(word >> 16), static_cast<std::int16_t>(word & 0xFFFF)};
+    }
+    return frames;
+}
+
+// Where the frames of two buffers part first, as "frame k: (l, r) against (l, r)"; empty when
+// they do not.
+std::string where_they_part(const std::vector<std::uint8_t>& one, const std::vector<std::uint8_t>& other) {
+    const std::vector<Frame> a = frames_of_buffer(one);
+    const std::vector<Frame> b = frames_of_buffer(other);
+    if (a.size() != b.size()) return "frame counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k] == b[k]) continue;
+        return "frame " + std::to_string(k) + ": (" + std::to_string(a[k].left) + ", " + std::to_string(a[k].right) +
+               ") against (" + std::to_string(b[k].left) + ", " + std::to_string(b[k].right) + ")";
+    }
+    return {};
+}
+
+// How far `heard` is `expected` with silence set in: each heard frame is the next expected one
+// or, where it is not, a silent frame the device wrote while its queue was empty. Taking an
+// expected frame as soon as it is heard loses nothing: were a silent expected frame heard later
+// instead, the earlier silence would be the device's.
+struct Alignment {
+    std::size_t expected_heard = 0;  // expected frames heard, in order
+    std::size_t heard_taken = 0;     // heard frames accounted for, up to the first that is neither
+};
+Alignment align_with_silence(const std::vector<Frame>& heard, const std::vector<Frame>& expected) {
+    Alignment a;
+    for (; a.heard_taken < heard.size(); ++a.heard_taken) {
+        const Frame& frame = heard[a.heard_taken];
+        if (a.expected_heard < expected.size() && frame == expected[a.expected_heard]) {
+            ++a.expected_heard;
+        } else if (!frame.silent()) {
+            break;
+        }
+    }
+    return a;
+}
+
+// A run's audio tasks, from its capture `tasks`, run again in the test's process on the memory
+// each ran on: through the synthetic audio program and through the reference flow, each gives
+// the very buffers the run's task left, frame for frame. And the device (its file `device`)
+// wrote what the guest queued of those buffers, frame for frame, with nothing between them but
+// the silence it writes while its queue is empty; of them, at least `least_sounding` frames sound.
+void expect_the_device_wrote_the_replay(const std::filesystem::path& tasks, const std::filesystem::path& device,
+                                        std::size_t least_sounding) {
+    const replay::Replay replayed = replay::replay_audio_tasks(tasks);
+    ASSERT_TRUE(replayed.problem.empty()) << replayed.problem;
+    ASSERT_FALSE(replayed.tasks.empty());
+    for (std::size_t t = 0; t < replayed.tasks.size(); ++t) {
+        const replay::ReplayedTask& task = replayed.tasks[t];
+        SCOPED_TRACE("task " + std::to_string(t));
+        ASSERT_TRUE(task.program_completed);
+        ASSERT_TRUE(task.reference_completed);
+        ASSERT_FALSE(task.recorded.empty()) << "the task wrote out no frame";
+        for (std::size_t f = 0; f < task.recorded.size(); ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            ASSERT_EQ(where_they_part(task.program[f].bytes, task.recorded[f].bytes), "")
+                << "the program's replay against the run's task";
+            ASSERT_EQ(where_they_part(task.reference[f].bytes, task.recorded[f].bytes), "")
+                << "the reference flow against the run's task";
+        }
+    }
+
+    const std::vector<Frame> given = frames_of_buffer(replayed.queued);
+    const std::vector<Frame> heard = frames_in(device);
+    EXPECT_GE(sounding(given).size(), least_sounding) << "the replay's mix is too short to show much";
+    const Alignment alignment = align_with_silence(heard, given);
+    ASSERT_EQ(alignment.heard_taken, heard.size())
+        << "heard frame " << alignment.heard_taken << " is neither silence nor the replay's frame "
+        << alignment.expected_heard << " of " << given.size() << ": heard (" << heard[alignment.heard_taken].left
+        << ", " << heard[alignment.heard_taken].right << ")";
+    EXPECT_EQ(alignment.expected_heard, given.size())
+        << "of the " << replayed.queued_buffers << " buffers queued, the device wrote " << alignment.expected_heard
+        << " frames of " << given.size();
+}
+
+// The start press's chime over the title's music, the run's audio tasks recorded: the device
+// wrote what those tasks give when run again, at least the chime's length of it sounding.
+TEST_F(AudioPlayRunTest, TheTitlesMixIsWhatItsAudioTasksGiveWhenRunAgainInProcess) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
+    steps_count_ = 2;
+    capture_tasks_ = true;
+    const ProgramRun result =
+        play({step_at(test_support::front_end_walk::kToTitle, kIntoTheTitleMs, test_support::raw_button::kStart),
+              step_at(test_support::front_end_walk::kToMainMenu, kAfterThePressMs)});
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    ASSERT_TRUE(drained_) << "the device did not write out what was queued";
+    EXPECT_NE(result.standard_output.find("AUDIO_DEVICE_READY: 22050 Hz guest to 22050 Hz host stereo"),
+              std::string::npos)
+        << "the device plays at the guest's rate, so its frames are the guest's\n"
+        << result.standard_output;
+    expect_the_device_wrote_the_replay(task_capture(), capture(), sounds::kChime.blocks * sounds::kBlockSamples);
+}
+
+// The race's mix (its engine through the gearbox's band, and whatever sounds with it), the run's
+// audio tasks recorded: the device wrote what those tasks give when run again, at least a second
+// of it sounding.
+TEST_F(AudioPlayRunTest, TheRacesMixIsWhatItsAudioTasksGiveWhenRunAgainInProcess) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
+    const std::vector<test_support::ScriptedStep> steps = steps_into_the_race();
+    steps_count_ = steps.size();
+    capture_tasks_ = true;
+    const ProgramRun result = play(steps, test_support::front_end_walk::pak_with_the_games_note("SOUND"));
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    ASSERT_TRUE(drained_) << "the device did not write out what was queued";
+    expect_the_device_wrote_the_replay(task_capture(), capture(), kRate);
 }
 
 }  // namespace audio_play_run
