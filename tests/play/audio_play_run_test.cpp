@@ -61,6 +61,7 @@ namespace audio_play_run {
 using test_support::GameProgramTest;
 using test_support::ProgramRun;
 namespace sounds = test_support::synthetic_sounds;
+namespace replay = test_support::audio_task_replay;
 
 constexpr int kRunTimeLimitSeconds = test_support::kProgramRunBackstopSeconds;
 constexpr const char* kRunSeconds = "60";
@@ -168,6 +169,9 @@ protected:
         test_support::ScriptedStep drain;
         drain.action = [&] {
             drained_ = drain_the_device();
+            // What the guest queued until now is what the device has had to write; what the
+            // program's end brings after may be cut off with it.
+            if (capture_tasks_) queued_before_the_end_ = replay::queued_buffers_in(task_capture());
             session.end();
         };
         steps.push_back(drain);
@@ -207,6 +211,7 @@ protected:
 
     std::size_t steps_count_ = 0;
     bool drained_ = false;
+    std::size_t queued_before_the_end_ = 0;
     // Whether the run records its audio tasks (port/play_trace/audio_task_capture.h).
     bool capture_tasks_ = false;
 };
@@ -406,8 +411,6 @@ TEST_F(AudioPlayRunTest, TheRaceIsHeardWhileRacing) {
     }
 }
 
-namespace replay = test_support::audio_task_replay;
-
 // A buffer's frames from its bytes as guest memory holds them: word k is frame k, its left sample
 // in the upper half. The port hands the device the guest's samples in the guest's order, left
 // then right, at the rate the guest asked for (the device opens at it), and scales nothing: the
@@ -463,7 +466,7 @@ Alignment align_with_silence(const std::vector<Frame>& heard, const std::vector<
 // wrote what the guest queued of those buffers, frame for frame, with nothing between them but
 // the silence it writes while its queue is empty; of them, at least `least_sounding` frames sound.
 void expect_the_device_wrote_the_replay(const std::filesystem::path& tasks, const std::filesystem::path& device,
-                                        std::size_t least_sounding) {
+                                        std::size_t least_sounding, std::size_t queued_before_the_end) {
     const replay::Replay replayed = replay::replay_audio_tasks(tasks);
     ASSERT_TRUE(replayed.problem.empty()) << replayed.problem;
     ASSERT_FALSE(replayed.tasks.empty());
@@ -490,9 +493,15 @@ void expect_the_device_wrote_the_replay(const std::filesystem::path& tasks, cons
         << "heard frame " << alignment.heard_taken << " is neither silence nor the replay's frame "
         << alignment.expected_heard << " of " << given.size() << ": heard (" << heard[alignment.heard_taken].left
         << ", " << heard[alignment.heard_taken].right << ")";
-    EXPECT_EQ(alignment.expected_heard, given.size())
-        << "of the " << replayed.queued_buffers << " buffers queued, the device wrote " << alignment.expected_heard
-        << " frames of " << given.size();
+    ASSERT_GT(queued_before_the_end, 0u);
+    ASSERT_LE(queued_before_the_end, replayed.queued_buffers);
+    const std::size_t buffer_bytes = replayed.queued.size() / replayed.queued_buffers;
+    const std::size_t before_the_end =
+        frames_of_buffer({replayed.queued.begin(), replayed.queued.begin() + queued_before_the_end * buffer_bytes})
+            .size();
+    EXPECT_GE(alignment.expected_heard, before_the_end)
+        << "of the " << queued_before_the_end << " buffers queued before the run's end, the device wrote "
+        << alignment.expected_heard << " frames of " << before_the_end;
 }
 
 // The start press's chime over the title's music, the run's audio tasks recorded: the device
@@ -511,7 +520,8 @@ TEST_F(AudioPlayRunTest, TheTitlesMixIsWhatItsAudioTasksGiveWhenRunAgainInProces
               std::string::npos)
         << "the device plays at the guest's rate, so its frames are the guest's\n"
         << result.standard_output;
-    expect_the_device_wrote_the_replay(task_capture(), capture(), sounds::kChime.blocks * sounds::kBlockSamples);
+    expect_the_device_wrote_the_replay(task_capture(), capture(), sounds::kChime.blocks * sounds::kBlockSamples,
+                                       queued_before_the_end_);
 }
 
 // The race's mix (its engine through the gearbox's band, and whatever sounds with it), the run's
@@ -526,7 +536,7 @@ TEST_F(AudioPlayRunTest, TheRacesMixIsWhatItsAudioTasksGiveWhenRunAgainInProcess
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     ASSERT_TRUE(drained_) << "the device did not write out what was queued";
-    expect_the_device_wrote_the_replay(task_capture(), capture(), kRate);
+    expect_the_device_wrote_the_replay(task_capture(), capture(), kRate, queued_before_the_end_);
 }
 
 }  // namespace audio_play_run

@@ -4,6 +4,7 @@
 // machines as the task left them. A queued buffer takes the program's last output to it.
 #include "tests/play/audio_task_replay.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -166,6 +167,14 @@ Replay replay_audio_tasks(const std::filesystem::path& capture) {
     Replayer replayer;
     for (const Record& record : records) replayer.take(record);
     return replayer.finish(problem);
+}
+
+std::size_t queued_buffers_in(const std::filesystem::path& capture) {
+    const std::vector<std::uint8_t> bytes = file_bytes(capture);
+    std::string problem;
+    const std::vector<Record> records = records_in(bytes, problem);
+    return static_cast<std::size_t>(std::count_if(
+        records.begin(), records.end(), [](const Record& record) { return record.kind == AudioTaskRecord::queued; }));
 }
 
 }  // namespace test_support::audio_task_replay

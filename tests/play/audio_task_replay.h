@@ -42,4 +42,9 @@ struct Replay {
 
 Replay replay_audio_tasks(const std::filesystem::path& capture);
 
+// How many buffers the guest has queued so far by the capture as it stands (read while the run
+// holds): the device may be held to write those, while what is queued after can be cut off by
+// the program's end.
+std::size_t queued_buffers_in(const std::filesystem::path& capture);
+
 }  // namespace test_support::audio_task_replay
