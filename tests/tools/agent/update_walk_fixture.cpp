@@ -10,6 +10,7 @@
 #include "platform/process_list.h"
 #include "tests/port/updates/release_list_writer.h"
 #include "tests/support/guest_harness/scoped_environment.h"
+#include "tests/support/programs/backstop_wait.h"
 #include "tools/shared/desktop_shortcut.h"
 #include "tools/shared/hex_digest.h"
 #include "tools/shared/release_source.h"
@@ -107,12 +108,22 @@ void UpdateWalkTest::install_in_setup_window() {
 void UpdateWalkTest::start_install_in_setup_window() {
     const std::string setup_window = window_named("^Velkor Zenvar Remastered Native$");
     ASSERT_FALSE(setup_window.empty()) << test_support::file_text(home_.home() / "last-run-output.txt");
+    // The window takes clicks once its event loop runs, which it says when it gets the keyboard;
+    // on a loaded machine that can be long after the window shows.
+    test_support::focus_window(setup_window);
+    EXPECT_TRUE(test_support::wait_until(
+        [&] {
+            return test_support::file_text(home_.home() / "last-run-output.txt").find("SETUP_WINDOW_FOCUSED: ") !=
+                   std::string::npos;
+        },
+        std::chrono::seconds(120)))
+        << "the setup window did not say it has the keyboard";
     // A click before the window's first frame is lost: Browse is clicked again until the dialog
-    // shows.
+    // shows, each time waiting longer for a dialog that is slow to come.
     std::string dialog;
     for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
         click_in(setup_window, 540, 121);
-        dialog = window_appearing("^Select your original US Velkor Zenvar ROM$", std::chrono::seconds(10));
+        dialog = window_appearing("^Select your original US Velkor Zenvar ROM$", std::chrono::seconds(10 << attempt));
     }
     type_path_in(dialog.empty() ? window_named("^Select your original US Velkor Zenvar ROM$") : dialog, home_.rom());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
