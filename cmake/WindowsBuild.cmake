@@ -102,7 +102,9 @@ find_path(IMGUI_BACKEND_DIR imgui_impl_vulkan.cpp PATHS ${VELKOR_WINDOWS_LIBRARI
 # The programs the build runs (the SPIR-V parse check of the renderer's shaders, the release
 # build tool, and for the tests the writer of the synthetic game's ROM and digests) are the build
 # machine's: the tree configured for it in a folder of this build, building only them, with the
-# default build's settings, so that the compiler cache holds their objects from that build.
+# default build's settings. (Their objects are not the default build's in the compiler cache: it
+# keys on paths relative to the build folder, which lies deeper here. They take about a minute on
+# two processors.)
 include(ExternalProject)
 set(VELKOR_HOST_BUILD ${PROJECT_BINARY_DIR}/build-machine)
 set(VELKOR_HOST_PROGRAMS lantern/src/gpu/shaders/lantern_spirv_parse_check tools/release_build_tool)
