@@ -175,18 +175,27 @@ bool button_at(WindowState& state, const SetupWindowSettings& settings, Control 
     return clicked || pressed_by_key(state, settings, control);
 }
 
+// What the dialog gave is also a line on standard output: a test driving the window goes on
+// once it has it.
 void browse(WindowState& state, const SetupWindowSettings& settings) {
     std::filesystem::path chosen = tools::pick_rom_file();
-    if (chosen.empty()) return;
+    if (chosen.empty()) {
+        std::puts("SETUP_ROM_CHOSEN: none");
+        std::fflush(stdout);
+        return;
+    }
     try {
         settings.check_rom(chosen);
         state.rom = chosen;
         state.rom_verified = true;
         state.status = "Supported US ROM verified. It will be checked before every launch.";
+        std::puts("SETUP_ROM_CHOSEN: verified");
     } catch (const std::exception& error) {
         state.rom_verified = false;
         state.status = error.what();
+        std::puts("SETUP_ROM_CHOSEN: refused");
     }
+    std::fflush(stdout);
 }
 
 // The success box belongs to the window: it stays above it and keeps it from input until closed.

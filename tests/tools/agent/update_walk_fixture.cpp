@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "platform/process_list.h"
 #include "tests/port/updates/release_list_writer.h"
@@ -119,14 +120,35 @@ void UpdateWalkTest::start_install_in_setup_window() {
         std::chrono::seconds(120)))
         << "the setup window did not say it has the keyboard";
     // A click before the window's first frame is lost: Browse is clicked again until the dialog
-    // shows, each time waiting longer for a dialog that is slow to come.
-    std::string dialog;
-    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-        click_in(setup_window, 540, 121);
-        dialog = window_appearing("^Select your original US Velkor Zenvar ROM$", std::chrono::seconds(10 << attempt));
+    // shows, each time waiting longer for a dialog that is slow to come. A dialog on a loaded
+    // machine may also close on a path it took only in part: the window says what it was given,
+    // and the ROM is chosen again until it says the ROM is verified.
+    const auto chosen = [&] {
+        const std::string output = test_support::file_text(home_.home() / "last-run-output.txt");
+        std::vector<std::string> answers;
+        const std::string record = "SETUP_ROM_CHOSEN: ";
+        for (std::size_t at = output.find(record); at != std::string::npos; at = output.find(record, at + 1)) {
+            answers.push_back(output.substr(at + record.size(), output.find('\n', at) - at - record.size()));
+        }
+        return answers;
+    };
+    const std::size_t earlier = chosen().size();
+    for (int choice = 0; choice < 3; ++choice) {
+        const std::size_t before = chosen().size();
+        std::string dialog;
+        for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+            click_in(setup_window, 540, 121);
+            dialog =
+                window_appearing("^Select your original US Velkor Zenvar ROM$", std::chrono::seconds(10 << attempt));
+        }
+        type_path_in(dialog.empty() ? window_named("^Select your original US Velkor Zenvar ROM$") : dialog,
+                     home_.rom());
+        EXPECT_TRUE(test_support::wait_until([&] { return chosen().size() > before; }, std::chrono::seconds(120)))
+            << "the setup window did not say what its dialog gave";
+        if (chosen().size() > before && chosen().back() == "verified") break;
     }
-    type_path_in(dialog.empty() ? window_named("^Select your original US Velkor Zenvar ROM$") : dialog, home_.rom());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_GT(chosen().size(), earlier);
+    ASSERT_EQ(chosen().back(), "verified") << "the setup window did not take the ROM";
     click_in(setup_window, 428, 323);
 }
 
