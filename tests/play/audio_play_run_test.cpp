@@ -154,6 +154,9 @@ Level level_of(const std::vector<Frame>& frames, std::size_t length, bool left) 
     return {length == 0 ? 0.0 : std::sqrt(squares / static_cast<double>(length)), peak};
 }
 
+// The step taken at `record`, `settle_ms` after it, with `buttons` pressed.
+test_support::ScriptedStep step_at(const std::string& record, unsigned settle_ms, unsigned buttons = 0);
+
 class AudioPlayRunTest : public GameProgramTest {
 protected:
     // A lockstep run with the steps given and, as its last, one that holds the run until the
@@ -204,6 +207,13 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
+    }
+
+    // The run to the title, Start pressed there, and on to the main menu.
+    ProgramRun press_start_on_the_title() {
+        steps_count_ = 2;
+        return play({step_at(test_support::front_end_walk::kToTitle, kIntoTheTitleMs, test_support::raw_button::kStart),
+                     step_at(test_support::front_end_walk::kToMainMenu, kAfterThePressMs)});
     }
 
     std::filesystem::path capture() const { return scratch_ / "audio-device.raw"; }
@@ -260,7 +270,7 @@ CodingError music_coding_error() {
     return error;
 }
 
-test_support::ScriptedStep step_at(const std::string& record, unsigned settle_ms, unsigned buttons = 0) {
+test_support::ScriptedStep step_at(const std::string& record, unsigned settle_ms, unsigned buttons) {
     test_support::ScriptedStep step;
     step.record = record;
     step.settle_ms = settle_ms;
@@ -319,10 +329,7 @@ TEST_F(AudioPlayRunTest, TheTitlesMusicIsHeardNoteForNoteThroughTheWorkedGains) 
 // music's note can take from it) and what the two give together.
 TEST_F(AudioPlayRunTest, TheTitlesStartPressSoundsItsChimeOverTheMusic) {
     if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
-    steps_count_ = 2;
-    const ProgramRun result =
-        play({step_at(test_support::front_end_walk::kToTitle, kIntoTheTitleMs, test_support::raw_button::kStart),
-              step_at(test_support::front_end_walk::kToMainMenu, kAfterThePressMs)});
+    const ProgramRun result = press_start_on_the_title();
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     ASSERT_TRUE(drained_) << "the device did not write out what was queued";
@@ -508,11 +515,8 @@ void expect_the_device_wrote_the_replay(const std::filesystem::path& tasks, cons
 // wrote what those tasks give when run again, at least the chime's length of it sounding.
 TEST_F(AudioPlayRunTest, TheTitlesMixIsWhatItsAudioTasksGiveWhenRunAgainInProcess) {
     if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
-    steps_count_ = 2;
     capture_tasks_ = true;
-    const ProgramRun result =
-        play({step_at(test_support::front_end_walk::kToTitle, kIntoTheTitleMs, test_support::raw_button::kStart),
-              step_at(test_support::front_end_walk::kToMainMenu, kAfterThePressMs)});
+    const ProgramRun result = press_start_on_the_title();
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     ASSERT_TRUE(drained_) << "the device did not write out what was queued";
