@@ -57,6 +57,22 @@ void keep_driver_loaded(std::vector<std::string>& prefix) {
                   {"env", "LD_PRELOAD=" + driver, "ASAN_OPTIONS=" + asan_options + "verify_asan_link_order=0"});
 }
 
+// A lockstep run computes the same frames on any machine. To show it across separately started
+// runs (the same test ten times under busy processors, and once on a quiet machine), a run given
+// VELKOR_PLAY_RUN_RECORDS=<folder> also leaves the program's standard output there, one file a
+// run: "<suite>.<test>.<n>.txt", n counting the test's runs from 1. tests/play/compare_run_records.py
+// compares such folders.
+void keep_run_records(const std::string& output, int run_number) {
+    const char* folder = std::getenv("VELKOR_PLAY_RUN_RECORDS");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (folder == nullptr || *folder == '\0' || test == nullptr) return;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::filesystem::create_directories(folder);
+    std::ofstream(std::filesystem::path(folder) / (name + "." + std::to_string(run_number) + ".txt"), std::ios::binary)
+        << output;
+}
+
 }  // namespace
 
 ::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records) {
@@ -134,9 +150,11 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
     const bool with_display = std::find(prefix.begin(), prefix.end(), VELKOR_VIRTUAL_DISPLAY) != prefix.end();
     add_run_environment(environment, with_display);
     if (with_display) keep_driver_loaded(prefix);
-    return run_program(
+    ProgramRun result = run_program(
         {std::move(prefix), program_of(variant_), std::move(arguments), std::move(environment), timeout_seconds},
         scratch_.path());
+    keep_run_records(result.standard_output, ++runs_);
+    return result;
 }
 
 std::unique_ptr<RunningProgram> GameProgramTest::start(std::vector<std::string> arguments,

@@ -99,6 +99,9 @@ private:
 
 protected:
     SyntheticVariant variant_ = SyntheticVariant::standard;
+
+private:
+    int runs_ = 0;  // run()'s calls so far, which number the records a run leaves
 };
 
 }  // namespace test_support
