@@ -40,6 +40,7 @@
 #include "platform/standard_error_capture.h"
 #include "port/diagnostic_stages.h"
 #include "port/profile_folder.h"
+#include "runtime/mods/mod_registry.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/lockstep_clock.h"
 
@@ -79,10 +80,13 @@ std::uint32_t queued_bytes(const AudioOutputState& state) {
     return SDL_GetQueuedAudioSize(state.device);
 }
 
-// A run without a device never got to use its profile: the folders it made for it go again.
+// A run without a device never got to use its profile: the folders it made for it go again, and
+// so does the mod list, once the runtime's saving thread (which writes it a second after the game
+// starts, and may be in the middle of that now) has been stopped from writing it again.
 [[noreturn]] void exit_with_device_failure(const std::string& sentence) {
     std::fputs(sentence.c_str(), stderr);
     std::fflush(stderr);
+    runtime::mods::mod_registry().abandon_config_saving();
     remove_unused_profile_folders();
     std::_Exit(kDeviceFailed);
 }

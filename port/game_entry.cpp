@@ -40,6 +40,7 @@
 #include "port/renderer_context.h"
 #include "port/start_configuration.h"
 #include "runtime/hardware/controller_pak.h"
+#include "runtime/mods/mod_registry.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/rom_selection.h"
 #include "runtime/start/runtime_start.h"
@@ -78,6 +79,8 @@ public:
         try {
             start();
         } catch (const StartupFailure&) {
+            // The runtime's saving thread may be writing the mod list it put in the profile.
+            runtime::mods::mod_registry().abandon_config_saving();
             remove_unused_profile_folders();
             throw;
         }

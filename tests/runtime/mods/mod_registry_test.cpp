@@ -448,6 +448,25 @@ TEST_F(ModRegistryTest, EndingTheSavingThreadStillWritesWhatItGathered) {
     EXPECT_EQ(registry_.mods_json_writes(), 1u);
 }
 
+// A run that gives up the player's profile (it ended before using it) stops the saving thread
+// from writing: neither what it had gathered nor what is asked for later is written, however
+// long the run goes on, and the end writes nothing either. (The clock stands until the saving is
+// given up, so no gathering can have ended before.)
+TEST_F(ModRegistryTest, AbandonedSavingWritesNothingMoreNotEvenWhatItGathered) {
+    fake_milliseconds = 0;
+    registry_.set_config_save_clock(fake_now);
+    registry_.set_latest_game_mode("gathered");
+    registry_.abandon_config_saving();
+    fake_milliseconds += 5000;
+    registry_.set_latest_game_mode("after giving up");
+    fake_milliseconds += 5000;
+    registry_.stop_config_saving();
+    EXPECT_EQ(registry_.mods_json_writes(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(data_ / "mods.json"));
+    EXPECT_FALSE(std::filesystem::exists(data_ / "mods.json.temp"));
+    registry_.set_config_save_clock(nullptr);
+}
+
 TEST_F(ModRegistryTest, DeviationAFailedSaveIsToldOnceOnStandardErrorAndTheFilesStayAsTheyWere) {
     // A full disk: the temporary file cannot be written.
     data_.write("mods.json", "{\"latest_game_mode\": \"before\"}");

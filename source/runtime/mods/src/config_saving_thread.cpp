@@ -1,8 +1,9 @@
 // The mod-config saving thread. Other threads queue requests without waiting; the thread
 // gathers them until one second has passed without a new one, then writes the requested option
 // files and mods.json in one go, option files first. When the registry ends it, what it had
-// gathered is still written: a quick run must not lose the game mode it just chose. A write
-// that fails is told on standard error, one line each.
+// gathered is still written: a quick run must not lose the game mode it just chose, unless the
+// run gave up the profile (abandon_config_saving). A write that fails is told on standard error,
+// one line each.
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -43,6 +44,11 @@ void ModRegistry::stop_config_saving() {
     if (!config_save_thread_.joinable()) return;
     push_queue_item({QueueItem::Tag::End, {}});
     config_save_thread_.join();
+}
+
+void ModRegistry::abandon_config_saving() {
+    std::lock_guard lock(config_write_mutex_);
+    config_saving_abandoned_ = true;
 }
 
 void ModRegistry::push_queue_item(const QueueItem& item) { config_save_queue_->items.enqueue(item); }
@@ -108,6 +114,12 @@ void ModRegistry::saving_thread_body() {
 }
 
 void ModRegistry::flush_config_saves(std::set<std::string>& pending_mod_ids, bool& save_mods_json) {
+    std::lock_guard write_lock(config_write_mutex_);
+    if (config_saving_abandoned_) {
+        pending_mod_ids.clear();
+        save_mods_json = false;
+        return;
+    }
     if (!pending_mod_ids.empty()) {
         std::vector<std::pair<std::filesystem::path, nlohmann::json>> files;
         {

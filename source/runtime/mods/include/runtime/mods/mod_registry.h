@@ -188,6 +188,10 @@ public:
     // Writes what the saving thread has gathered and ends it; later requests are not written.
     // Runtime shutdown calls it, so the writes happen however the process then ends.
     void stop_config_saving();
+    // Lets a write under way finish and writes nothing after it, not even what was gathered. A
+    // run that ends before it used the player's profile calls it before taking away what it put
+    // there, so that the saving thread puts nothing back (it may be in the middle of a write).
+    void abandon_config_saving();
 
 private:
     friend struct ModLoadingSteps;
@@ -246,6 +250,8 @@ private:
     std::string latest_game_mode_;
     std::atomic<ConfigSaveClock> save_clock_;
     std::atomic<std::uint64_t> mods_json_writes_{0};
+    std::mutex config_write_mutex_;         // held through each flush of the gathered writes
+    bool config_saving_abandoned_ = false;  // guarded by config_write_mutex_
     std::unique_ptr<SavingQueue> config_save_queue_;
     std::thread config_save_thread_;
 };
