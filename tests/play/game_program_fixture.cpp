@@ -36,8 +36,6 @@ std::string program_of(SyntheticVariant variant) {
             return directory + "/VelkorWindowsLantern_synthetic_endless_audio_program";
         case SyntheticVariant::shaped_player_body:
             return directory + "/VelkorWindowsLantern_synthetic_shaped_player_body";
-        case SyntheticVariant::seen_vehicles:
-            return directory + "/VelkorWindowsLantern_synthetic_seen_vehicles";
         case SyntheticVariant::standard:
             break;
     }

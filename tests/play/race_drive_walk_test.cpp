@@ -23,11 +23,13 @@
 #include "tests/play/circuit_driving.h"
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
+#include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/support/formats/save_data_format.h"
 #include "tests/support/synthetic_game/synthetic_race_track.h"
 #include "tests/support/synthetic_game/synthetic_results_screens.h"
 #include "tests/support/synthetic_game/synthetic_set_up_screens.h"
+#include "tests/support/synthetic_game/synthetic_vehicle_models.h"
 
 namespace test_support::front_end_walk {
 namespace {
@@ -125,14 +127,25 @@ std::vector<std::string> time_texts(double time) {
 }
 
 bool within_four(int value, int expected) { return value >= expected - 4 && value <= expected + 4; }
-// The colours of the screens after the race: white text under a translucent frame box shows dimmed
-// (79, 79, 90) over the box's dark blue; the standings' texts are white on cells of player 0's
-// blue or black, where a dark grey menu object turning behind the table may show: a background
-// is anything darker than text in red and green.
+// The screens after the race lie over its last frame. Track 0 has no world, so that frame holds
+// black and the vehicles alone (tests/play/vehicle_shades.h), the player's, which the chase camera
+// follows from behind, nearest, in the lower middle of the frame.
+namespace shades = test_support::vehicle_shades;
+constexpr std::uint32_t kPlayersModel = test_support::kSyntheticShapedVehicleModel;  // a new profile's
+// The colours of the screens after the race: white text under a translucent frame box (opacity
+// 176 of 255) shows dimmed (79, 79, 90) over the box's dark blue; the box over a vehicle shows
+// 79 / 255 of the vehicle's red and green (its blue joins the box's own, which the box's frame
+// lines make stronger, so blue is not looked at there), and no vehicle's colour has the red of
+// white or of the pulsing colour, so none shows as the texts do. The standings' texts are white on
+// cells of player 0's blue or black, where a dark grey menu object turning behind the table may
+// show: a background is anything darker than text in red and green.
 bool dimmed_white_text(const std::uint8_t* p) {
     return within_four(p[0], 79) && within_four(p[1], 79) && within_four(p[2], 90);
 }
-bool over_the_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }
+constexpr shades::Over kUnderTheBox{{}, 79.0 / 255.0};
+bool over_the_box(const std::uint8_t* p) {
+    return (p[0] < 0x10 && p[1] < 0x10) || shades::shows_a_vehicle(p, kUnderTheBox, false);
+}
 bool white_text(const std::uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
 bool standings_background(const std::uint8_t* p) { return p[0] < 0x40 && p[1] < 0x40; }
 
@@ -181,9 +194,20 @@ std::vector<TextLine> rank_lines() {
 }
 
 // A frame box over the screen's black shows the box's own dark blue, its frame lines a lighter
-// one.
-bool the_box(const std::uint8_t* p) { return p[0] < 0x08 && p[1] < 0x08 && p[2] >= 7 && p[2] <= 140; }
-bool the_screens_black(const std::uint8_t* p) { return p[0] < 0x08 && p[1] < 0x08 && p[2] < 0x04; }
+// one; over the player's vehicle, 79 / 255 of the vehicle's shade with that blue on top. Where no
+// box lies the screen shows its black or the player's vehicle bare, never the box's blue: a bare
+// shade holds less blue than the box's part of it would leave.
+bool the_box(const std::uint8_t* p) {
+    if (p[0] < 0x08 && p[1] < 0x08 && p[2] >= 7 && p[2] <= 140) return true;
+    const shades::Rgb body = shades::widened(test_support::vehicle_body_colour(kPlayersModel));
+    if (!shades::mix_of(p, body, shades::wheel_colour(), kUnderTheBox, false)) return false;
+    const double shade = std::min(1.0, p[0] / (kUnderTheBox.through * body.r));
+    const double boxs_blue = p[2] - shade * kUnderTheBox.through * body.b;
+    return boxs_blue >= 7 - 5 && boxs_blue <= 140;
+}
+bool the_screens_black(const std::uint8_t* p) {
+    return (p[0] < 0x08 && p[1] < 0x08 && p[2] < 0x04) || shades::shows_model(p, kPlayersModel);
+}
 bool pulsing_text_under_the_box(const std::uint8_t* p) { return within_four(p[0], 79) && within_four(p[2], 11); }
 
 // The records screen's panel of what the player has newly earned, the first screen after the

@@ -526,7 +526,6 @@ class EveryTrackTest : public RaceWorldsWalkTest, public testing::WithParamInter
 TEST_P(EveryTrackTest, TheRaceShowsItsRoadHorizonThePlayersBodyAndThePausePage) {
     if (display_wrapper().empty()) GTEST_SKIP() << "Xvfb or xauth was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
-    use_variant(test_support::SyntheticVariant::seen_vehicles);
     const std::uint32_t track = GetParam();
     const bool asking = track == kAskingTrack;
     const Looked looked = race_on(track, asking);

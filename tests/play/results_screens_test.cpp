@@ -11,6 +11,7 @@
 
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
+#include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/support/formats/pak_format.h"
 #include "tests/support/synthetic_game/synthetic_results_screens.h"
@@ -45,19 +46,46 @@ void append(std::vector<GlyphColumns>& to, const std::vector<GlyphColumns>& glyp
 
 bool near(int value, int expected) { return value >= expected - 4 && value <= expected + 4; }
 
+// The pages lie over the race's last frame. Track 0 has no world, so that frame holds black and
+// the vehicles alone (tests/play/vehicle_shades.h): the player's, which the chase camera follows
+// from behind, stands nearest, in the lower middle of the frame, alone below the lap table's
+// last row; the computer vehicles stand ahead on the grid, further off, nearer the horizon,
+// where they cross the results page's first line and the lap table's first rows.
+namespace shades = test_support::vehicle_shades;
+constexpr std::uint32_t kPlayersModel = test_support::kSyntheticShapedVehicleModel;  // a new profile's
+
 // The pages' frame boxes are translucent (opacity 176 of 255) and lie over their texts: white
 // text under a box shows 255 x 79 / 255 = 79 in red and green, and the box's own blue (11 over
-// black) on top; the box over black shows that blue alone. The box's frame lines are blue too.
+// black) on top; the box over black shows that blue alone, over a vehicle that blue and 79 / 255
+// of the vehicle's colour. The box's frame lines are blue too, of their own strength: under a
+// box the red and green are 79 / 255 of a vehicle's, the blue is the box's. No vehicle's colour
+// has the red and green of white, so under a box none shows as the texts do.
 bool dimmed_white(const std::uint8_t* p) { return near(p[0], 79) && near(p[1], 79) && near(p[2], 90); }
-bool under_a_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }
+constexpr shades::Over kUnderABox{{}, 79.0 / 255.0};
+bool under_a_box(const std::uint8_t* p) {
+    return (p[0] < 0x10 && p[1] < 0x10) || shades::shows_a_vehicle(p, kUnderABox, false);
+}
+// A box's text line reaches past the box's sides, where the frame shows bare.
+bool under_or_beside_a_box(const std::uint8_t* p) { return under_a_box(p) || shades::shows_a_vehicle(p); }
 bool white(const std::uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
 bool black(const std::uint8_t* p) { return (p[0] | p[1] | p[2]) == 0; }
 
-// The table's cells are painted at alpha 192 over black: player colour 0 (0, 0, 128) shows as
-// (0, 0, 96); the header and label cells are black.
+// The table's cells are painted at alpha 192 over the frame: player colour 0 (0, 0, 128) shows
+// as (0, 0, 96) over black; the header and label cells are black over black; over a vehicle each
+// shows 63 / 255 of the vehicle's colour besides (no vehicle's blue comes through as strong as
+// the cell's own). Below the table the frame shows bare: black or the player's vehicle, never a
+// cell's blue.
 constexpr std::uint8_t kPlayerZeroCell[3] = {0, 0, 96};
-bool player_zero_cell(const std::uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == kPlayerZeroCell[2]; }
-bool cell_or_black(const std::uint8_t* p) { return black(p) || player_zero_cell(p); }
+constexpr double kThroughACell = 63.0 / 255.0;
+bool player_zero_cell(const std::uint8_t* p) {
+    return (p[0] == 0 && p[1] == 0 && p[2] == kPlayerZeroCell[2]) ||
+           shades::shows_a_vehicle(p, {{0, 0, double(kPlayerZeroCell[2])}, kThroughACell});
+}
+bool black_cell(const std::uint8_t* p) { return black(p) || shades::shows_a_vehicle(p, {{}, kThroughACell}); }
+bool cell_or_black(const std::uint8_t* p) { return black_cell(p) || player_zero_cell(p); }
+// A row's text line reaches past the table's sides, where the frame shows bare.
+bool cell_or_frame(const std::uint8_t* p) { return cell_or_black(p) || shades::shows_a_vehicle(p); }
+bool black_or_the_player(const std::uint8_t* p) { return black(p) || shades::shows_model(p, kPlayersModel); }
 
 void expect_line(const Screenshot& shot, const TextLine& line, const std::string& what) {
     const test_support::TextLineCheck check = test_support::check_text_line(shot, line);
@@ -192,7 +220,7 @@ void expect_the_menu_page(const Screenshot& shot) {
     for (const char* item : {"RETRY", "VEHICLE", "TYPE", "QUIT"}) {
         TextLine line = line_of(glyphs_from(item, centred(item, results::kMenuTitleX)), y, 1);
         line.text = dimmed_white;
-        line.background = under_a_box;
+        line.background = under_or_beside_a_box;
         expect_line(shot, line, std::string("menu item ") + item);
         y += 11;
     }
@@ -211,7 +239,7 @@ void expect_the_lap_table(const Screenshot& shot) {
     for (int r = 1; r < 6; ++r) {
         EXPECT_TRUE(rectangle_is(shot, x0 + kCell, row_y(r), x0 + 2 * kCell - 1, row_y(r) + 1, player_zero_cell))
             << "row " << r << "'s cell, above its text";
-        EXPECT_TRUE(rectangle_is(shot, x0, row_y(r), x0 + kCell - 1, row_y(r) + 1, black))
+        EXPECT_TRUE(rectangle_is(shot, x0, row_y(r), x0 + kCell - 1, row_y(r) + 1, black_cell))
             << "row " << r << "'s label cell, above its text";
     }
     EXPECT_TRUE(rectangle_is(shot, x0 + kCell, row_y(0), x0 + 2 * kCell - 1, row_y(0) + 1, black)) << "the header";
@@ -219,7 +247,7 @@ void expect_the_lap_table(const Screenshot& shot) {
         << "the band";
     EXPECT_TRUE(rectangle_is(shot, x0 + 2 * kCell + 1, y0, x0 + 2 * kCell + 30, row_y(6) - 1, black))
         << "right of the table";
-    EXPECT_TRUE(rectangle_is(shot, x0, row_y(6) + 1, x0 + 2 * kCell - 1, row_y(6) + kRow, black))
+    EXPECT_TRUE(rectangle_is(shot, x0, row_y(6) + 1, x0 + 2 * kCell - 1, row_y(6) + kRow, black_or_the_player))
         << "below the table: no other row";
     char lap[3][16];
     for (int n = 0; n < 3; ++n) std::snprintf(lap[n], sizeof lap[n], results::kLapFormat, n + 1);
@@ -237,7 +265,7 @@ void expect_the_lap_table(const Screenshot& shot) {
         }
         TextLine line = line_of(glyphs, row_y(r) + 8 - 5, 2);
         line.text = white;
-        line.background = cell_or_black;
+        line.background = cell_or_frame;
         expect_line(shot, line, "lap table row " + std::to_string(r));
     }
 }

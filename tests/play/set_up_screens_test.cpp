@@ -14,6 +14,7 @@
 
 #include "tests/play/front_end_walk.h"
 #include "tests/play/synthetic_font_text.h"
+#include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/support/formats/pak_format.h"
 #include "tests/support/synthetic_game/synthetic_decorations.h"
@@ -45,12 +46,12 @@ Colour pulsing_at(int alpha) {
 }
 
 void expect_line(const Screenshot& shot, std::vector<test_support::GlyphColumns> glyphs, int centre_y, int band,
-                 const Colour& colour, const std::string& what,
-                 std::vector<test_support::GlyphColumns> unchecked = {}) {
+                 const Colour& colour, const std::string& what, std::vector<test_support::GlyphColumns> unchecked = {},
+                 const Colour& background = black) {
     TextLine line = line_of(std::move(glyphs), centre_y - kHalfLine, band);
     line.unchecked = std::move(unchecked);
     line.text = colour;
-    line.background = black;
+    line.background = background;
     const test_support::TextLineCheck check = test_support::check_text_line(shot, line);
     EXPECT_TRUE(check.shows(line)) << what << ": " << check.describe();
 }
@@ -65,15 +66,15 @@ void expect_title(const Screenshot& shot, const std::string& title, const std::s
     expect_line(shot, glyphs_from(title, centred(title, 160)), 18, 4, white, what, marks);
 }
 
-// How many window pixels of the screen's columns x0..x1 on rows y0..y1 are not black.
-// -1 without a screenshot, which no caller's expected count matches.
-int lit_pixels(const Screenshot& shot, int x0, int x1, int y0, int y1) {
+// How many window pixels of the screen's columns x0..x1 on rows y0..y1 are not black (not the
+// background, when given). -1 without a screenshot, which no caller's expected count matches.
+int lit_pixels(const Screenshot& shot, int x0, int x1, int y0, int y1, const Colour& background = black) {
     if (shot.width == 0) return -1;
     const test_support::PictureMapping picture(shot);
     int lit = 0;
     for (int wy = picture.window_y(y0); wy < picture.window_y(y1 + 1); ++wy)
         for (int wx = picture.window_x(x0); wx < picture.window_x(x1 + 1); ++wx)
-            if (!black(shot.at(wx, wy))) ++lit;
+            if (!background(shot.at(wx, wy))) ++lit;
     return lit;
 }
 
@@ -199,18 +200,30 @@ void expect_the_settings(const Screenshot& shot, int cursor, const std::vector<S
 // name in that place fails the check. Items 1 to 6 show the value their tables' byte (0)
 // chooses. The board under the cursor is tilted to 1.2, past the texts' pulse depth 0.3, and its label and value pulse; the others
 // lie flat and are white; each at its board's alpha.
+//
+// Behind the boards the screen's preview draws the chosen vehicle (its model is the vehicle's
+// number: the set-up's vehicle list holds the models in order) and its larger copy, from the
+// middle of the screen out over the items' labels and values: the synthetic game leaves the
+// preview's motion (its turn, tilt and heights) at zero, so the body stands square at the
+// screen's middle, and its copy, placed at zero distance, spreads across the view. Where no
+// board draws, the screen is black or shows that vehicle (its body's colour lit, its band, its
+// wheels); a translucent board's text shows its alpha of white over either. No other colour
+// passes: a text that stands where no glyph should is still white, another vehicle's preview
+// another colour. The legend's columns, left of 56, lie outside the preview's reach.
+constexpr int kChosenVehicle = 2;
+bool black_or_preview(const std::uint8_t* p) {
+    return black(p) || test_support::vehicle_shades::shows_model(p, kChosenVehicle);
+}
 Colour white_at(int alpha) {
-    return [alpha](const std::uint8_t* p) {
-        for (int c = 0; c < 3; ++c)
-            if (p[c] < alpha - 5 || p[c] > alpha + 5) return false;
-        return true;
+    const double a = alpha;
+    return [a](const std::uint8_t* p) {
+        return test_support::vehicle_shades::shows_model(p, kChosenVehicle, {{a, a, a}, 1.0 - a / 255.0});
     };
 }
 struct ItemRow {
     int y;
     int alpha;
 };
-constexpr int kChosenVehicle = 2;
 std::vector<test_support::GlyphColumns> item_glyphs(std::uint32_t item, int vehicle) {
     std::vector<test_support::GlyphColumns> glyphs = glyphs_from(set_up::vehicle_item_name(item), 57);
     const std::string value = item == 0 ? set_up::kVehicleNames[vehicle] : set_up::vehicle_item_value(item, 0);
@@ -248,18 +261,18 @@ void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player
                                     : (alpha == 255 ? Colour(white) : white_at(alpha));
         expect_line(shot, item_glyphs(item, kChosenVehicle), rows[r].y, 1, colour,
                     "item " + std::to_string(r) + " with the cursor on item " + std::to_string(cursor),
-                    {{'|', 0, kLegendRight}});
+                    {{'|', 0, kLegendRight}}, black_or_preview);
     }
     expect_the_legend(shot, "the cursor on item " + std::to_string(cursor));
     // The next vehicle's name, whose glyphs are as many but other letters, is not what shows.
     TextLine other = line_of(item_glyphs(0, kChosenVehicle + 1), rows[0].y - kHalfLine, 1);
-    other.text = [](const std::uint8_t* p) { return !black(p); };
-    other.background = black;
+    other.text = [](const std::uint8_t* p) { return !black_or_preview(p); };
+    other.background = black_or_preview;
     EXPECT_FALSE(test_support::check_text_line(shot, other).shows(other))
         << "vehicle " << kChosenVehicle + 1 << "'s name stands as item 0's value";
     // The next item's line, a line below the last one drawn.
     const int next = rows.back().y + 20;
-    EXPECT_EQ(lit_pixels(shot, 57, 260, next - kHalfLine, next + 2), 0)
+    EXPECT_EQ(lit_pixels(shot, 57, 260, next - kHalfLine, next + 2, black_or_preview), 0)
         << "an item below the window with the cursor on item " << cursor;
 }
 

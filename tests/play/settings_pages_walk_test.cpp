@@ -27,6 +27,7 @@
 #include "tests/play/front_end_walk.h"
 #include "tests/play/race_instruments_picture.h"
 #include "tests/play/synthetic_font_text.h"
+#include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/support/formats/pak_format.h"
 #include "tests/support/synthetic_game/control_code_icons.h"
@@ -176,7 +177,23 @@ bool near(int value, int expected) { return value >= expected - 4 && value <= ex
 bool boxed_white(const std::uint8_t* p) { return near(p[0], 79) && near(p[1], 79) && near(p[2], 90); }
 bool boxed_pulse(const std::uint8_t* p) { return near(p[0], 79) && p[1] <= 83 && near(p[2], 11); }
 bool boxed_grey(const std::uint8_t* p) { return near(p[0], 20) && near(p[1], 79) && near(p[2], 31); }  // colour 3
-bool under_a_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }  // its blue edges too
+
+// The pages lie over the paused race's frame. The race is on track 0, which has no world: the
+// frame holds black and the vehicles alone (tests/play/vehicle_shades.h), which stand across the
+// pages' rows and reach past the boxes' sides. Under a box a vehicle shows 79 / 255 of its red
+// and green; its blue joins the box's own, which the box's frame lines make stronger, so blue is
+// not looked at there. Beside a box the frame shows bare. No vehicle's colour has the red of the
+// plain or the pulsing colour, so none shows as their texts do under a box; a row's line still
+// takes no pixel in its own text's colour for the background, wherever it stands.
+namespace shades = test_support::vehicle_shades;
+constexpr shades::Over kUnderABox{{}, 79.0 / 255.0};
+bool under_a_box(const std::uint8_t* p) {  // its blue edges too
+    return (p[0] < 0x10 && p[1] < 0x10) || shades::shows_a_vehicle(p, kUnderABox, false);
+}
+using Colour = std::function<bool(const std::uint8_t*)>;
+Colour under_or_beside_a_box_but_not(Colour text) {
+    return [text](const std::uint8_t* p) { return !text(p) && (under_a_box(p) || shades::shows_a_vehicle(p)); };
+}
 
 // A paused race still draws its instruments over the view, in the view's top lines: the speed
 // readout's digits over their unlit eights and its unit, and the gear's label and figure (hidden
@@ -222,12 +239,14 @@ PageLook without_the_instruments(PageLook look) {
 // at 55, its value 40 right of it, at 200. The cursor's entry pulses, the others are plain.
 PageLook race_options_page(int cursor, const std::array<int, 21>& values) {
     PageLook look;
-    look.push_back(text_line("the header", "OPTIONS", sfont::centred("OPTIONS", 160), 10, 2, boxed_white, under_a_box));
+    look.push_back(text_line("the header", "OPTIONS", sfont::centred("OPTIONS", 160), 10, 2, boxed_white,
+                             under_or_beside_a_box_but_not(boxed_white)));
     for (int k = kFirstOffered; k < kOptionsEntryCount; ++k) {
         const std::string value = option_value(values[kOptionsEntries[k].setting]);
+        const Colour colour = k == cursor ? boxed_pulse : boxed_white;
         look.push_back(row_line("entry " + std::to_string(k) + (k == cursor ? " (the cursor's)" : ""),
                                 kOptionsEntries[k].label, 55, value, 200, 32 + kLineHeight * (k - kFirstOffered), 1,
-                                k == cursor ? boxed_pulse : boxed_white, under_a_box));
+                                colour, under_or_beside_a_box_but_not(colour)));
     }
     return without_the_instruments(look);
 }
@@ -253,20 +272,21 @@ constexpr int kCodeIconRight = kCodeIconLeft + static_cast<int>(test_support::co
 // (the icon of the row above it ends on the line above it).
 PageLook race_control_page(int cursor, const std::string& player) {
     PageLook look;
-    look.push_back(text_line("the title", player, sfont::centred(player, 160), 30, 2, boxed_white, under_a_box));
+    look.push_back(text_line("the title", player, sfont::centred(player, 160), 30, 2, boxed_white,
+                             under_or_beside_a_box_but_not(boxed_white)));
     const char* labels[] = {"GAS", "BRAKE", "ITEM", "LOOK", "HORN", "VIEW", "SHIFT UP", "SHIFT DOWN", "", "MAP"};
     int top = 44;
     for (int row = 0; row <= 9; ++row) {
         if (row == 8) continue;
         const std::string label = labels[row];
+        const Colour colour = row == cursor ? boxed_pulse : boxed_white;
         look.push_back(text_line("row " + std::to_string(row) + (row == cursor ? " (the cursor's)" : ""), label,
-                                 170 - sfont::width_of(label), top, 2, row == cursor ? boxed_pulse : boxed_white,
-                                 under_a_box));
+                                 170 - sfont::width_of(label), top, 2, colour, under_or_beside_a_box_but_not(colour)));
         look.back().line.unchecked.push_back({'|', kCodeIconLeft, kCodeIconRight});
         top += 16;
     }
-    look.push_back(
-        row_line("row 10", "RUMBLE", 170 - sfont::width_of("RUMBLE"), "OFF", 190, top, 0, boxed_grey, under_a_box));
+    look.push_back(row_line("row 10", "RUMBLE", 170 - sfont::width_of("RUMBLE"), "OFF", 190, top, 0, boxed_grey,
+                            under_or_beside_a_box_but_not(boxed_grey)));
     return without_the_instruments(look);
 }
 

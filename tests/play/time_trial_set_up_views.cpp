@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/play/synthetic_font_text.h"
+#include "tests/play/vehicle_shades.h"
 #include "tests/support/synthetic_game/synthetic_decorations.h"
 #include "tests/support/synthetic_game/synthetic_set_up_screens.h"
 
@@ -69,6 +70,18 @@ bool white_or_under_the_box(const std::uint8_t* p) {
 }
 bool dark(const std::uint8_t* p) { return p[0] < 0x20 && p[1] < 0x20 && p[2] < 0x20; }
 
+// Behind view 0's texts the screen's preview draws the chosen vehicle (vehicle 2, its model the
+// vehicle's number), from the view's middle up over the player's name and across the item list's
+// rows; the other views show none (the time trial makes no larger copy), and the preview is
+// clipped to its own view. Where no text draws, view 0 is dark or shows that vehicle (its body's
+// colour lit, its band, its wheels); a text at a board's alpha shows that alpha of white over
+// either. No other colour passes: a text where no glyph should stand is still white, another
+// vehicle's preview another colour.
+constexpr int kChosenVehicle = 2;  // as on the one view's set-up
+bool dark_or_preview(const std::uint8_t* p) {
+    return dark(p) || test_support::vehicle_shades::shows_model(p, kChosenVehicle);
+}
+
 // A row of the upper views is looked at in one of them when the other shows texts on rows
 // close to it: the columns of the other view (the views are 160 wide, one column apart) are not.
 constexpr GlyphColumns kLeftViews{'|', 0, 159};
@@ -79,7 +92,8 @@ struct Centred {
     int centre;
 };
 void row_faults(Faults& faults, const Screenshot& shot, const std::vector<Centred>& texts, int y,
-                const std::vector<GlyphColumns>& sides, const std::string& what) {
+                const std::vector<GlyphColumns>& sides, const std::string& what,
+                bool (*background)(const std::uint8_t*) = dark) {
     TextLine line;
     for (const Centred& t : texts)
         for (const GlyphColumns& g : glyphs_from(t.text, centred(t.text, t.centre))) line.glyphs.push_back(g);
@@ -89,7 +103,7 @@ void row_faults(Faults& faults, const Screenshot& shot, const std::vector<Centre
     line.band = 1;
     line.ink = synthetic_font_text::inked;
     line.text = white_or_under_the_box;
-    line.background = dark;
+    line.background = background;
     add_fault(faults, shot, line, what);
 }
 
@@ -136,7 +150,7 @@ void record_slot_faults(Faults& faults, const Screenshot& shot, const StoredRun&
     char time[32];
     std::snprintf(time, sizeof time, "%d:%d.%d", whole / 60, whole % 60, thousandths);
     row_faults(faults, shot, {{run.player, kLeftCentre}, {"1", kRightCentre}}, kNumberLine, {},
-               "the player's name and the first slot's number");
+               "the player's name and the first slot's number", dark_or_preview);
     // The run's name and time share their rows with view 0's item list, looked at on its own.
     std::vector<GlyphColumns> run_box = box_sides(kRightCentre, set_up::kRecordLabelWidth);
     run_box.push_back(kLeftViews);
@@ -176,7 +190,6 @@ void record_slot_faults(Faults& faults, const Screenshot& shot, const StoredRun&
 // board's alpha.
 constexpr int kLabelsLeft = 16;
 constexpr int kValuesLeft = 88;
-constexpr int kChosenVehicle = 2;
 
 struct ItemRow {
     std::uint32_t item;
@@ -194,9 +207,8 @@ std::string item_value(std::uint32_t item, const StoredRun& run) {
 }
 
 bool grey_at(const std::uint8_t* p, int alpha) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(p[c] - alpha) > 5) return false;
-    return true;
+    const double a = alpha;
+    return test_support::vehicle_shades::shows_model(p, kChosenVehicle, {{a, a, a}, 1.0 - a / 255.0});
 }
 
 // The player's name stands on line 39 in view 0 (rows 34 to 41), where a row near the window's
@@ -230,7 +242,7 @@ void item_list_faults(Faults& faults, const Screenshot& shot, const StoredRun& r
             line.text = synthetic_font_text::white;
         else
             line.text = [alpha](const std::uint8_t* p) { return grey_at(p, alpha); };
-        line.background = dark;
+        line.background = dark_or_preview;
         add_fault(faults, shot, line,
                   "view 0's item " + std::to_string(row.item) + " on line " + std::to_string(row.line) +
                       ", its label and value");
@@ -240,7 +252,7 @@ void item_list_faults(Faults& faults, const Screenshot& shot, const StoredRun& r
         int lit = 0;
         for (int y = y0 - kHalfLine; y < y0 - kHalfLine + synthetic_font_text::kGlyphRows; ++y)
             for (int x = kLabelsLeft; x < kRightViews.x0 - 1; ++x)
-                lit += !dark(shot.at(picture.window_x(x + 0.5), picture.window_y(y + 0.5)));
+                lit += !dark_or_preview(shot.at(picture.window_x(x + 0.5), picture.window_y(y + 0.5)));
         if (lit != 0) faults.push_back("view 0's list drawn on line " + std::to_string(y0) + ", beyond its window");
     }
 }

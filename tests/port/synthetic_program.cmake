@@ -27,7 +27,7 @@ target_link_libraries(VelkorWindowsLantern_synthetic PRIVATE velkor_port_entry v
 # game's start-up relies on, or that draws what one walk looks for (see SyntheticVariant), each
 # with its own digests.
 set(VELKOR_SYNTHETIC_VARIANTS corrupt-overlay-stream overlay-entry-requested equal-mode-words endless-audio-program
-    unknown-microcode stray-text-pointers shaped-player-body seen-vehicles)
+    unknown-microcode stray-text-pointers shaped-player-body)
 foreach(variant IN LISTS VELKOR_SYNTHETIC_VARIANTS)
   string(REPLACE "-" "_" variant_name ${variant})
   set(variant_source ${CMAKE_CURRENT_BINARY_DIR}/generated/synthetic_expected_digests_${variant_name}.cpp)

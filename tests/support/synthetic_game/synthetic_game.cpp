@@ -1719,8 +1719,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     for (const GuestImage& data : results_screens::section0_data()) game.rom.place_section0(data.base(), data.bytes());
     place_race_track(game.rom);
     place_vehicle_models(game.rom, variant == SyntheticVariant::shaped_player_body ? VehicleBodies::shaped_player
-                                   : variant == SyntheticVariant::seen_vehicles    ? VehicleBodies::textured
-                                                                                   : VehicleBodies::none);
+                                                                                   : VehicleBodies::textured);
     const std::vector<std::uint8_t> models = front_end_models_resource();
     game.rom.place(kFrontEndModelsRom, models);
     for (std::uint32_t id : kVehicleSetupModelIds)
@@ -1777,10 +1776,6 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant) {
             static const SyntheticGame game = build_synthetic_game(variant);
             return game;
         }
-        case SyntheticVariant::seen_vehicles: {
-            static const SyntheticGame game = build_synthetic_game(variant);
-            return game;
-        }
         case SyntheticVariant::standard:
             break;
     }
@@ -1798,7 +1793,6 @@ bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant) {
         {"stray-text-pointers", SyntheticVariant::stray_text_pointers},
         {"endless-audio-program", SyntheticVariant::endless_audio_program},
         {"shaped-player-body", SyntheticVariant::shaped_player_body},
-        {"seen-vehicles", SyntheticVariant::seen_vehicles},
     };
     for (const auto& [known, value] : kNames) {
         if (known == name) {

@@ -40,7 +40,6 @@ enum class SyntheticVariant {
     unknown_microcode,        // the frame tasks' microcode is not the one the test builds accept
     stray_text_pointers,      // the missing-controller texts point outside guest RAM once bound
     shaped_player_body,       // a new profile's vehicle model draws its body, a box (synthetic_vehicle_models.h)
-    seen_vehicles,            // every vehicle model draws its textured body and wheels (synthetic_vehicle_models.h)
 };
 
 // Built once per process and variant; always the same bytes.
@@ -48,7 +47,7 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant = SyntheticVariant:
 
 // The variant of a name ("standard", "corrupt-overlay-stream", "overlay-entry-requested",
 // "equal-mode-words", "endless-audio-program", "unknown-microcode", "stray-text-pointers",
-// "shaped-player-body", "seen-vehicles"); false for any other name.
+// "shaped-player-body"); false for any other name.
 bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant);
 
 // Names resource `id` in the resource tables as a plain resource stored at `rom` (its size lies

@@ -99,6 +99,10 @@ std::vector<std::uint32_t> textured_commands(std::uint32_t vertices, std::uint32
     constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kTexelOnlyLow = 0xFFFCFC7Eu;
     constexpr std::uint32_t kLoadSync = 0xE6000000u, kTileSync = 0xE8000000u;
     constexpr std::uint32_t kLoadTile = 7;
+    // The box draws through a tile and a part of texture memory of its own: the decorations of
+    // the views drawn after it read their image through tile 0 from texture memory's start, as
+    // the first view set them up, so a body drawn in the first view must leave both as they were.
+    constexpr std::uint32_t kRenderTile = 1, kBoxTmem = 256;
     constexpr std::uint32_t kRgba = 0, kSize16 = 2;
     // A line of eight 16-bit texels is two 64-bit words of texture memory.
     constexpr std::uint32_t kLineWords = kBoxTextureSide * 2 / 8;
@@ -126,13 +130,13 @@ std::vector<std::uint32_t> textured_commands(std::uint32_t vertices, std::uint32
         kOpaqueSurface | kDepthCompareAndUpdate,
         kCombineHigh,
         kTexelOnlyLow,
-        0xD7000002u,
-        0xFFFFFFFFu,  // texturing on, tile 0, full scale
+        0xD7000002u | kRenderTile << 8,
+        0xFFFFFFFFu,  // texturing on, the box's tile, full scale
         0xFDu << 24 | kRgba << 21 | kSize16 << 19,
         texels,
         kTileSync,
         0,
-        tile(0, 0),
+        tile(0, kBoxTmem),
         kLoadTile << 24,
         kLoadSync,
         0,
@@ -140,10 +144,10 @@ std::vector<std::uint32_t> textured_commands(std::uint32_t vertices, std::uint32
         kLoadTile << 24 | (kTexels - 1) << 12 | (2048 + kLineWords - 1) / kLineWords,
         kBoxPipeSync,
         0,
-        tile(kLineWords, 0),
-        3u << 14 | 3u << 4,  // wrapping 8 x 8
+        tile(kLineWords, kBoxTmem),
+        kRenderTile << 24 | 3u << 14 | 3u << 4,  // wrapping 8 x 8
         0xF2000000u,
-        (kBoxTextureSide - 1) << 2 << 12 | (kBoxTextureSide - 1) << 2,
+        kRenderTile << 24 | (kBoxTextureSide - 1) << 2 << 12 | (kBoxTextureSide - 1) << 2,
     };
     const std::uint32_t count = kBoxFaces * kFaceCorners;
     words.insert(words.end(), {0x01000000u | count << 12 | count << 1, vertices});

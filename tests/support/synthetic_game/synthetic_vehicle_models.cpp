@@ -50,10 +50,12 @@ void model_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_
 }
 
 // The body colours, 5551, one a model: none of them grey, white, black or magenta, none the
-// colour of the synthetic circuit's road, grass, trees or sky, and none with much red and little
-// blue, the colours of the pulsing texts and the banners. A new profile's vehicle (model 2) is
-// purple, a colour no other model has.
-constexpr std::uint16_t kBodyColours[kSyntheticVehicleModels] = {0x07C1, 0x003F, 0x801F, 0x07FF, 0x041F, 0x87FF, 0x4421,
+// colour of the synthetic circuit's road (nor of the textured road's cycled palette entries),
+// grass, trees or sky, and none with much red and little blue, the colours of the pulsing texts
+// and the banners. The first two stand far in hue from all of those and from the fog's colour at
+// any shade, so that no lit or shadowed face of theirs passes for the world. A new profile's
+// vehicle (model 2) is purple, a colour no other model has.
+constexpr std::uint16_t kBodyColours[kSyntheticVehicleModels] = {0x87F1, 0xC43F, 0x801F, 0x07FF, 0x041F, 0x87FF, 0x4421,
                                                                  0x83C1, 0x2115, 0x403F, 0x07D5, 0x4011, 0x0455};
 
 TexturedBox body_box(std::uint32_t model) {

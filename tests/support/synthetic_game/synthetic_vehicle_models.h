@@ -2,16 +2,14 @@
 // The synthetic game's vehicle models, resources 88 to 100 (model m is resource m + 88), in the
 // least form a race loads: per model its three object definitions (body, part 1 and decal)
 // named from the model's entry name and the three suffixes, the wheels' object "WHEEL", and its
-// 256-colour palette named from the palette name format and m + 1. In the standard game every
-// object's list only ends: the front end's vehicle previews and the screens over a race (which
-// show its last frame through their panels) show no vehicle, as the walks that read them expect.
-// In the game with a shaped body, the body of model 2, a new profile's vehicle, is a box in one
-// solid colour that nothing else of the synthetic game shows, so that a screenshot finds the
-// vehicle where its position and heading put it; the computer drivers never draw the player's
-// model. In the game with seen vehicles every model's body draws a textured box about the
-// vehicle's size, every face showing the model's body colour crossed by a black band along its
-// middle, and the wheels' object a dark box the size of a wheel. Twelve triangles a box keep the
-// race's frames cheap on the software GPU.
+// 256-colour palette named from the palette name format and m + 1. Every model's body draws a
+// textured box about the vehicle's size, every face showing the model's body colour crossed by a
+// black band along its middle, and the wheels' object a dark box the size of a wheel: races and
+// the vehicle set-up's preview show every vehicle. In the game with a shaped body, the body of
+// model 2, a new profile's vehicle, is instead a box in one solid colour that nothing else of the
+// synthetic game shows, and no model draws wheels or any other body, so that a screenshot finds
+// the vehicle where its position and heading put it; the computer drivers never draw the
+// player's model. Twelve triangles a box keep the race's frames cheap on the software GPU.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,9 +52,8 @@ inline constexpr std::uint8_t kSyntheticWheelColour[3] = {0x20, 0x20, 0x20};
 // Model m's object names ("VEHICLE01A" ...) and palette name ("VPAL1" ...).
 std::string vehicle_object_name(std::uint32_t model, std::uint32_t part);
 std::string vehicle_palette_name(std::uint32_t model);
-// What the models draw: nothing; model 2's solid box alone; every model's textured body and
-// its wheels.
-enum class VehicleBodies { none, shaped_player, textured };
+// What the models draw: model 2's solid box alone; every model's textured body and its wheels.
+enum class VehicleBodies { shaped_player, textured };
 // Model m's resource bytes, as the ROM holds them.
 std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, VehicleBodies bodies);
 // The main-section data: the models' resource entries, the entry names, the suffixes and the two
