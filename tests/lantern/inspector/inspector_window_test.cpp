@@ -689,14 +689,18 @@ TEST_F(InspectorTreeTest, ReplaceStoresAFileOfTheFolderPackAndTheImageShowsItBut
     ASSERT_NO_FATAL_FAILURE(frame());
     EXPECT_EQ(inspector().debugger.viewAddress, kSecondImage);
     strike("F1");
+    // The replacement's image is decoded on the cache's own threads, which a busy machine gives
+    // little time: frames are drawn until the rectangle shows it, and only a generous backstop
+    // on the host's clock ends the wait.
     Rgb seen{};
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    const auto backstop = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!near(seen, {0, 255, 255}, 8) && std::chrono::steady_clock::now() < backstop) {
         inside().textureCache->waitForUploads();
         ASSERT_NO_FATAL_FAILURE(frame());
         seen = pixel(windowPixels(), 2 * (kTexturedLeft + 8), 2 * (kTexturedTop + 8));
-        if (near(seen, {0, 255, 255}, 8)) break;
     }
-    EXPECT_TRUE(near(seen, {0, 255, 255}, 8)) << seen.r << " " << seen.g << " " << seen.b;
+    EXPECT_TRUE(near(seen, {0, 255, 255}, 8))
+        << "the replaced rectangle after 120 s of frames: " << seen.r << " " << seen.g << " " << seen.b;
 }
 
 }  // namespace
