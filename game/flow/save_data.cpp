@@ -12,7 +12,10 @@
 // recomputed checksum after the writers ran, and the second check of the next load passes.
 #include "game/flow/save_data.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "game/flow/register_arguments.h"
@@ -147,29 +150,45 @@ std::uint32_t checksum_step(std::uint32_t sum, std::uint32_t b) {
     }
 }
 
-// `n` checksum steps of the same byte, as one: the sum and difference scale with the count, an
-// or, an and and an even number of exclusive ors repeat nothing, and the product and quotient
-// stop changing once they reach 0 (a byte whose low bits are 4 holds a factor 4, so sixteen
-// products of it are 0; a quotient by a byte of at least 5 reaches 0 within fourteen).
-std::uint32_t checksum_run(std::uint32_t sum, std::uint32_t b, std::uint32_t n) {
-    switch (b & 7) {
-        case 0:
-            return sum - n * b;
-        case 1:
-            return sum | b;
-        case 2:
-            return sum & b;
-        case 3:
-            return (n & 1) != 0 ? sum ^ b : sum;
-        case 4:
-            for (std::uint32_t k = 0; k < n && sum != 0; ++k) sum *= b;
-            return sum;
-        case 5:
-            for (std::uint32_t k = 0; k < n && sum != 0; ++k) sum /= b;
-            return sum;
-        default:
-            return sum + n * b;
+// b^n modulo 2^32 for each byte b whose low bits are 4 (row b / 8) and n up to 16: such a byte
+// holds a factor 4, so its sixteenth power and every later one is 0.
+constexpr auto kProductPowers = [] {
+    std::array<std::array<std::uint32_t, 17>, 32> powers{};
+    for (std::uint32_t row = 0; row < powers.size(); ++row) {
+        std::uint32_t power = 1;
+        for (std::uint32_t n = 0; n < powers[row].size(); ++n) {
+            powers[row][n] = power;
+            power *= 8 * row + 4;
+        }
     }
+    return powers;
+}();
+
+// `n` checksum steps of the same byte, as one: the sum and difference scale with the count, an
+// or, an and and an even number of exclusive ors repeat nothing, the product is by the byte's
+// n-th power, and the quotient stops changing once it reaches 0 (a quotient by a byte of at
+// least 5 reaches 0 within fourteen). A recording's bytes choose the operation at random, so
+// every operation but the division is worked out and the one the byte names is picked: a
+// branch on it would be mispredicted on most runs.
+std::uint32_t checksum_run(std::uint32_t sum, std::uint32_t b, std::uint32_t n) {
+    const std::uint32_t operation = b & 7;
+    if (operation == 5) {
+        for (std::uint32_t k = 0; k < n && sum != 0; ++k) sum /= b;
+        return sum;
+    }
+    const std::uint32_t scaled = n * b;
+    const std::uint32_t flip = (n & 1) != 0 ? b : 0;
+    const std::uint32_t power = kProductPowers[b >> 3][std::min(n, std::uint32_t{16})];
+    const std::array<std::uint32_t, 8> results = {
+        sum - scaled, sum | b, sum & b, sum ^ flip, sum * power, sum, sum + scaled, sum + scaled,
+    };
+    return results[operation];
+}
+
+// For each byte of `word` that is not 0, its top bit; the other bits clear.
+std::uint64_t nonzero_bytes(std::uint64_t word) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    return (((word & kLow7) + kLow7) | word) & ~kLow7;
 }
 
 // One run of save_data_validate over the data of a profile that has data.
@@ -274,15 +293,33 @@ std::uint32_t save_checksum(const std::uint8_t* rdram, std::uint32_t address, st
 }
 
 std::uint32_t save_checksum(std::span<const std::uint8_t> bytes) {
-    // A recording's planes hold long runs of one byte: each run is taken in one go.
+    // A recording's planes hold long runs of one byte: each run is taken in one go. The ends of
+    // the runs are found eight bytes at a time, by comparing each byte with the next.
+    if (bytes.empty()) return 0;
+    const std::uint8_t* data = bytes.data();
+    const std::size_t last = bytes.size() - 1;
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::uint8_t b = bytes[i];
-        std::size_t n = 1;
-        while (i + n < bytes.size() && bytes[i + n] == b) ++n;
-        sum = checksum_run(sum, b, static_cast<std::uint32_t>(n));
-        i += n;
+    std::size_t start = 0;  // the first byte of the run being measured
+    const auto end_run = [&](std::size_t end) {
+        sum = checksum_run(sum, data[start], static_cast<std::uint32_t>(end + 1 - start));
+        start = end + 1;
+    };
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= last; i += 8) {
+            std::uint64_t here = 0;
+            std::uint64_t next = 0;
+            std::memcpy(&here, data + i, 8);
+            std::memcpy(&next, data + i + 1, 8);
+            for (std::uint64_t ends = nonzero_bytes(here ^ next); ends != 0; ends &= ends - 1) {
+                end_run(i + static_cast<std::size_t>(std::countr_zero(ends) / 8));
+            }
+        }
     }
+    for (; i < last; ++i) {
+        if (data[i] != data[i + 1]) end_run(i);
+    }
+    end_run(last);
     return sum;
 }
 

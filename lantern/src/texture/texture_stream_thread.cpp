@@ -37,14 +37,13 @@ void TextureStreamUploader::upload(TextureStreamBatch& batch) {
     next_ = (next_ + 1) % slots_.size();
     complete(slot);
     slot.list->begin();
+    // The reads' times are added to the statistic once per batch: the pack loader and the
+    // stream threads read at once, and a lock taken per image would have them queue for it.
+    std::uint64_t readMicroseconds = 0;
     for (TextureStreamRequest& request : batch.requests_) {
         const Stopwatch stopwatch;
         const bool loaded = request.fileSystem != nullptr && loadWholeFile(*request.fileSystem, request.path, bytes_);
-        {
-            std::lock_guard lock(cache_.streamStatsMutex);
-            cache_.streamTimeTotal += std::uint64_t(stopwatch.elapsedMicroseconds());
-            cache_.streamCount++;
-        }
+        readMicroseconds += std::uint64_t(stopwatch.elapsedMicroseconds());
         if (!loaded) continue;
         std::unique_ptr<rhi::RenderBuffer>& uploadBuffer = slot.uploadBuffers.emplace_back();
         std::unique_ptr<Texture> texture =
@@ -54,6 +53,11 @@ void TextureStreamUploader::upload(TextureStreamBatch& batch) {
             {std::move(texture), request.layer, std::move(request.path), request.preload, request.generation});
     }
     slot.list->end();
+    {
+        std::lock_guard lock(cache_.streamStatsMutex);
+        cache_.streamTimeTotal += readMicroseconds;
+        cache_.streamCount += batch.requests_.size();
+    }
     batch.requests_.clear();
     if (slot.results.empty()) {
         slot.uploadBuffers.clear();

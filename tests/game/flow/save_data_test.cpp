@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 
 #include "game/flow/numbered_settings.h"
@@ -59,6 +61,36 @@ TEST(SaveChecksum, HandWorkedBytesGiveTheirAccumulator) {
     std::vector<std::uint8_t> header(24, 0);
     header[8] = 16;
     EXPECT_EQ(fmt::checksum(header), 0xFFFFFFF0u);
+}
+
+// The host-byte checksum takes each run of one byte in one go and finds the runs' ends several
+// bytes at a time: runs of every operation, short and long (past the sixteen products and the
+// fourteen quotients that reach 0), across and at the ends of those groups, give what the
+// byte-by-byte accumulator gives.
+TEST(SaveChecksum, HostBytesInRunsGiveTheByteByByteAccumulator) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t size = random() % 80;
+        const std::uint32_t longest = 1 + random() % (round % 2 == 0 ? 4 : 40);
+        std::vector<std::uint8_t> bytes;
+        while (bytes.size() < size) {
+            const auto b = static_cast<std::uint8_t>(random());
+            bytes.insert(bytes.end(), std::min<std::size_t>(1 + random() % longest, size - bytes.size()), b);
+        }
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        ASSERT_EQ(game::save_checksum(bytes), fmt::checksum(bytes));
+    }
+    // Long runs after a large sum: products by 4 and quotients by 5 reach 0 and stay there, and
+    // every byte repeated past a group of eight.
+    for (std::uint32_t b = 0; b < 256; ++b) {
+        for (std::size_t n : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 100u}) {
+            std::vector<std::uint8_t> bytes = {0xFF, 0xFF, 0xFF, 0x06};
+            bytes.insert(bytes.end(), n, static_cast<std::uint8_t>(b));
+            bytes.push_back(0x17);
+            SCOPED_TRACE(::testing::Message() << "byte " << b << " times " << n);
+            ASSERT_EQ(game::save_checksum(bytes), fmt::checksum(bytes));
+        }
+    }
 }
 
 class SaveDataCheck : public SaveDataMachine {
