@@ -43,9 +43,14 @@ ResumeSignal::ResumeSignal()
     : may_poll_(platform::usable_processor_count() > 1), short_waits_needed_(kFewestShortWaitsBeforePolling) {}
 
 void ResumeSignal::release() {
-    // Stamped before the count: the owner that takes this release then reads this stamp.
-    last_release_.store(platform::monotonic_nanoseconds(), std::memory_order_relaxed);
-    if (count_.fetch_add(1, std::memory_order_release) < 0) sleeper_.signal();
+    if (count_.fetch_add(1, std::memory_order_release) < 0) {
+        // Only a sleeping owner needs to know when its release came; one that finds the
+        // release in a look took it in time. Stamped before the wake, which the owner's reading
+        // of it follows. The clock is not read on the quick path, where it would delay the
+        // owner's look.
+        last_release_.store(platform::monotonic_nanoseconds(), std::memory_order_relaxed);
+        sleeper_.signal();
+    }
 }
 
 bool ResumeSignal::try_take() {
@@ -59,23 +64,28 @@ bool ResumeSignal::try_take() {
 }
 
 ResumeTaken ResumeSignal::wait() {
-    const std::uint64_t started = platform::monotonic_nanoseconds();
     const bool polls = polls_next_wait();
-    const ResumeTaken taken = take(started, polls);
-    note_wait(started, polls, taken);
-    return taken;
+    if (try_take()) {
+        note_wait(polls, ResumeTaken::already_released, true);
+        return ResumeTaken::already_released;
+    }
+    const std::uint64_t started = platform::monotonic_nanoseconds();
+    if (polls && poll_until(started + kPollNanoseconds)) {
+        note_wait(polls, ResumeTaken::by_poll, true);
+        return ResumeTaken::by_poll;
+    }
+    // A release taken without sleeping came in the moment between the last look and the
+    // commitment to sleep: at the very start when the owner did not poll, at the end of the
+    // poll when it did.
+    const bool slept = sleep_until_released();
+    const bool short_wait = slept ? last_release_.load(std::memory_order_relaxed) < started + kPollNanoseconds : !polls;
+    note_wait(polls, ResumeTaken::after_sleep, short_wait);
+    return ResumeTaken::after_sleep;
 }
 
 bool ResumeSignal::polls_next_wait() const { return may_poll_ && short_waits_ >= short_waits_needed_; }
 
 bool ResumeSignal::owner_sleeps() const { return count_.load(std::memory_order_acquire) < 0; }
-
-ResumeTaken ResumeSignal::take(std::uint64_t started, bool polls) {
-    if (try_take()) return ResumeTaken::already_released;
-    if (polls && poll_until(started + kPollNanoseconds)) return ResumeTaken::by_poll;
-    sleep_until_released();
-    return ResumeTaken::after_sleep;
-}
 
 bool ResumeSignal::poll_until(std::uint64_t deadline) {
     do {
@@ -87,23 +97,23 @@ bool ResumeSignal::poll_until(std::uint64_t deadline) {
     return false;
 }
 
-void ResumeSignal::sleep_until_released() {
+bool ResumeSignal::sleep_until_released() {
     // Claims the next release. One that came since the last look is taken here; otherwise
     // the count is now -1 and the release that raises it wakes the semaphore.
-    if (count_.fetch_sub(1, std::memory_order_acquire) > 0) return;
+    if (count_.fetch_sub(1, std::memory_order_acquire) > 0) return false;
     while (!sleeper_.wait()) {}
+    return true;
 }
 
 // A wait is short when its release came within a poll of its start (or before it). A wait
 // that could poll and still had to sleep raises the short waits needed before the next
 // poll; one that did not have to sleep brings them back to the fewest.
-void ResumeSignal::note_wait(std::uint64_t started, bool polled, ResumeTaken taken) {
+void ResumeSignal::note_wait(bool polled, ResumeTaken taken, bool short_wait) {
     if (polled) {
         short_waits_needed_ = taken == ResumeTaken::after_sleep
                                   ? std::min(short_waits_needed_ * 2, kMostShortWaitsBeforePolling)
                                   : kFewestShortWaitsBeforePolling;
     }
-    const bool short_wait = last_release_.load(std::memory_order_relaxed) < started + kPollNanoseconds;
     short_waits_ = short_wait ? std::min(short_waits_ + 1, short_waits_needed_) : 0;
 }
 

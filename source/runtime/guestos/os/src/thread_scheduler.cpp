@@ -6,11 +6,16 @@
 //
 // A record's context field holds a handle into the registry. The registry keeps each host
 // context alive until the cleaner has joined its thread; lookups hand out shared ownership,
-// so a context never disappears under a thread that is about to release it.
+// so a context never disappears under a thread that is about to release it. Each host thread
+// also keeps the few contexts it released last: a hand-over to the same partner as before
+// then takes neither the registry's lock nor a share of the partner, whose memory the
+// partner's processor would otherwise have to pass over at every hand-over. Handles are never
+// used twice, so a kept context is always the one its handle named.
 #include "runtime/os/thread_scheduler.h"
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
@@ -57,13 +62,41 @@ thread_local bool t_is_game_thread = false;
 thread_local std::uint32_t t_current_thread = 0;
 thread_local UltraThreadContext* t_own_context = nullptr;  // kept alive by the host entry
 
-ContextPointer resolve_context(const std::uint8_t* rdram, std::uint32_t t) {
-    std::uint64_t handle = thread_context_handle(rdram, t);
-    if (handle == 0) return nullptr;
+ContextPointer registered_context(std::uint64_t handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     auto found = r.contexts.find(handle);
     return found == r.contexts.end() ? nullptr : found->second;
+}
+
+ContextPointer resolve_context(const std::uint8_t* rdram, std::uint32_t t) {
+    std::uint64_t handle = thread_context_handle(rdram, t);
+    return handle == 0 ? nullptr : registered_context(handle);
+}
+
+// The contexts this host thread released last, owned here as well as by the registry.
+struct RecentlyReleased {
+    static constexpr std::size_t kKept = 4;
+    std::array<ContextPointer, kKept> contexts;
+    std::size_t next_slot = 0;
+};
+thread_local RecentlyReleased t_recently_released;
+
+// The context to release for thread `t`, as resolve_context finds it; valid for as long as
+// this host thread keeps it, which is at least until its next lookup.
+UltraThreadContext* context_to_release(const std::uint8_t* rdram, std::uint32_t t) {
+    std::uint64_t handle = thread_context_handle(rdram, t);
+    if (handle == 0) return nullptr;
+    RecentlyReleased& recent = t_recently_released;
+    for (const ContextPointer& kept : recent.contexts) {
+        if (kept && kept->handle == handle) return kept.get();
+    }
+    ContextPointer found = registered_context(handle);
+    if (!found) return nullptr;
+    UltraThreadContext* context = found.get();
+    recent.contexts[recent.next_slot] = std::move(found);
+    recent.next_slot = (recent.next_slot + 1) % RecentlyReleased::kKept;
+    return context;
 }
 
 void register_context(const ContextPointer& ctx) {
@@ -195,7 +228,7 @@ void run_next_thread(std::uint8_t* rdram) {
         if (next == 0) throw std::runtime_error("No threads left to run!\n");
         // A record without a live thread (finished, or a corrupted list) cannot run; releasing
         // nobody would stop the machine, so it is passed over.
-        if (ContextPointer ctx = resolve_context(rdram, next)) {
+        if (UltraThreadContext* ctx = context_to_release(rdram, next)) {
             ctx->resume.release();
             return;
         }
@@ -204,7 +237,7 @@ void run_next_thread(std::uint8_t* rdram) {
 
 void swap_to_thread(std::uint8_t* rdram, std::uint32_t t) {
     UltraThreadContext& self = own_context();
-    if (ContextPointer target = resolve_context(rdram, t)) {
+    if (UltraThreadContext* target = context_to_release(rdram, t)) {
         target->resume.release();
     } else {
         run_next_thread(rdram);

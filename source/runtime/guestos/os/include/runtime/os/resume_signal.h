@@ -31,6 +31,7 @@
 // sleeps, and the release that finds it claimed wakes it through an operating-system
 // semaphore.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // The semaphore header relies on the queue header's definitions.
@@ -46,9 +47,15 @@ enum class ResumeTaken {
     after_sleep,       // it came after the owner had committed to sleeping
 };
 
+// The span of memory that processors hand to each other whole when one writes it.
+inline constexpr std::size_t kProcessorCacheLine = 64;
+
 // One owner waits on it; any thread may release it. Releases add up: each lets one wait
-// through.
-class ResumeSignal {
+// through. It keeps cache lines of its own: a release and the owner's poll then move only
+// the signal's line between the two processors, not whatever sits next to it (an owner
+// count of the object that holds the signal, which the releaser changes as it looks the
+// owner up).
+class alignas(kProcessorCacheLine) ResumeSignal {
 public:
     // Polls only if the calling thread may run on more than one processor.
     ResumeSignal();
@@ -67,14 +74,15 @@ public:
     bool owner_sleeps() const;
 
 private:
-    ResumeTaken take(std::uint64_t started, bool polls);
     bool poll_until(std::uint64_t deadline);
-    void sleep_until_released();
-    void note_wait(std::uint64_t started, bool polled, ResumeTaken taken);
+    // False when the release came before the owner could sleep.
+    bool sleep_until_released();
+    void note_wait(bool polled, ResumeTaken taken, bool short_wait);
 
     // Releases not yet taken; -1 while the owner sleeps or is about to.
     std::atomic<std::int64_t> count_{0};
-    // When the latest release came (monotonic nanoseconds): tells a short wait from a long one.
+    // When the latest release that woke a sleeping owner came (monotonic nanoseconds): tells
+    // a short sleep from a long one.
     std::atomic<std::uint64_t> last_release_{0};
     moodycamel::details::Semaphore sleeper_;
     const bool may_poll_;
