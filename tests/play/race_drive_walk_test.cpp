@@ -22,6 +22,7 @@
 
 #include "tests/play/circuit_driving.h"
 #include "tests/play/front_end_walk.h"
+#include "tests/play/scene_shades.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
@@ -127,27 +128,28 @@ std::vector<std::string> time_texts(double time) {
 }
 
 bool within_four(int value, int expected) { return value >= expected - 4 && value <= expected + 4; }
-// The screens after the race lie over its last frame. Track 0 has no world, so that frame holds
-// black and the vehicles alone (tests/play/vehicle_shades.h), the player's, which the chase camera
-// follows from behind, nearest, in the lower middle of the frame.
+// The screens after the race lie over its last frame, on track 0, a scenic track
+// (tests/play/scene_shades.h): the sky, the grass, the road, the trees and the vehicles, the
+// player's, which the chase camera follows from behind, nearest, in the lower middle of the frame.
 namespace shades = test_support::vehicle_shades;
-constexpr std::uint32_t kPlayersModel = test_support::kSyntheticShapedVehicleModel;  // a new profile's
+namespace scene = test_support::scene_shades;
 // The colours of the screens after the race: white text under a translucent frame box (opacity
-// 176 of 255) shows dimmed (79, 79, 90) over the box's dark blue; the box over a vehicle shows
-// 79 / 255 of the vehicle's red and green (its blue joins the box's own, which the box's frame
-// lines make stronger, so blue is not looked at there), and no vehicle's colour has the red of
-// white or of the pulsing colour, so none shows as the texts do. The standings' texts are white on
-// cells of player 0's blue or black, where a dark grey menu object turning behind the table may
-// show: a background is anything darker than text in red and green.
+// 176 of 255) shows dimmed (79, 79, 90) over the box's dark blue; the box shows 79 / 255 of the
+// scene's red and green (its blue joins the box's own, which the box's frame lines make stronger,
+// so blue is not looked at there), and no colour of the scene has the blue of the dimmed white or
+// the red of the pulsing colour, so none shows as the texts do. A text line reaches past its box's
+// sides, where the frame shows bare. The standings' texts are white on cells of player 0's blue or
+// black, where a dark grey menu object turning behind the table may show, and beside the table
+// the frame shows bare: a background is the scene or anything darker than text in red and green.
 bool dimmed_white_text(const std::uint8_t* p) {
     return within_four(p[0], 79) && within_four(p[1], 79) && within_four(p[2], 90);
 }
 constexpr shades::Over kUnderTheBox{{}, 79.0 / 255.0};
 bool over_the_box(const std::uint8_t* p) {
-    return (p[0] < 0x10 && p[1] < 0x10) || shades::shows_a_vehicle(p, kUnderTheBox, false);
+    return scene::shows_the_scene(p, kUnderTheBox, false) || scene::shows_the_scene(p);
 }
 bool white_text(const std::uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
-bool standings_background(const std::uint8_t* p) { return p[0] < 0x40 && p[1] < 0x40; }
+bool standings_background(const std::uint8_t* p) { return (p[0] < 0x40 && p[1] < 0x40) || scene::shows_the_scene(p); }
 
 // Whether some line of `lines` shows on the screenshot; if none does, how the first one differs.
 ::testing::AssertionResult shows_one_of(const Screenshot& shot, const std::vector<TextLine>& lines) {
@@ -193,21 +195,11 @@ std::vector<TextLine> rank_lines() {
     return lines;
 }
 
-// A frame box over the screen's black shows the box's own dark blue, its frame lines a lighter
-// one; over the player's vehicle, 79 / 255 of the vehicle's shade with that blue on top. Where no
-// box lies the screen shows its black or the player's vehicle bare, never the box's blue: a bare
-// shade holds less blue than the box's part of it would leave.
-bool the_box(const std::uint8_t* p) {
-    if (p[0] < 0x08 && p[1] < 0x08 && p[2] >= 7 && p[2] <= 140) return true;
-    const shades::Rgb body = shades::widened(test_support::vehicle_body_colour(kPlayersModel));
-    if (!shades::mix_of(p, body, shades::wheel_colour(), kUnderTheBox, false)) return false;
-    const double shade = std::min(1.0, p[0] / (kUnderTheBox.through * body.r));
-    const double boxs_blue = p[2] - shade * kUnderTheBox.through * body.b;
-    return boxs_blue >= 7 - 5 && boxs_blue <= 140;
-}
-bool the_screens_black(const std::uint8_t* p) {
-    return (p[0] < 0x08 && p[1] < 0x08 && p[2] < 0x04) || shades::shows_model(p, kPlayersModel);
-}
+// A frame box shows its own dark blue, its frame lines a lighter one, with 79 / 255 of the scene's
+// shade under it. Where no box lies the screen shows the scene bare, never the box's blue: no
+// shade of the scene holds as much blue beside as little red and green.
+bool the_box(const std::uint8_t* p) { return scene::shows_the_scene_under_blue(p, kUnderTheBox.through, 7, 140); }
+bool the_bare_frame(const std::uint8_t* p) { return scene::shows_the_scene(p); }
 bool pulsing_text_under_the_box(const std::uint8_t* p) { return within_four(p[0], 79) && within_four(p[2], 11); }
 
 // The records screen's panel of what the player has newly earned, the first screen after the
@@ -469,7 +461,7 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
 
     // The first screen after the race says what the lap has earned the player: the panel with its
     // headings and the one new entry, its box stretched round them (its rows above the first line
-    // and below the last show the box, the rows above and below those the screen's black).
+    // and below the last show the box, the rows above and below those the bare frame).
     const Screenshot earned_shot = test_support::read_screenshot(scratch_ / "earned.ppm");
     for (const TextLine& line : unlock_panel_lines())
         EXPECT_TRUE(test_support::check_text_line(earned_shot, line).shows(line))
@@ -485,12 +477,12 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     EXPECT_TRUE(
         rows_are(earned_shot, box_left, kPanelTop + kPanelLines * kLineHeight, box_right - 1, box_bottom - 1, the_box))
         << "the panel's box below its last line";
-    EXPECT_TRUE(rows_are(earned_shot, box_left, results::kOneViewPanel.y, box_right, box_top - 2, the_screens_black))
+    EXPECT_TRUE(rows_are(earned_shot, box_left, results::kOneViewPanel.y, box_right, box_top - 2, the_bare_frame))
         << "above the panel's box";
     EXPECT_TRUE(rows_are(earned_shot, box_left, box_bottom + 2, box_right,
-                         results::kOneViewPanel.y + results::kOneViewPanel.height, the_screens_black))
+                         results::kOneViewPanel.y + results::kOneViewPanel.height, the_bare_frame))
         << "below the panel's box";
-    EXPECT_TRUE(rows_are(earned_shot, box_left - 20, box_top, box_left - 2, box_bottom, the_screens_black))
+    EXPECT_TRUE(rows_are(earned_shot, box_left - 20, box_top, box_left - 2, box_bottom, the_bare_frame))
         << "left of the panel's box";
 
     // The screens after the race show the player's time: first among the course's best laps, and
@@ -512,8 +504,7 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     EXPECT_TRUE(
         rows_are(page_1_shot, page_1_title_box_left() + 2, 8, centred(results::kPageTitles[1], 160) - 2, 22, the_box))
         << "the title box left of its title, where page 0's box did not reach";
-    EXPECT_TRUE(
-        rows_are(page_1_shot, page_1_title_box_left() - 20, 8, page_1_title_box_left() - 2, 22, the_screens_black))
+    EXPECT_TRUE(rows_are(page_1_shot, page_1_title_box_left() - 20, 8, page_1_title_box_left() - 2, 22, the_bare_frame))
         << "left of the title box";
     const Screenshot menu_shot = test_support::read_screenshot(scratch_ / "menu.ppm");
     const std::vector<std::string> place_names = results::place_texts();

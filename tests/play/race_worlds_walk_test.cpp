@@ -7,9 +7,8 @@
 // it: the track's textured road under the player's vehicle and round the circle ahead, the grass
 // beside it, the sky above the horizon and the grass and road below it, the player's vehicle body
 // in its colour and band where its box projects and nowhere else, and the pause page's title and
-// eight entries as lines of text centred on the page's centre, inside the window. On a track
-// without the world (synthetic_track_graphics.h) the look finds the body and the page, and
-// neither grass nor sky.
+// eight entries as lines of text centred on the page's centre, inside the window. Track 0's sky is
+// the walls its world draws, the others' the colour their pictures are cleared to as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,13 +98,11 @@ bool grass(const std::uint8_t* p) { return near(p, rgb(test_support::kSyntheticG
 // blend of them, hold no more blue than green, and the sky does.
 bool ground(const std::uint8_t* p) { return p[2] <= p[1] + kTolerance / 2 && p[1] > 0x20; }
 
-// What sets one track's look apart: whether it has the world at all, its road's colours and the
-// sky's. The scenic road shows its grey bands; the textured road its palette's colour after the
-// one rotation the race has run (its far side, on the fogged track, blended into the fog's colour,
-// which is that track's sky).
+// What sets one track's look apart: its road's colours and the sky's. The scenic road shows its grey bands; the
+// textured road its palette's colour after the one rotation the race has run (its far side, on the fogged track,
+// blended into the fog's colour, which is that track's sky).
 struct TrackWorld {
     std::uint32_t track;
-    bool world() const { return test_support::synthetic_track_world(track); }
     bool banded() const { return test_support::synthetic_scenic_track(track); }
     bool fogged() const { return track == test_support::kSyntheticFoggedTrack; }
     Rgb sky_colour() const {
@@ -267,16 +264,6 @@ std::string look_faults(const Screenshot& shot, const PausedLook& look, const Tr
         faults << "the body's band shows on " << band_inside << " pixels where its box projects\n";
     if (body_outside != 0) faults << "the body's colour shows on " << body_outside << " pixels away from its box\n";
 
-    // A track without the world shows neither its grass nor a sky.
-    if (!world.world()) {
-        int world_pixels = 0;
-        for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x)
-                world_pixels += grass(shot.at(x, y)) || near(shot.at(x, y), rgb(test_support::kSyntheticSkyColour));
-        if (world_pixels != 0) faults << "the grass's or the sky's colour shows on " << world_pixels << " pixels\n";
-        return faults.str();
-    }
-
     // The road: points across it round the circle ahead show its colours, the dark and the light
     // band both; the grass just beside both its edges shows the grass's colour.
     // The road's texels are read where they span a few pixels, some lines below the horizon; the
@@ -328,7 +315,8 @@ std::string look_faults(const Screenshot& shot, const PausedLook& look, const Tr
         faults << "the road shows " << dark << " dark and " << light << " light points\n";
 
     // The horizon: the line of the eye's level far ahead. Three lines above it the sky shows, four
-    // below it the ground (the grass or the road's far side), wherever no tree stands.
+    // below it the ground (the grass or the road's far side), wherever no tree stands; the sky
+    // shows up to the read part's top line as well.
     int columns = 0;
     for (double x = test_support::paused_view::kReadLeft; x <= test_support::paused_view::kReadRight; x += 2.0) {
         const ScreenPoint above{x, horizon - 3.0}, below{x, horizon + 4.0};
@@ -337,6 +325,10 @@ std::string look_faults(const Screenshot& shot, const PausedLook& look, const Tr
         if (!world.sky(pixel(above)))
             faults << "above the horizon (line " << horizon << ") at column " << x << ": " << int(pixel(above)[0])
                    << ", " << int(pixel(above)[1]) << ", " << int(pixel(above)[2]) << "\n";
+        const ScreenPoint top{x, test_support::paused_view::kReadTop};
+        if (top.y < above.y && !hidden.cover(top) && !world.sky(pixel(top)))
+            faults << "the sky's top (line " << top.y << ") at column " << x << ": " << int(pixel(top)[0]) << ", "
+                   << int(pixel(top)[1]) << ", " << int(pixel(top)[2]) << "\n";
         if (!world.ground(pixel(below)))
             faults << "below the horizon (line " << horizon << ") at column " << x << ": " << int(pixel(below)[0])
                    << ", " << int(pixel(below)[1]) << ", " << int(pixel(below)[2]) << "\n";
@@ -517,9 +509,8 @@ protected:
     }
 };
 
-// The race on the track: the world loads whole, and the paused look shows the player's body and
-// the pause page where they lie and, on a track with the world, the road, the grass and the
-// horizon; on track 1, quitting late asks its question where the page lies.
+// The race on the track: the world loads whole, and the paused look shows the player's body and the pause page where
+// they lie, and the road, the grass and the horizon; on track 1, quitting late asks its question where the page lies.
 constexpr std::uint32_t kAskingTrack = 1;
 class EveryTrackTest : public RaceWorldsWalkTest, public testing::WithParamInterface<std::uint32_t> {};
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/play/front_end_walk.h"
+#include "tests/play/scene_shades.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
@@ -46,46 +47,43 @@ void append(std::vector<GlyphColumns>& to, const std::vector<GlyphColumns>& glyp
 
 bool near(int value, int expected) { return value >= expected - 4 && value <= expected + 4; }
 
-// The pages lie over the race's last frame. Track 0 has no world, so that frame holds black and
-// the vehicles alone (tests/play/vehicle_shades.h): the player's, which the chase camera follows
-// from behind, stands nearest, in the lower middle of the frame, alone below the lap table's
-// last row; the computer vehicles stand ahead on the grid, further off, nearer the horizon,
-// where they cross the results page's first line and the lap table's first rows.
+// The pages lie over the race's last frame, on track 0, a scenic track (tests/play/scene_shades.h):
+// the sky above the horizon, the grass, the road and the trees below and round it, and the
+// vehicles: the player's, which the chase camera follows from behind, stands nearest, in the lower
+// middle of the frame; the computer vehicles stand ahead on the grid, further off, nearer the
+// horizon, where they cross the results page's first line and the lap table's first rows.
 namespace shades = test_support::vehicle_shades;
-constexpr std::uint32_t kPlayersModel = test_support::kSyntheticShapedVehicleModel;  // a new profile's
+namespace scene = test_support::scene_shades;
 
 // The pages' frame boxes are translucent (opacity 176 of 255) and lie over their texts: white
 // text under a box shows 255 x 79 / 255 = 79 in red and green, and the box's own blue (11 over
-// black) on top; the box over black shows that blue alone, over a vehicle that blue and 79 / 255
-// of the vehicle's colour. The box's frame lines are blue too, of their own strength: under a
-// box the red and green are 79 / 255 of a vehicle's, the blue is the box's. No vehicle's colour
-// has the red and green of white, so under a box none shows as the texts do.
+// black) on top; the box shows that blue and 79 / 255 of the scene's colour. The box's frame
+// lines are blue too, of their own strength: under a box the red and green are 79 / 255 of the
+// scene's, the blue is the box's. Under a box no colour of the scene shows as the texts do: the
+// cream edge lines, the only ones as bright in red and green, hold far less blue than the texts.
 bool dimmed_white(const std::uint8_t* p) { return near(p[0], 79) && near(p[1], 79) && near(p[2], 90); }
-constexpr shades::Over kUnderABox{{}, 79.0 / 255.0};
-bool under_a_box(const std::uint8_t* p) {
-    return (p[0] < 0x10 && p[1] < 0x10) || shades::shows_a_vehicle(p, kUnderABox, false);
-}
-// A box's text line reaches past the box's sides, where the frame shows bare.
-bool under_or_beside_a_box(const std::uint8_t* p) { return under_a_box(p) || shades::shows_a_vehicle(p); }
+bool bare_frame(const std::uint8_t* p) { return scene::shows_the_scene(p); }
+// A box's text line reaches past the box's sides, where the frame shows bare, and where the two
+// meet the window's scaling filter mixes them: as a box adds blue alone, in red and green the
+// pixel shows a shade of the scene, under the box, bare or between.
+bool under_or_beside_a_box(const std::uint8_t* p) { return scene::shows_the_scene(p, shades::kBare, false); }
 bool white(const std::uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
-bool black(const std::uint8_t* p) { return (p[0] | p[1] | p[2]) == 0; }
 
 // The table's cells are painted at alpha 192 over the frame: player colour 0 (0, 0, 128) shows
-// as (0, 0, 96) over black; the header and label cells are black over black; over a vehicle each
-// shows 63 / 255 of the vehicle's colour besides (no vehicle's blue comes through as strong as
-// the cell's own). Below the table the frame shows bare: black or the player's vehicle, never a
+// as (0, 0, 96) and 63 / 255 of the scene's colour besides (no colour of the scene comes through
+// with a blue as strong as the cell's own); the header and label cells are black, and show 63 /
+// 255 of the scene's colour alone. Beside and below the table the frame shows bare, never a
 // cell's blue.
 constexpr std::uint8_t kPlayerZeroCell[3] = {0, 0, 96};
 constexpr double kThroughACell = 63.0 / 255.0;
 bool player_zero_cell(const std::uint8_t* p) {
     return (p[0] == 0 && p[1] == 0 && p[2] == kPlayerZeroCell[2]) ||
-           shades::shows_a_vehicle(p, {{0, 0, double(kPlayerZeroCell[2])}, kThroughACell});
+           scene::shows_the_scene(p, {{0, 0, double(kPlayerZeroCell[2])}, kThroughACell});
 }
-bool black_cell(const std::uint8_t* p) { return black(p) || shades::shows_a_vehicle(p, {{}, kThroughACell}); }
+bool black_cell(const std::uint8_t* p) { return scene::shows_the_scene(p, {{}, kThroughACell}); }
 bool cell_or_black(const std::uint8_t* p) { return black_cell(p) || player_zero_cell(p); }
 // A row's text line reaches past the table's sides, where the frame shows bare.
-bool cell_or_frame(const std::uint8_t* p) { return cell_or_black(p) || shades::shows_a_vehicle(p); }
-bool black_or_the_player(const std::uint8_t* p) { return black(p) || shades::shows_model(p, kPlayersModel); }
+bool cell_or_frame(const std::uint8_t* p) { return cell_or_black(p) || bare_frame(p); }
 
 void expect_line(const Screenshot& shot, const TextLine& line, const std::string& what) {
     const test_support::TextLineCheck check = test_support::check_text_line(shot, line);
@@ -127,7 +125,7 @@ void expect_the_results_page(const Screenshot& shot) {
     const std::string title = results::kPageTitles[0];
     TextLine title_line = line_of(glyphs_from(title, centred(title, 160)), 10, 3);
     title_line.text = dimmed_white;
-    title_line.background = under_a_box;
+    title_line.background = under_or_beside_a_box;
     expect_line(shot, title_line, "the page's title");
     const std::vector<DefaultLine> lines = default_lines(0);
     for (int i = 0; i < 5; ++i) {
@@ -136,7 +134,7 @@ void expect_the_results_page(const Screenshot& shot) {
         TextLine line = line_of(glyphs, 80 + 24 * i, 2);
         line.unchecked = {{'#', 16, 40}};
         line.text = dimmed_white;
-        line.background = under_a_box;
+        line.background = under_or_beside_a_box;
         expect_line(shot, line, "line " + std::to_string(i) + " (" + lines[i].name + " " + lines[i].time + ")");
     }
 }
@@ -169,12 +167,12 @@ void expect_the_menu_page(const Screenshot& shot) {
     const std::string title = results::kMenuTitleText;
     TextLine title_line = line_of(glyphs_from(title, centred(title, results::kMenuTitleX)), results::kMenuTitleY, 3);
     title_line.text = dimmed_white;
-    title_line.background = under_a_box;
+    title_line.background = under_or_beside_a_box;
     expect_line(shot, title_line, "the menu's title");
 
     constexpr int x0 = 40, y0 = 36, kCell = 60, kRow = 14;
     for (int c = 1; c < 4; ++c) {
-        EXPECT_TRUE(rectangle_is(shot, x0 + kCell * c, y0, x0 + kCell * c + kCell - 1, y0 + 1, black))
+        EXPECT_TRUE(rectangle_is(shot, x0 + kCell * c, y0, x0 + kCell * c + kCell - 1, y0 + 1, black_cell))
             << "header cell " << c << ", above its text";
         EXPECT_TRUE(
             rectangle_is(shot, x0 + kCell * c, y0 + kRow, x0 + kCell * c + kCell - 1, y0 + kRow + 1, player_zero_cell))
@@ -186,11 +184,11 @@ void expect_the_menu_page(const Screenshot& shot) {
             rectangle_is(shot, x0 + kCell * c + 1, y0 + kRow, x0 + kCell * c + 6, y0 + 2 * kRow - 1, player_zero_cell))
             << "row 1, cell " << c << ", its left end";
     }
-    EXPECT_TRUE(rectangle_is(shot, x0, y0 + kRow, x0 + kCell - 1, y0 + kRow + 1, black)) << "row 1's label cell";
-    EXPECT_TRUE(rectangle_is(shot, x0 - 20, y0 + kRow, x0 - 2, y0 + 2 * kRow - 1, black)) << "left of the table";
-    EXPECT_TRUE(rectangle_is(shot, x0 + 4 * kCell + 1, y0, x0 + 4 * kCell + 20, y0 + 2 * kRow - 1, black))
+    EXPECT_TRUE(rectangle_is(shot, x0, y0 + kRow, x0 + kCell - 1, y0 + kRow + 1, black_cell)) << "row 1's label cell";
+    EXPECT_TRUE(rectangle_is(shot, x0 - 20, y0 + kRow, x0 - 2, y0 + 2 * kRow - 1, bare_frame)) << "left of the table";
+    EXPECT_TRUE(rectangle_is(shot, x0 + 4 * kCell + 1, y0, x0 + 4 * kCell + 20, y0 + 2 * kRow - 1, bare_frame))
         << "right of the table";
-    EXPECT_TRUE(rectangle_is(shot, x0, y0 + 2 * kRow + 1, x0 + 4 * kCell - 1, y0 + 3 * kRow, black))
+    EXPECT_TRUE(rectangle_is(shot, x0, y0 + 2 * kRow + 1, x0 + 4 * kCell - 1, y0 + 3 * kRow, bare_frame))
         << "below the table: no other row";
 
     const auto row_texts = [&](const std::vector<std::string>& texts, int row) {
@@ -203,7 +201,7 @@ void expect_the_menu_page(const Screenshot& shot) {
     };
     TextLine header = row_texts({"", "TIME", "BEST", "PLACES"}, 0);
     header.text = white;
-    header.background = black;
+    header.background = cell_or_frame;
     expect_line(shot, header, "the table's header");
     // The last cell names the player's place in the race (group 54, one text a place): the
     // vehicles stand on the grid and the race is quit, so the place is the one the grid gave.
@@ -211,7 +209,7 @@ void expect_the_menu_page(const Screenshot& shot) {
     for (const std::string& text : results::place_texts()) {
         TextLine place = row_texts({kTypedName, results::kNoTimeText, results::kNoTimeText, text}, 1);
         place.text = white;
-        place.background = cell_or_black;
+        place.background = cell_or_frame;
         if (test_support::check_text_line(shot, place).shows(place)) shown = text;
     }
     EXPECT_FALSE(shown.empty()) << "place 1 does not show the name, no times and one of the places' texts";
@@ -242,12 +240,12 @@ void expect_the_lap_table(const Screenshot& shot) {
         EXPECT_TRUE(rectangle_is(shot, x0, row_y(r), x0 + kCell - 1, row_y(r) + 1, black_cell))
             << "row " << r << "'s label cell, above its text";
     }
-    EXPECT_TRUE(rectangle_is(shot, x0 + kCell, row_y(0), x0 + 2 * kCell - 1, row_y(0) + 1, black)) << "the header";
-    EXPECT_TRUE(rectangle_is(shot, x0, y0 + 3 * kRow, x0 + 2 * kCell - 1, y0 + 3 * kRow + kBand - 1, black))
+    EXPECT_TRUE(rectangle_is(shot, x0 + kCell, row_y(0), x0 + 2 * kCell - 1, row_y(0) + 1, black_cell)) << "the header";
+    EXPECT_TRUE(rectangle_is(shot, x0, y0 + 3 * kRow, x0 + 2 * kCell - 1, y0 + 3 * kRow + kBand - 1, black_cell))
         << "the band";
-    EXPECT_TRUE(rectangle_is(shot, x0 + 2 * kCell + 1, y0, x0 + 2 * kCell + 30, row_y(6) - 1, black))
+    EXPECT_TRUE(rectangle_is(shot, x0 + 2 * kCell + 1, y0, x0 + 2 * kCell + 30, row_y(6) - 1, bare_frame))
         << "right of the table";
-    EXPECT_TRUE(rectangle_is(shot, x0, row_y(6) + 1, x0 + 2 * kCell - 1, row_y(6) + kRow, black_or_the_player))
+    EXPECT_TRUE(rectangle_is(shot, x0, row_y(6) + 1, x0 + 2 * kCell - 1, row_y(6) + kRow, bare_frame))
         << "below the table: no other row";
     char lap[3][16];
     for (int n = 0; n < 3; ++n) std::snprintf(lap[n], sizeof lap[n], results::kLapFormat, n + 1);

@@ -26,6 +26,7 @@
 
 #include "tests/play/front_end_walk.h"
 #include "tests/play/race_instruments_picture.h"
+#include "tests/play/scene_shades.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
@@ -178,21 +179,19 @@ bool boxed_white(const std::uint8_t* p) { return near(p[0], 79) && near(p[1], 79
 bool boxed_pulse(const std::uint8_t* p) { return near(p[0], 79) && p[1] <= 83 && near(p[2], 11); }
 bool boxed_grey(const std::uint8_t* p) { return near(p[0], 20) && near(p[1], 79) && near(p[2], 31); }  // colour 3
 
-// The pages lie over the paused race's frame. The race is on track 0, which has no world: the
-// frame holds black and the vehicles alone (tests/play/vehicle_shades.h), which stand across the
-// pages' rows and reach past the boxes' sides. Under a box a vehicle shows 79 / 255 of its red
-// and green; its blue joins the box's own, which the box's frame lines make stronger, so blue is
-// not looked at there. Beside a box the frame shows bare. No vehicle's colour has the red of the
-// plain or the pulsing colour, so none shows as their texts do under a box; a row's line still
-// takes no pixel in its own text's colour for the background, wherever it stands.
+// The pages lie over the paused race's frame. The race is on track 0, a scenic track: the frame
+// holds its sky, grass, road and trees and the vehicles (tests/play/scene_shades.h), which stand
+// across the pages' rows and reach past the boxes' sides. Under a box the scene shows 79 / 255 of
+// its red and green; its blue joins the box's own, which the box's frame lines make stronger, so
+// blue is not looked at there. Beside a box the frame shows bare. A row's line takes no pixel in
+// its own text's colour for the background, wherever it stands.
 namespace shades = test_support::vehicle_shades;
+namespace scene = test_support::scene_shades;
 constexpr shades::Over kUnderABox{{}, 79.0 / 255.0};
-bool under_a_box(const std::uint8_t* p) {  // its blue edges too
-    return (p[0] < 0x10 && p[1] < 0x10) || shades::shows_a_vehicle(p, kUnderABox, false);
-}
+bool under_a_box(const std::uint8_t* p) { return scene::shows_the_scene(p, kUnderABox, false); }  // its blue edges too
 using Colour = std::function<bool(const std::uint8_t*)>;
 Colour under_or_beside_a_box_but_not(Colour text) {
-    return [text](const std::uint8_t* p) { return !text(p) && (under_a_box(p) || shades::shows_a_vehicle(p)); };
+    return [text](const std::uint8_t* p) { return !text(p) && (under_a_box(p) || scene::shows_the_scene(p)); };
 }
 
 // A paused race still draws its instruments over the view, in the view's top lines: the speed
@@ -431,15 +430,14 @@ void leave_out_the_pointer(test_support::TextLine& line, int cursor) {
 // view, projected as the pointer is. (The rows' models have no geometry in the synthetic game:
 // only the texts drawn at the rows' points show; the pointer's columns are left out.)
 //
-// The title (message 50, font 13, white) is centred on the title object's point, (0, 115, 200):
-// on (160, 18), its rows 13 to 20. With c offered entries above the cursor's (13 offered), the
-// pointer aims at y = 75 - 165 c / 12 and the rows stand at depth 300 from y0 = trunc(that times
-// the page's first-row factor, 1 here, + 40 c) down, 40 apart, an entry not offered taking no place; each has settled there once the walk
-// looks. A row's label object stands at x -90, which projects to 112: its texts are drawn 50 right
-// of that, the label from 105 left of it (57), the value from 40 right (202), both centred
-// vertically on the row's point. Rows more than 100 up or 120 down fade (and from 140 or 160 are
-// hidden): only the rows at full strength are looked at. Only the cursor's row, tilted to the
-// page's maximum, pulses; the others are white. Live settings 0..5 and 10 are a new game's, all 1.
+// The title (message 50, font 13, white) is centred on the title object's point, (0, 115, 200): on (160, 18), its rows
+// 13 to 20. With c offered entries above the cursor's (13 offered), the pointer aims at y = 75 - 165 c / 12 and the
+// rows stand at depth 300 from y0 = trunc(that times the page's first-row factor, 1 here, + 40 c) down, 40 apart, an
+// entry not offered taking no place; each has settled there once the walk looks. A row's label object stands at x -90,
+// which projects to 112: its texts are drawn 50 right of that, the label from 105 left of it (57), the value from 40
+// right (202), both centred vertically on the row's point. Rows more than 100 up or 120 down fade (and from 140 or 160
+// are hidden): only the rows at full strength are looked at. Only the cursor's row, tilted to the page's maximum,
+// pulses; the others are white. Live settings 0..5 and 10 are a new game's, all 1.
 PageLook front_options_page(int cursor) {
     const int c = cursor - kFirstOffered;
     int y = static_cast<int>(front_pointer_height(cursor) + 40 * c);

@@ -26,6 +26,7 @@
 
 #include "tests/play/circuit_driving.h"
 #include "tests/play/front_end_walk.h"
+#include "tests/play/scene_shades.h"
 #include "tests/play/synthetic_font_text.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/support/formats/pak_format.h"
@@ -41,6 +42,7 @@ namespace pak_format = test_support::pak_format;
 namespace save_format = test_support::save_format;
 namespace raw = test_support::raw_button;
 namespace circuit_driving = test_support::circuit_driving;
+namespace scene = test_support::scene_shades;
 
 // The mode changes from the start-up to the game type screen, then race settings, vehicle set-up,
 // the race's loading, count-down and racing, the results after the quit, and back to the front
@@ -67,7 +69,7 @@ test_support::GlyphColumns score_digit(char digit, int x) {
 // callback, one of the HUD group's descriptors, writes the player's score, 0, centred on the
 // player's score place of one view (the synthetic data puts it 48 to the right of the player's
 // hit-point bar), in the synthetic font (the glyph "0" eight rows high, from five rows above
-// the place), white on the black of a track without a world.
+// the place), in white, a colour the race's frame under it never shows (tests/play/scene_shades.h).
 test_support::TextLine player_one_score(char digit = '0') {
     const test_support::TypeSixBarPlace bar = test_support::type_six_bar_place(1, 0);
     const int x = bar.x + 48;
@@ -82,19 +84,18 @@ test_support::TextLine player_one_score(char digit = '0') {
     line.bottom = y + 2;
     line.band = 2;
     line.ink = test_support::synthetic_font_text::inked;
-    line.text = [](const std::uint8_t* p) { return p[0] >= 0x30; };
-    line.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; };
+    line.text = [](const std::uint8_t* p) { return p[0] >= 0x30 && !scene::shows_the_scene(p); };
+    line.background = [](const std::uint8_t* p) { return scene::shows_the_scene(p); };
     return line;
 }
 
-// Player 1's hit-point bar as the HUD draws it with one view and full hit points, worked by hand
-// from the synthetic data: the bar's descriptor (64 x 4) is centred on the bar place (160, 16)
-// and moved 8 to the right, x = 160 - 32 + 8 = 136, y = 16 - 2 = 14; it shows 1.0 x (64 - 17) +
-// 8 - 8 + 1 = 48 columns of its image (lit whole), so it covers columns 136 to 183 and rows 14
-// to 17, in the first of the colours of more than the first threshold, (0, 224, 0), since its
-// image is lit whole. Its frame is drawn in
-// the default colour, which the synthetic game leaves clear: black around the bar. The score's
-// glyph lies in the bar's rows' band, to the right: its own check covers it.
+// Player 1's hit-point bar as the HUD draws it with one view and full hit points, worked by hand from the synthetic
+// data: the bar's descriptor (64 x 4) is centred on the bar place (160, 16) and moved 8 to the right, x = 160 - 32 + 8
+// = 136, y = 16 - 2 = 14; it shows 1.0 x (64 - 17) + 8 - 8 + 1 = 48 columns of its image (lit whole), so it covers
+// columns 136 to 183 and rows 14 to 17, in the first of the colours of more than the first threshold, (0, 224, 0),
+// since its image is lit whole. Its frame is drawn in the default colour, which the synthetic game leaves clear: the
+// race's frame shows round the bar. The score's glyph lies in the bar's rows' band, to the right: its own check covers
+// it.
 test_support::TextLine player_one_bar_on_screen() {
     const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(1, 0);
     const int x = place.x - test_support::kTypeSixBarWidth / 2 + 8;
@@ -107,7 +108,7 @@ test_support::TextLine player_one_bar_on_screen() {
     line.bottom = y + 3;
     line.band = 2;
     line.text = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] >= 0xD0 && p[2] < 0x10; };
-    line.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; };
+    line.background = [](const std::uint8_t* p) { return scene::shows_the_scene(p); };
     return line;
 }
 
@@ -241,6 +242,13 @@ struct BarRecord {
              << " in (" << r.red << ", " << r.green << ", " << r.blue << ")";
     }
 };
+
+// The start of the record a bar gives, up to its colour.
+std::string bar_record_text(const BarRecord& bar) {
+    return "GUEST_TYPE_SIX_BAR: player=" + std::to_string(bar.player) + " x=" + std::to_string(bar.x) +
+           " y=" + std::to_string(bar.y) + " first=" + std::to_string(bar.first) + " last=" + std::to_string(bar.last) +
+           " ";
+}
 
 std::vector<BarRecord> bar_records(const std::string& output) {
     std::vector<BarRecord> records;
@@ -482,8 +490,8 @@ void both_players_confirm_the_vehicles(std::vector<test_support::ScriptedStep>& 
 // Player 2's hit-point bar as the second overlay's HUD draws it with two views, as its record
 // gives it: the descriptor's columns first to last of the image (lit whole) drawn from the
 // record's left edge, rows y to y + 3, in the record's colour (each component within 24 of it); to
-// its right, inside the bar's frame, black (a bar drawn longer than its record shows there). The
-// score's glyph "0" centred 48 to the right of the bar place is the score's own check.
+// its right, inside the bar's frame, the race's frame (a bar drawn longer than its record shows
+// there). The score's glyph "0" centred 48 to the right of the bar place is the score's own check.
 test_support::TextLine second_player_bar_on_screen(const BarRecord& bar) {
     const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(2, 1);
     test_support::TextLine line = player_one_bar_on_screen();
@@ -636,13 +644,13 @@ void expect_the_second_players_presses_read(const std::string& output) {
 // are. The race loads (the second overlay with it) on the synthetic circuit, split in two views,
 // and counts down; player 2 waits on the grid ahead of player 1, in its line of fire. Once racing
 // both players press L, the fire button of the default controls, which fires the basic item each
-// vehicle holds. Player 1's shot touches player 2: once the first hit's record is out the window
-// is read, again and again, until it shows the HUD the records printed so far give (player 2's
-// bar as short and in the colour its last record says); how many hits follow the first depends
-// on the frames' length (the shot may touch player 2 again in the next frames, within its
-// after-impact time), so no more hits are waited for. Then player 1 holds the throttle for three
-// seconds of the race clock and drives off the grid straight towards player 2, which stays ahead
-// of it (the hits came while it stood); once its records show that time, Start pauses, up goes
+// vehicle holds. Player 1's shot touches player 2: once player 2's bar record of the first hit is
+// out the window is read, again and again, until it shows the HUD the records printed so far give
+// (player 2's bar as short and in the colour its last record says); how many hits follow the
+// first depends on the frames' length (the shot may touch player 2 again in the next frames,
+// within its after-impact time), so no more hits are waited for. Then player 1 holds the throttle
+// for three seconds of the race clock and drives off the grid straight towards player 2, which
+// stays ahead of it (the hits came while it stood); once its records show that time, Start pauses, up goes
 // round to the pause menu's last entry (quit) and A quits; the results of this type go by without
 // a press, and on the menu after them up goes round to its last entry and A leaves for the front
 // end, whose start loads the first overlay over the second and whose main menu comes. The
@@ -665,8 +673,10 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     test_support::ScriptedStep fire{kToRacing, raw::kL, kRaceHoldMs, kHoldMs, {}};
     fire.port_one = test_support::HeldControls{raw::kL, 0.0f, 0.0f};
     steps.push_back(fire);
+    // The look waits on player 2's bar record of the first hit, which that frame's HUD prints after
+    // the frame's vehicle records: the records the look reads then already give the shorter bar.
     const std::size_t first_hit = steps.size();
-    steps.push_back({"GUEST_TYPE_SIX_VEHICLE: vehicle=1 hit_points=720 ", 0, 0, 0, {}});
+    steps.push_back({bar_record_text(second_player_bar(kFullHitPoints - kBasicShotDamage)), 0, 0, 0, {}});
     // Then player 1 drives off, and once it has driven Start pauses.
     const auto drive_from = std::make_shared<std::optional<double>>();
     steps.push_back(driving_off(drive_from));

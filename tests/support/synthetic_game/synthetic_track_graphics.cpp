@@ -1,17 +1,16 @@
-// The world is one display list. It draws the grass first, a square of two triangles shaded in
-// its vertices' colour; then the road: it sets its own modes (one cycle, the texel's colour alone,
-// an opaque surface with no depth test, no culling, fog or lighting), loads the 256-colour palette
-// and the 8 x 8 colour-indexed texture, then draws each of the ring's segments as two triangles
-// from four vertices; then, on the textured roads, the start line's banner, shaded in its
-// vertices' colour, two triangles from four vertices more; then the trees, shaded in the same
-// way, two triangles a board. The fogged road draws its segments away from the grid first, in two
-// cycles with fog: the texel's colour, then the fog's colour blended over it by the vertices' fog;
-// then the grid's segments as the textured road draws them all, with no fog: their vertices lie
-// near the chase cameras of the grid and some behind them, and a vertex behind the eye is fully
-// fogged, which the fog's interpolation would spread over the road the vehicles stand on. Far
-// segments are drawn first, as no depth test keeps a near one from being painted over. Addresses
-// in the list and in the object definition are offsets in the resource, which linking makes
-// absolute; the palette entry's is an offset in the image data.
+// The world is one display list. On the scenic roads it draws the sky first, a ring of walls round the grass, each two
+// triangles shaded in its vertices' colour; then, on every road, the grass, a square of two triangles shaded in the
+// same way; then the road: it sets its own modes (one cycle, the texel's colour alone, an opaque surface with no depth
+// test, no culling, fog or lighting), loads the 256-colour palette and the 8 x 8 colour-indexed texture, then draws
+// each of the ring's segments as two triangles from four vertices; then, on the textured roads, the start line's
+// banner, shaded in its vertices' colour, two triangles from four vertices more; then the trees, shaded in the same
+// way, two triangles a board. The fogged road draws its segments away from the grid first, in two cycles with fog: the
+// texel's colour, then the fog's colour blended over it by the vertices' fog; then the grid's segments as the textured
+// road draws them all, with no fog: their vertices lie near the chase cameras of the grid and some behind them, and a
+// vertex behind the eye is fully fogged, which the fog's interpolation would spread over the road the vehicles stand
+// on. Far segments are drawn first, as no depth test keeps a near one from being painted over. Addresses in the list
+// and in the object definition are offsets in the resource, which linking makes absolute; the palette entry's is an
+// offset in the image data.
 #include "tests/support/synthetic_game/synthetic_track_graphics.h"
 
 #include <algorithm>
@@ -36,9 +35,7 @@ namespace test_support {
 
 namespace {
 
-// The plain road, then the worlds of the scenic, the textured and the fogged road, 8 KiB, 24 KiB
-// and 16 KiB apart.
-constexpr std::uint32_t kPlainGraphicsRom = 0x00630000u;
+// The worlds of the scenic, the textured and the fogged road, 24 KiB and 16 KiB apart.
 constexpr std::uint32_t kScenicGraphicsRom = 0x00632000u;
 constexpr std::uint32_t kTexturedGraphicsRom = 0x00638000u;
 constexpr std::uint32_t kFoggedGraphicsRom = 0x0063C000u;
@@ -48,8 +45,7 @@ constexpr std::uint32_t kLargestScenicGraphics = kTexturedGraphicsRom - kScenicG
 RoadKind road_kind(std::uint32_t t) {
     if (t == kSyntheticTexturedTrack) return RoadKind::textured;
     if (t == kSyntheticFoggedTrack) return RoadKind::fogged;
-    if (synthetic_scenic_track(t)) return RoadKind::scenic;
-    return RoadKind::plain;
+    return RoadKind::scenic;
 }
 // The tracks whose road takes the palette's animated colours.
 bool textured_track(std::uint32_t t) { return road_kind(t) == RoadKind::textured || road_kind(t) == RoadKind::fogged; }
@@ -60,11 +56,9 @@ std::uint32_t graphics_rom(RoadKind kind) {
         case RoadKind::fogged:
             return kFoggedGraphicsRom;
         case RoadKind::scenic:
-            return kScenicGraphicsRom;
-        case RoadKind::plain:
             break;
     }
-    return kPlainGraphicsRom;
+    return kScenicGraphicsRom;
 }
 // Main-section data nothing else of the synthetic game uses: the palette's name, then the
 // animation list (one record and the record that ends the list).
@@ -87,11 +81,17 @@ constexpr std::uint32_t kTreeVertices = 4 * kTreeBoards;
 constexpr std::uint32_t kTrees = 2 * kSyntheticTreesPerRing;
 constexpr std::uint32_t kSceneryVertices = kGrassVertices + kTrees * kTreeVertices;
 constexpr std::uint32_t kBoardVertices = 4;
-// The vertices after the ring's: the banner's, the fogged road's board's, then the scenery's
-// (the grass's, then the trees').
+// The sky's walls: the bottom and the top of the ring at each of their ends.
+constexpr std::uint32_t kSkyVertices = 2 * (kSyntheticSkyWalls + 1);
+// The vertices after the ring's: the banner's, the fogged road's board's, the scenery's (the
+// grass's, then the trees'), then the scenic road's sky's.
 std::uint32_t board_vertex_index() { return kRingVertices + kBannerVertices; }
 std::uint32_t scenery_vertex_index(RoadKind kind) {
     return board_vertex_index() + (kind == RoadKind::fogged ? kBoardVertices : 0);
+}
+std::uint32_t sky_vertex_index(RoadKind kind) { return scenery_vertex_index(kind) + kSceneryVertices; }
+std::uint32_t world_vertices(RoadKind kind) {
+    return sky_vertex_index(kind) + (kind == RoadKind::scenic ? kSkyVertices : 0);
 }
 // Texture coordinates are in 32nds of a texel.
 constexpr std::int32_t kTexelUnits = 32;
@@ -152,9 +152,9 @@ std::vector<std::uint32_t> board_commands(std::uint32_t vertices) {
     return words;
 }
 
-// The world's commands, with the vertices at `vertices` (offsets in the resource): the grass
-// first, as no depth test keeps it from being painted over the road, then the road, its banner
-// and the trees; the plain road's list only ends.
+// The world's commands, with the vertices at `vertices` (offsets in the resource): the scenic
+// road's sky first, then the grass, as no depth test keeps either from being painted over what
+// stands before it, then the road, its banner and the trees.
 std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, std::uint32_t texels,
                                          std::uint32_t vertices) {
     constexpr std::uint32_t kLoadSync = 0xE6000000u, kTileSync = 0xE8000000u;
@@ -171,10 +171,13 @@ std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, s
     constexpr std::uint32_t kTexelThenCombinedLow = 0xFFFCFC3Eu;
     constexpr std::uint32_t kFogOverOpaqueSurface = 0xCB024000u;
     constexpr std::uint32_t kGeometryFog = 0x00010000u;
-    if (kind == RoadKind::plain) return {0xDF000000u, 0};
     const bool scenic = kind == RoadKind::scenic;
     const std::uint32_t scenery = vertices + kVertexBytes * scenery_vertex_index(kind);
     std::vector<std::uint32_t> words = solid_shade_modes();
+    if (scenic) {
+        const std::uint32_t sky = vertices + kVertexBytes * sky_vertex_index(kind);
+        for (std::uint32_t wall = 0; wall < kSyntheticSkyWalls; ++wall) add_quad(words, sky + 2 * kVertexBytes * wall);
+    }
     add_quad(words, scenery);
     const std::vector<std::uint32_t> road_modes = {
         kPipeSync,
@@ -296,14 +299,20 @@ void store_scenery(std::vector<std::uint8_t>& bytes, std::uint32_t at) {
     }
 }
 
-}  // namespace
-
-bool synthetic_scenic_track(std::uint32_t track) {
-    return std::find(std::begin(kSyntheticScenicTracks), std::end(kSyntheticScenicTracks), track) !=
-           std::end(kSyntheticScenicTracks);
+// The sky's walls from `at`: the bottom and the top of the ring at each wall's start, then the
+// last wall's end, which closes the ring where it began.
+void store_sky(std::vector<std::uint8_t>& bytes, std::uint32_t at) {
+    for (std::uint32_t i = 0; i <= kSyntheticSkyWalls; ++i) {
+        const double a = 2 * std::numbers::pi * i / kSyntheticSkyWalls;
+        const double x = kSyntheticSkyRadius * std::cos(a), z = kSyntheticSkyRadius * std::sin(a);
+        store_shaded_vertex(bytes, at + kVertexBytes * (2 * i), x, 0.0, z, kSyntheticSkyColour);
+        store_shaded_vertex(bytes, at + kVertexBytes * (2 * i + 1), x, kSyntheticSkyTop, z, kSyntheticSkyColour);
+    }
 }
 
-bool synthetic_track_world(std::uint32_t track) { return road_kind(track) != RoadKind::plain; }
+}  // namespace
+
+bool synthetic_scenic_track(std::uint32_t track) { return road_kind(track) == RoadKind::scenic; }
 
 std::uint32_t synthetic_scenic_road_texel(std::uint32_t s, std::uint32_t t) {
     if (t == 0 || t == kSyntheticScenicTextureSide - 1) return kSyntheticEdgeLineEntry;
@@ -325,9 +334,8 @@ std::vector<SyntheticTree> synthetic_trees() {
 std::vector<std::uint8_t> track_graphics_resource(RoadKind kind) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
-    const bool world = kind != RoadKind::plain;
     const bool board = kind == RoadKind::fogged;
-    const std::uint32_t vertices_count = world ? scenery_vertex_index(kind) + kSceneryVertices : kRingVertices;
+    const std::uint32_t vertices_count = world_vertices(kind);
     // The lists' lengths do not depend on their addresses.
     const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(kind, 0, 0, 0).size());
     const std::uint32_t board_list = kDisplayList + list_bytes;
@@ -410,11 +418,12 @@ std::vector<std::uint8_t> track_graphics_resource(RoadKind kind) {
             store_word(bytes, v + 12, 0xFFFFFFFFu);
         }
     }
-    if (world) store_scenery(bytes, vertices + kVertexBytes * scenery_vertex_index(kind));
+    store_scenery(bytes, vertices + kVertexBytes * scenery_vertex_index(kind));
+    if (kind == RoadKind::scenic) store_sky(bytes, vertices + kVertexBytes * sky_vertex_index(kind));
 
     // The banner: its bottom (0, 1) and top (2, 3) at the road's inner and outer edge, on the
     // line of the first gate from the circuit's centre.
-    if (world) {
+    {
         const RouteGate start = synthetic_circuit_route_block().gates.front();
         const double a = std::atan2(start.z, start.x);
         for (std::uint32_t k = 0; k < kBannerVertices; ++k) {
@@ -476,8 +485,9 @@ void add_track_graphics_main_section_data(std::vector<GuestImage>& data) {
     start.f32(kSyntheticRoadCycleDelay);
     data.push_back(start);
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) {
-        // The fogged track's sky is the fog's colour; a plain road's track has no world.
-        if (road_kind(t) == RoadKind::fogged || road_kind(t) == RoadKind::plain) continue;
+        // The fogged track's sky is the fog's colour; the front end's backdrop takes track 0's row
+        // until a track is chosen, so that row stays black and track 0's sky is its walls alone.
+        if (road_kind(t) == RoadKind::fogged || t == kSyntheticDrawnSkyTrack) continue;
         GuestImage sky(game::kTrackColours + 3 * t);
         for (const std::uint8_t channel : kSyntheticSkyColour) sky.u8(channel);
         data.push_back(sky);
@@ -487,7 +497,7 @@ void add_track_graphics_main_section_data(std::vector<GuestImage>& data) {
 }
 
 void place_track_graphics(SyntheticRom& rom) {
-    for (const RoadKind kind : {RoadKind::plain, RoadKind::scenic, RoadKind::textured, RoadKind::fogged}) {
+    for (const RoadKind kind : {RoadKind::scenic, RoadKind::textured, RoadKind::fogged}) {
         const std::vector<std::uint8_t> bytes = track_graphics_resource(kind);
         if (bytes.size() > (kind == RoadKind::scenic ? kLargestScenicGraphics : kLargestGraphics))
             throw std::length_error("a track graphics resource outgrew its room");

@@ -4,21 +4,21 @@
 // can see: a square of grass on the ground far out round the circuit, under a sky of the track's
 // colour row (the colour the race clears its picture to), so that the two meet at the horizon;
 // trees beside the road, each two crossed upright boards shaded from a trunk's brown at the ground
-// to a crown's green at the top. Every track but 0 and 7 has that world; the tracks differ in
-// their roads. On the scenic tracks the road is textured with grey bands across it and cream edge
-// lines along it. On the textured track the road is textured, every texel of its texture showing
-// colour 1 of the track's palette, and the track's texture-animation list has one record, which
-// cycles colours 1 to 3 of that palette once, a moment after the race binds it, and then not again
-// for hours: a screenshot of that race shows the road in the cycle's next colour, the one the
-// palette holds at entry 3, not the colour the ROM holds at entry 1. Over its start line (the
-// circuit's first gate) a banner spans the road, a board standing in the line across the road
-// between its edges, in one solid colour and higher than the chase camera's eye, so that no
-// vehicle ever hides it from a chase view and it never hides the road. The fogged track
-// (tests/support/synthetic_game/synthetic_track_fog.h) has the textured track's road, drawn with fog away from
-// the grid, and its sky is the fog's colour. On tracks 0 and 7 the object's list only ends and
-// nothing is animated: the walks that race there read the road's marks, the vehicles' shadows,
-// the pages over the race and the screens after it (which show its last frame through their
-// panels) on a black background.
+// to a crown's green at the top. The tracks differ in their roads. On the scenic tracks the road
+// is textured with grey bands across it and cream edge lines along it, and the sky is drawn as
+// well, a ring of upright walls in the sky's colour standing round the circuit on the grass: the
+// front end's backdrop takes track 0's colour row until a track is chosen, and that row stays
+// black, so track 0's sky is those walls alone (on the other scenic tracks they show the colour
+// the picture is cleared to). On the textured track the road is textured, every texel of its
+// texture showing colour 1 of the track's palette, and the track's texture-animation list has one
+// record, which cycles colours 1 to 3 of that palette once, a moment after the race binds it, and
+// then not again for hours: a screenshot of that race shows the road in the cycle's next colour,
+// the one the palette holds at entry 3, not the colour the ROM holds at entry 1. Over its start
+// line (the circuit's first gate) a banner spans the road, a board standing in the line across
+// the road between its edges, in one solid colour and higher than the chase camera's eye, so that
+// no vehicle ever hides it from a chase view and it never hides the road. The fogged track
+// (tests/support/synthetic_game/synthetic_track_fog.h) has the textured track's road, drawn with
+// fog away from the grid, and its sky is the fog's colour.
 #include <cstdint>
 #include <vector>
 
@@ -28,18 +28,26 @@
 namespace test_support {
 
 inline constexpr std::uint32_t kSyntheticTexturedTrack = 3;
-// The scenic tracks: 1, 4 and 5 of the first game types (4 and 5 open to a note with a podium in
-// the race series' first two classes) and 6, game type 6's first.
-inline constexpr std::uint32_t kSyntheticScenicTracks[] = {1, 4, 5, 6};
-// Whether the track has the world: grass, trees and its sky round its road.
-bool synthetic_track_world(std::uint32_t track);
+// Every track but the textured and the fogged one is scenic: 0, 1, 4 and 5 of the first game
+// types (4 and 5 open to a note with a podium in the race series' first two classes) and 6 and 7,
+// game type 6's.
 bool synthetic_scenic_track(std::uint32_t track);
+// The scenic track whose colour row stays black.
+inline constexpr std::uint32_t kSyntheticDrawnSkyTrack = 0;
 
 // The world: the grass square's half side about the circuit's centre and its colour; the sky's
-// colour (8-bit red, green, blue) on every track with the world but the fogged one.
+// colour (8-bit red, green, blue) on every track but the fogged one.
 inline constexpr double kSyntheticGrassHalfSide = 1500.0;
 inline constexpr std::uint8_t kSyntheticGrassColour[3] = {0x30, 0x90, 0x30};
 inline constexpr std::uint8_t kSyntheticSkyColour[3] = {0x60, 0xA8, 0xE8};
+// The scenic sky's walls: kSyntheticSkyWalls of them, a regular polygon about the circuit's centre whose corners lie
+// kSyntheticSkyRadius from it, from the ground to kSyntheticSkyTop. The chase cameras follow the vehicles round the
+// circuit, within 450 of its centre, so the walls lie nearer its eye than the views' far distance
+// (tests/support/synthetic_game/synthetic_track_fog.h) and none is cut off, and they reach high enough to fill every
+// view above its horizon.
+inline constexpr std::uint32_t kSyntheticSkyWalls = 16;
+inline constexpr double kSyntheticSkyRadius = 1400.0;
+inline constexpr double kSyntheticSkyTop = 2000.0;
 // The scenic road's texture, 8 x 8 texels of the track's palette (texel (s, t) at 8 t + s): s
 // runs along the road, a whole texture to each of the ring's 32 segments; t across it, from the
 // inner edge to the outer. The texels of t 0 and 7 are the edge lines, the others the bands: s 0
@@ -85,11 +93,11 @@ inline constexpr float kSyntheticRoadCyclePeriod = 30000.0f;
 // The graphics resource's bytes, as the ROM holds them: a chunk directory with the object
 // definitions, the palette entries and the image data. The fogged road is the textured road
 // (its palette, animation and banner) whose segments away from the grid draw with fog.
-enum class RoadKind { plain, textured, fogged, scenic };
+enum class RoadKind { textured, fogged, scenic };
 std::vector<std::uint8_t> track_graphics_resource(RoadKind kind);
 // The main-section data: the resource entries of every track, the textured and the fogged
-// track's animation list, its palette name, the animation's time constants and the scenic
-// tracks' sky colours.
+// track's animation list, its palette name, the animation's time constants and the sky colours of
+// the scenic tracks but track 0.
 void add_track_graphics_main_section_data(std::vector<GuestImage>& data);
 // The resource's bytes in the ROM and its sizes in section 0.
 void place_track_graphics(SyntheticRom& rom);
