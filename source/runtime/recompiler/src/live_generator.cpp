@@ -697,7 +697,9 @@ void LiveGeneratorState::function_return(std::size_t index) {
 }
 
 void LiveGeneratorState::function_end() {
-    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr || branch_done_) fail();
+    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr || closed_branch_ != nullptr || branch_done_) {
+        fail();
+    }
     // Code that runs off the end of a function returns instead of entering the next one.
     store_kept_registers(kept_, kept_floats_);
     sljit_emit_return_void(compiler_);
@@ -724,6 +726,7 @@ void LiveGeneratorState::function_end() {
     labels_.clear();
     pending_label_jumps_.clear();
     pending_branch_ = nullptr;
+    closed_branch_ = nullptr;
 }
 
 // The stretch of the instruction a label names by its guest address ("L_" and the address);
@@ -760,6 +763,7 @@ void LiveGeneratorState::change_registers(std::size_t from_stretch, const std::v
 }
 
 void LiveGeneratorState::enter_stretch(std::size_t stretch) {
+    place_closed_branch();
     if (pending_condition_ || pending_branch_ != nullptr || branch_done_) return fail();
     forget_flags();
     change_registers(stretch_, stretch_kept_[stretch]);
@@ -804,6 +808,7 @@ void LiveGeneratorState::jump_to_label(const std::string& name) {
         // a branch's condition skips that code when it does not hold. The path that goes on
         // keeps its registers as they were (a write-back leaves a register whole, but the
         // path on did not run it).
+        place_closed_branch();
         if (pending_condition_) {
             pending_branch_ = emit_condition(false);
             if (pending_branch_ == nullptr) return;
@@ -824,11 +829,24 @@ void LiveGeneratorState::jump_to_label(const std::string& name) {
         branch_done_ = true;
         return;
     }
+    if (closed_branch_ != nullptr) {
+        // Nothing runs between where the branch's skip lands and this jump (a likely branch's
+        // jump over its slot's copy in sequence, say): the skip goes to the label itself.
+        bind_jump(closed_branch_, name);
+        closed_branch_ = nullptr;
+    }
     forget_flags();
     bind_jump(sljit_emit_jump(compiler_, SLJIT_JUMP), name);
 }
 
+void LiveGeneratorState::place_closed_branch() {
+    if (closed_branch_ == nullptr) return;
+    sljit_set_label(closed_branch_, sljit_emit_label(compiler_));
+    closed_branch_ = nullptr;
+}
+
 void LiveGeneratorState::before_operation() {
+    place_closed_branch();
     if (pending_condition_) pending_branch_ = emit_condition(false);
     forget_flags();
 }
@@ -836,6 +854,7 @@ void LiveGeneratorState::before_operation() {
 // The condition's code waits for what follows it: a jump to a label straight after it becomes
 // the branch itself.
 void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const InstructionFields& fields) {
+    place_closed_branch();
     if (pending_branch_ != nullptr || pending_condition_ || branch_done_) return fail();
     pending_condition_ = PendingCondition{entry, fields};
 }
@@ -917,7 +936,7 @@ void LiveGeneratorState::branch_close() {
     }
     if (pending_branch_ == nullptr) return fail();
     forget_small_registers();
-    sljit_set_label(pending_branch_, sljit_emit_label(compiler_));
+    closed_branch_ = pending_branch_;
     pending_branch_ = nullptr;
 }
 

@@ -171,7 +171,8 @@ private:
     // The relocation's target when the module's sections are placed already.
     std::optional<std::uint32_t> placed_target(const InstructionFields& fields) const;
     void relocated_low_half(const InstructionFields& fields, sljit_s32 dst);
-    void guest_address(const InstructionFields& fields, sljit_s32 dst);
+    // dst = the host offset of rs + the immediate, with `swizzle` flipped (add_address).
+    void guest_address(const InstructionFields& fields, sljit_s32 dst, sljit_sw swizzle = 0);
     void load_doubleword(sljit_s32 address, sljit_s32 dst, sljit_s32 scratch);
     void store_doubleword(sljit_s32 address, sljit_s32 value, sljit_s32 scratch);
     void emit_load(BinaryOpKind kind, bool into_word, std::optional<Operand> output);
@@ -209,8 +210,9 @@ private:
     void forget_small_registers();
     // Whether guest register `reg` is kept in a host register that may hold only its low word.
     bool is_loose(std::uint32_t reg) const;
-    // dst = the host offset (from the memory base) of the guest address base + offset.
-    void add_address(sljit_s32 dst, Operand base, Operand offset);
+    // dst = the host offset (from the memory base) of the guest address base + offset, with
+    // `swizzle` flipped for an access to part of a word.
+    void add_address(sljit_s32 dst, Operand base, Operand offset, sljit_sw swizzle = 0);
     void add_to_offset(sljit_s32 dst, sljit_s32 src, sljit_sw value);
     void canonicalize(const KeptRegister& kept);
     // Whether an integer operand holds a whole register (a word's sign extension in a word-only
@@ -227,6 +229,7 @@ private:
     // Branches (live_generator.cpp). The waiting condition's jump: one that skips the branch's block, or one taken when the
     // condition holds.
     sljit_jump* emit_condition(bool taken);
+    void place_closed_branch();
     void bind_jump(sljit_jump* jump, const std::string& name);
 
     // Kept registers (live_generator.cpp).
@@ -264,6 +267,9 @@ private:
     std::vector<std::pair<std::size_t, sljit_jump*>> import_calls_;
     std::vector<SwitchErrorStub> switch_error_stubs_;
     sljit_jump* pending_branch_ = nullptr;
+    // The jump that skips a closed branch's block, not yet bound: it lands where the next code
+    // is emitted, or on the label of a jump that comes first.
+    sljit_jump* closed_branch_ = nullptr;
     std::vector<KeptRegister> kept_;
     std::vector<KeptFloat> kept_floats_;
     // The kept registers of each stretch of the function: the first is the function's own, the

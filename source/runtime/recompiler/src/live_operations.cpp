@@ -38,6 +38,12 @@ bool is_load(B kind) { return kind >= B::LoadD && kind <= B::LoadWR; }
 bool is_float_arithmetic(B kind) { return kind >= B::AddFloat && kind <= B::DivDouble; }
 bool is_float_comparison(B kind) { return kind >= B::EqualFloat && kind <= B::LessEqDouble; }
 bool is_unaligned_load(B kind) { return kind >= B::LoadDL && kind <= B::LoadWR; }
+// What a load flips of its address to find its bytes within their word.
+sljit_sw swizzle_of(B kind) {
+    if (kind == B::LoadB || kind == B::LoadBU) return 3;
+    if (kind == B::LoadH || kind == B::LoadHU) return 2;
+    return 0;
+}
 
 std::uint32_t general_register_of(O kind, const InstructionFields& fields) {
     switch (kind) {
@@ -300,15 +306,15 @@ void LiveGeneratorState::relocated_low_half(const InstructionFields& fields, slj
 }
 
 // dst = rs + the immediate (relocated when a low-half relocation sits on the instruction).
-void LiveGeneratorState::guest_address(const InstructionFields& fields, sljit_s32 dst) {
+void LiveGeneratorState::guest_address(const InstructionFields& fields, sljit_s32 dst, sljit_sw swizzle) {
     const Operand base = *integer_source(O::Rs, fields, dst);
     if (fields.relocation_type == 6 && placed_target(fields)) {
-        add_address(dst, base, Operand::imm(static_cast<std::int16_t>(*placed_target(fields) & 0xFFFF)));
+        add_address(dst, base, Operand::imm(static_cast<std::int16_t>(*placed_target(fields) & 0xFFFF)), swizzle);
     } else if (fields.relocation_type == 6) {
         relocated_low_half(fields, dst);
-        add_address(dst, base, Operand::reg(dst));
+        add_address(dst, base, Operand::reg(dst), swizzle);
     } else {
-        add_address(dst, base, Operand::imm(static_cast<std::int16_t>(fields.imm16)));
+        add_address(dst, base, Operand::imm(static_cast<std::int16_t>(fields.imm16)), swizzle);
     }
 }
 
@@ -362,22 +368,35 @@ void LiveGeneratorState::forget_small_registers() {
 
 // The host offset of a guest address is its low word less the guest memory base, taken as an
 // unsigned word: one 32-bit addition of the base, the offset and the memory base's negation
-// (which a loose register's low word is enough for).
-void LiveGeneratorState::add_address(sljit_s32 dst, Operand base, Operand offset) {
+// (which a loose register's low word is enough for). `swizzle` is what a byte (3) or a
+// halfword (2) flips of the offset to find itself within its word. Adding a word's top bit
+// alone is flipping it, so where offset and negated memory base add up to just that bit (an
+// access at a register's own address) that bit and the swizzle flip in one step, which a
+// chain of loads, each addressed by the one before, waits on.
+void LiveGeneratorState::add_address(sljit_s32 dst, Operand base, Operand offset, sljit_sw swizzle) {
     constexpr std::int64_t bias = -static_cast<std::int64_t>(runtime::kGuestMemoryBase);
     if (base.is_imm() && offset.is_imm()) {
         const auto value = static_cast<std::uint32_t>(static_cast<std::uint64_t>(base.argw + offset.argw + bias));
-        sljit_emit_op1(compiler_, SLJIT_MOV, dst, 0, SLJIT_IMM, static_cast<sljit_sw>(value));
+        sljit_emit_op1(compiler_, SLJIT_MOV, dst, 0, SLJIT_IMM, static_cast<sljit_sw>(value ^ swizzle));
         return;
     }
     if (offset.is_imm()) {
-        const auto immediate = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset.argw + bias));
-        sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, base.arg, base.argw, SLJIT_IMM, immediate);
+        const auto immediate = static_cast<std::uint32_t>(offset.argw + bias);
+        constexpr std::uint32_t top_bit = std::uint32_t{1} << 31;
+        if (swizzle != 0 && immediate == top_bit) {
+            const auto flips = static_cast<std::int32_t>(immediate | static_cast<std::uint32_t>(swizzle));
+            sljit_emit_op2(compiler_, SLJIT_XOR32, dst, 0, base.arg, base.argw, SLJIT_IMM, flips);
+            if (!kWordOperationsClearUpperHalf) sljit_emit_op1(compiler_, SLJIT_MOV_U32, dst, 0, dst, 0);
+            return;
+        }
+        sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, base.arg, base.argw, SLJIT_IMM,
+                       static_cast<std::int32_t>(immediate));
     } else {
         sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, base.arg, base.argw, offset.arg, offset.argw);
         sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, dst, 0, SLJIT_IMM, static_cast<std::int32_t>(bias));
     }
     if (!kWordOperationsClearUpperHalf) sljit_emit_op1(compiler_, SLJIT_MOV_U32, dst, 0, dst, 0);
+    if (swizzle != 0) sljit_emit_op2(compiler_, SLJIT_XOR, dst, 0, dst, 0, SLJIT_IMM, swizzle);
 }
 
 // dst = src + a constant, as a host offset (wrapping within the guest's 32-bit addresses).
@@ -529,7 +548,7 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
         a = Operand::reg(SLJIT_R0);
     }
     if (is_load(entry.kind)) {
-        add_address(SLJIT_R0, *a, *b);
+        add_address(SLJIT_R0, *a, *b, swizzle_of(entry.kind));
         if (entry.kind == B::LoadWL || entry.kind == B::LoadWR || entry.kind == B::LoadDL || entry.kind == B::LoadDR) {
             std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
             if (!output) return fail();
@@ -631,6 +650,12 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
             sljit_emit_op2(c, SLJIT_XOR, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Nor64:
+            if ((a.is_imm() && a.argw == 0) || (b.is_imm() && b.argw == 0)) {
+                // not, as nor with zero: one inversion of the other operand.
+                const Operand other = a.is_imm() && a.argw == 0 ? b : a;
+                sljit_emit_op2(c, SLJIT_XOR, target, 0, other.arg, other.argw, SLJIT_IMM, -1);
+                return finish_64();
+            }
             sljit_emit_op2(c, SLJIT_OR, target, 0, a.arg, a.argw, b.arg, b.argw);
             sljit_emit_op2(c, SLJIT_XOR, target, 0, target, 0, SLJIT_IMM, -1);
             return finish_64();
@@ -692,7 +717,7 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
     }
 }
 
-// R0 holds the guest address.
+// R0 holds the host offset of the bytes to load.
 void LiveGeneratorState::emit_load(BinaryOpKind kind, bool into_word, std::optional<Operand> output) {
     sljit_compiler* c = compiler_;
     if (!output) return fail();
@@ -710,12 +735,10 @@ void LiveGeneratorState::emit_load(BinaryOpKind kind, bool into_word, std::optio
             break;
         case B::LoadH:
         case B::LoadHU:
-            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, 2);
             move = kind == B::LoadH ? SLJIT_MOV_S16 : SLJIT_MOV_U16;
             break;
         case B::LoadB:
         case B::LoadBU:
-            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, 3);
             move = kind == B::LoadB ? SLJIT_MOV_S8 : SLJIT_MOV_U8;
             break;
         default:
@@ -1065,7 +1088,8 @@ void LiveGeneratorState::emit_store(const StoreOpEntry& entry, const Instruction
     sljit_compiler* c = compiler_;
     if (fields.relocation_type != 0 && fields.relocation_type != 6) return fail();
     if (is_reserved(entry.value)) return fail();
-    guest_address(fields, SLJIT_R0);
+    const bool part_word = entry.kind == StoreOpKind::StoreH || entry.kind == StoreOpKind::StoreB;
+    guest_address(fields, SLJIT_R0, part_word ? (entry.kind == StoreOpKind::StoreH ? 2 : 3) : 0);
     if (entry.kind == StoreOpKind::StoreWCop1) {
         if (const std::optional<sljit_s32> kept = kept_single_word(entry.value, fields)) {
             sljit_emit_fop1(c, SLJIT_MOV_F32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, *kept, 0);
@@ -1104,7 +1128,6 @@ void LiveGeneratorState::emit_store(const StoreOpEntry& entry, const Instruction
                 part = Operand::reg(SLJIT_R1);
             }
             const bool half = entry.kind == StoreOpKind::StoreH;
-            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, half ? 2 : 3);
             sljit_emit_op1(c, half ? SLJIT_MOV_U16 : SLJIT_MOV_U8, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, part.arg,
                            part.argw);
             return;

@@ -109,6 +109,34 @@ CASE case_stores
         sw      $zero, 20($a0)
 END_CASE case_stores
 
+# Bytes and halfwords at a register's own address (no offset), at every place within a word,
+# and through a base just computed by a word operation.
+CASE case_part_words_at_registers
+        addiu   $t0, $a0, 1
+        addiu   $t1, $a0, 6
+        lb      $v0, 0($a0)
+        lbu     $v1, 0($t0)
+        lh      $a1, 0($t1)
+        addiu   $t2, $a0, 11
+        lbu     $a2, 0($t2)
+        andi    $t3, $t4, 0x30
+        addu    $t3, $a0, $t3
+        addiu   $t3, $t3, 2
+        lhu     $a3, 0($t3)
+        sb      $t5, 0($t0)
+        sb      $t6, 0($t2)
+        sh      $t7, 0($t1)
+        addiu   $t2, $t2, 11
+        sh      $t8, 0($t2)
+        sb      $t9, 0($a0)
+        # The pointers as offsets into the window, which lies elsewhere on each side.
+        subu    $t0, $t0, $a0
+        subu    $t1, $t1, $a0
+        subu    $t2, $t2, $a0
+        jr      $ra
+        subu    $t3, $t3, $a0
+END_CASE case_part_words_at_registers
+
 # Loads of the left and right parts of a word at every offset, into registers whose other
 # bytes come from the driver, and the usual pair that loads an unaligned word.
 CASE case_unaligned_loads
@@ -691,6 +719,7 @@ case_table:
         .word   case_divide, 0
         .word   case_loads, 0
         .word   case_stores, 0
+        .word   case_part_words_at_registers, 0
         .word   case_unaligned_loads, 0
         .word   case_unaligned_stores, 0
         .word   case_branches, 0
