@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "platform/thread_name.h"
+#include "platform/thread_owned.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/function_table.h"
 #include "runtime/os/external_messages.h"
@@ -80,14 +81,14 @@ struct RecentlyReleased {
     std::array<ContextPointer, kKept> contexts;
     std::size_t next_slot = 0;
 };
-thread_local RecentlyReleased t_recently_released;
+thread_local platform::ThreadOwned<RecentlyReleased> t_recently_released;
 
 // The context to release for thread `t`, as resolve_context finds it; valid for as long as
 // this host thread keeps it, which is at least until its next lookup.
 UltraThreadContext* context_to_release(const std::uint8_t* rdram, std::uint32_t t) {
     std::uint64_t handle = thread_context_handle(rdram, t);
     if (handle == 0) return nullptr;
-    RecentlyReleased& recent = t_recently_released;
+    RecentlyReleased& recent = t_recently_released.get();
     for (const ContextPointer& kept : recent.contexts) {
         if (kept && kept->handle == handle) return kept.get();
     }
