@@ -14,7 +14,6 @@
 
 #include "tests/play/vehicle_shades.h"
 #include "tests/support/synthetic_game/synthetic_track_graphics.h"
-#include "tests/support/synthetic_game/synthetic_vehicle_models.h"
 
 namespace test_support::scene_shades {
 
@@ -26,11 +25,11 @@ inline Rgb rgb(const std::uint8_t (&c)[3]) { return {double(c[0]), double(c[1]),
 
 // The world's colours and the vehicles' (every model's body and the wheels).
 inline std::vector<Rgb> scene_colours() {
-    std::vector<Rgb> colours = {rgb(kSyntheticSkyColour), rgb(kSyntheticGrassColour), rgb(kSyntheticTrunkColour),
-                                rgb(kSyntheticCrownColour), vehicle_shades::wheel_colour()};
+    std::vector<Rgb> colours = vehicle_shades::vehicle_colours();
+    for (const Rgb world :
+         {rgb(kSyntheticSkyColour), rgb(kSyntheticGrassColour), rgb(kSyntheticTrunkColour), rgb(kSyntheticCrownColour)})
+        colours.push_back(world);
     for (const std::uint16_t road : kSyntheticScenicRoadColours) colours.push_back(vehicle_shades::widened(road));
-    for (std::uint32_t m = 0; m < kSyntheticVehicleModels; ++m)
-        colours.push_back(vehicle_shades::widened(vehicle_body_colour(m)));
     return colours;
 }
 
@@ -38,10 +37,7 @@ inline std::vector<Rgb> scene_colours() {
 // meeting; without `blue`, in red and green alone.
 inline bool shows_the_scene(const std::uint8_t* p, Over over = kBare, bool blue = true) {
     static const std::vector<Rgb> colours = scene_colours();
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        for (std::size_t j = i; j < colours.size(); ++j)
-            if (vehicle_shades::mix_of(p, colours[i], colours[j], over, blue)) return true;
-    return false;
+    return vehicle_shades::mix_of_any(p, colours, over, blue);
 }
 
 // Whether the pixel shows the scene under a box of blue alone, of a strength from `least` to `most`

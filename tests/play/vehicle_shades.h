@@ -82,11 +82,16 @@ inline bool shows_model(const std::uint8_t* p, std::uint32_t model, Over over = 
     return mix_of(p, widened(vehicle_body_colour(model)), wheel_colour(), over);
 }
 
-// The same for any of the models, two vehicles meeting included; without `blue`, in red and
-// green alone.
-inline bool shows_a_vehicle(const std::uint8_t* p, Over over = kBare, bool blue = true) {
+// Every model's body colour and the wheels'.
+inline std::vector<Rgb> vehicle_colours() {
     std::vector<Rgb> colours{wheel_colour()};
     for (std::uint32_t m = 0; m < kSyntheticVehicleModels; ++m) colours.push_back(widened(vehicle_body_colour(m)));
+    return colours;
+}
+
+// Whether the pixel shows one of `colours` or two of them meeting, under `over`; without
+// `blue`, in red and green alone.
+inline bool mix_of_any(const std::uint8_t* p, const std::vector<Rgb>& colours, Over over, bool blue = true) {
     for (std::size_t i = 0; i < colours.size(); ++i)
         for (std::size_t j = i; j < colours.size(); ++j)
             if (mix_of(p, colours[i], colours[j], over, blue)) return true;

@@ -38,10 +38,15 @@ bool is_load(B kind) { return kind >= B::LoadD && kind <= B::LoadWR; }
 bool is_float_arithmetic(B kind) { return kind >= B::AddFloat && kind <= B::DivDouble; }
 bool is_float_comparison(B kind) { return kind >= B::EqualFloat && kind <= B::LessEqDouble; }
 bool is_unaligned_load(B kind) { return kind >= B::LoadDL && kind <= B::LoadWR; }
-// What a load flips of its address to find its bytes within their word.
+// What an access flips of its address to find its bytes within their word.
 sljit_sw swizzle_of(B kind) {
     if (kind == B::LoadB || kind == B::LoadBU) return 3;
     if (kind == B::LoadH || kind == B::LoadHU) return 2;
+    return 0;
+}
+sljit_sw swizzle_of(StoreOpKind kind) {
+    if (kind == StoreOpKind::StoreB) return 3;
+    if (kind == StoreOpKind::StoreH) return 2;
     return 0;
 }
 
@@ -1088,8 +1093,7 @@ void LiveGeneratorState::emit_store(const StoreOpEntry& entry, const Instruction
     sljit_compiler* c = compiler_;
     if (fields.relocation_type != 0 && fields.relocation_type != 6) return fail();
     if (is_reserved(entry.value)) return fail();
-    const bool part_word = entry.kind == StoreOpKind::StoreH || entry.kind == StoreOpKind::StoreB;
-    guest_address(fields, SLJIT_R0, part_word ? (entry.kind == StoreOpKind::StoreH ? 2 : 3) : 0);
+    guest_address(fields, SLJIT_R0, swizzle_of(entry.kind));
     if (entry.kind == StoreOpKind::StoreWCop1) {
         if (const std::optional<sljit_s32> kept = kept_single_word(entry.value, fields)) {
             sljit_emit_fop1(c, SLJIT_MOV_F32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, *kept, 0);
