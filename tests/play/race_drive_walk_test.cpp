@@ -24,13 +24,11 @@
 #include "tests/play/front_end_walk.h"
 #include "tests/play/scene_shades.h"
 #include "tests/play/synthetic_font_text.h"
-#include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/support/formats/save_data_format.h"
 #include "tests/support/synthetic_game/synthetic_race_track.h"
 #include "tests/support/synthetic_game/synthetic_results_screens.h"
 #include "tests/support/synthetic_game/synthetic_set_up_screens.h"
-#include "tests/support/synthetic_game/synthetic_vehicle_models.h"
 
 namespace test_support::front_end_walk {
 namespace {
@@ -131,7 +129,6 @@ bool within_four(int value, int expected) { return value >= expected - 4 && valu
 // The screens after the race lie over its last frame, on track 0, a scenic track
 // (tests/play/scene_shades.h): the sky, the grass, the road, the trees and the vehicles, the
 // player's, which the chase camera follows from behind, nearest, in the lower middle of the frame.
-namespace shades = test_support::vehicle_shades;
 namespace scene = test_support::scene_shades;
 // The colours of the screens after the race: white text under a translucent frame box (opacity
 // 176 of 255) shows dimmed (79, 79, 90) over the box's dark blue; the box shows 79 / 255 of the
@@ -144,9 +141,8 @@ namespace scene = test_support::scene_shades;
 bool dimmed_white_text(const std::uint8_t* p) {
     return within_four(p[0], 79) && within_four(p[1], 79) && within_four(p[2], 90);
 }
-constexpr shades::Over kUnderTheBox{{}, 79.0 / 255.0};
 bool over_the_box(const std::uint8_t* p) {
-    return scene::shows_the_scene(p, kUnderTheBox, false) || scene::shows_the_scene(p);
+    return scene::shows_the_scene(p, scene::kUnderAFrameBox, false) || scene::shows_the_scene(p);
 }
 bool white_text(const std::uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
 bool standings_background(const std::uint8_t* p) { return (p[0] < 0x40 && p[1] < 0x40) || scene::shows_the_scene(p); }
@@ -198,7 +194,9 @@ std::vector<TextLine> rank_lines() {
 // A frame box shows its own dark blue, its frame lines a lighter one, with 79 / 255 of the scene's
 // shade under it. Where no box lies the screen shows the scene bare, never the box's blue: no
 // shade of the scene holds as much blue beside as little red and green.
-bool the_box(const std::uint8_t* p) { return scene::shows_the_scene_under_blue(p, kUnderTheBox.through, 7, 140); }
+bool the_box(const std::uint8_t* p) {
+    return scene::shows_the_scene_under_blue(p, scene::kUnderAFrameBox.through, 7, 140);
+}
 bool the_bare_frame(const std::uint8_t* p) { return scene::shows_the_scene(p); }
 bool pulsing_text_under_the_box(const std::uint8_t* p) { return within_four(p[0], 79) && within_four(p[2], 11); }
 

@@ -33,6 +33,10 @@ inline std::vector<Rgb> scene_colours() {
     return colours;
 }
 
+// The pages' frame boxes are drawn at opacity 176 of 255: under one, 79 / 255 of the scene comes
+// through (the box's own blue aside, which a check in red and green alone leaves out).
+inline constexpr Over kUnderAFrameBox{{}, 79.0 / 255.0};
+
 // Whether the pixel shows the scene under `over`: one of its colours' shades or two of them
 // meeting; without `blue`, in red and green alone.
 inline bool shows_the_scene(const std::uint8_t* p, Over over = kBare, bool blue = true) {

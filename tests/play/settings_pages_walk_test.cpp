@@ -28,7 +28,6 @@
 #include "tests/play/race_instruments_picture.h"
 #include "tests/play/scene_shades.h"
 #include "tests/play/synthetic_font_text.h"
-#include "tests/play/vehicle_shades.h"
 #include "tests/play/window_screenshot.h"
 #include "tests/support/formats/pak_format.h"
 #include "tests/support/synthetic_game/control_code_icons.h"
@@ -185,10 +184,9 @@ bool boxed_grey(const std::uint8_t* p) { return near(p[0], 20) && near(p[1], 79)
 // its red and green; its blue joins the box's own, which the box's frame lines make stronger, so
 // blue is not looked at there. Beside a box the frame shows bare. A row's line takes no pixel in
 // its own text's colour for the background, wherever it stands.
-namespace shades = test_support::vehicle_shades;
 namespace scene = test_support::scene_shades;
-constexpr shades::Over kUnderABox{{}, 79.0 / 255.0};
-bool under_a_box(const std::uint8_t* p) { return scene::shows_the_scene(p, kUnderABox, false); }  // its blue edges too
+// Under a box, its blue edges too.
+bool under_a_box(const std::uint8_t* p) { return scene::shows_the_scene(p, scene::kUnderAFrameBox, false); }
 using Colour = std::function<bool(const std::uint8_t*)>;
 Colour under_or_beside_a_box_but_not(Colour text) {
     return [text](const std::uint8_t* p) { return !text(p) && (under_a_box(p) || scene::shows_the_scene(p)); };
