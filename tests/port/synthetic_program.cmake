@@ -25,19 +25,21 @@ target_link_libraries(VelkorWindowsLantern_synthetic PRIVATE velkor_port_entry v
 
 # Test builds of variants: the same program over a synthetic game that breaks one thing the
 # game's start-up relies on, or that draws what one walk looks for (see SyntheticVariant), each
-# with its own digests.
-set(VELKOR_SYNTHETIC_VARIANTS corrupt-overlay-stream overlay-entry-requested equal-mode-words endless-audio-program
-    unknown-microcode stray-text-pointers shaped-player-body)
-foreach(variant IN LISTS VELKOR_SYNTHETIC_VARIANTS)
-  string(REPLACE "-" "_" variant_name ${variant})
-  set(variant_source ${CMAKE_CURRENT_BINARY_DIR}/generated/synthetic_expected_digests_${variant_name}.cpp)
-  add_custom_command(
-    OUTPUT ${variant_source}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
-    COMMAND synthetic_digest_generator ${variant_source} ${variant}
-    DEPENDS synthetic_digest_generator
-    COMMENT "Digests of the synthetic game (${variant})")
-  add_executable(VelkorWindowsLantern_synthetic_${variant_name} ${PROJECT_SOURCE_DIR}/port/main.cpp ${variant_source})
-  velkor_warnings(VelkorWindowsLantern_synthetic_${variant_name})
-  target_link_libraries(VelkorWindowsLantern_synthetic_${variant_name} PRIVATE velkor_port_entry velkor_loopback_release_source)
-endforeach()
+# with its own digests. Only the play runs start them, so they are built with the play runs.
+if(VELKOR_BUILD_PLAY_RUNS)
+  set(VELKOR_SYNTHETIC_VARIANTS corrupt-overlay-stream overlay-entry-requested equal-mode-words endless-audio-program
+      unknown-microcode stray-text-pointers shaped-player-body)
+  foreach(variant IN LISTS VELKOR_SYNTHETIC_VARIANTS)
+    string(REPLACE "-" "_" variant_name ${variant})
+    set(variant_source ${CMAKE_CURRENT_BINARY_DIR}/generated/synthetic_expected_digests_${variant_name}.cpp)
+    add_custom_command(
+      OUTPUT ${variant_source}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+      COMMAND synthetic_digest_generator ${variant_source} ${variant}
+      DEPENDS synthetic_digest_generator
+      COMMENT "Digests of the synthetic game (${variant})")
+    add_executable(VelkorWindowsLantern_synthetic_${variant_name} ${PROJECT_SOURCE_DIR}/port/main.cpp ${variant_source})
+    velkor_warnings(VelkorWindowsLantern_synthetic_${variant_name})
+    target_link_libraries(VelkorWindowsLantern_synthetic_${variant_name} PRIVATE velkor_port_entry velkor_loopback_release_source)
+  endforeach()
+endif()
