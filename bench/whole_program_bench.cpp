@@ -1,15 +1,15 @@
-// What a player sees of the whole game program: the synthetic game's test build races on the
-// track that draws its road, paced by the host's clocks (not in lockstep), in a window of the
-// virtual display this benchmark runs under, on the software GPU and on the processors the
-// benchmark was given. A scripted player walks the front end into the race and drives round the
-// circuit. Once the renderer's specialized raster pipelines are built (the shader threads have
-// gone quiet), a fixed number of racing frames is timed: game frames per second against the
-// game's own 30, presents per second against the rate the renderer aims at (with the renderer's
-// refresh rate left at the game's own, one present per new image: 30 a second), and the 99th
-// percentile of the interval between presents against that rate's frame interval. The racing
-// frames before the pipelines were built are reported apart, as what a race's first frames cost.
-// Each repetition is one race of its own program; where a timed frame's processor time goes, by
-// thread, is printed after the table.
+// What a player sees of the whole game program: the synthetic game's test build races on a scenic
+// track (road, grass, trees and the sky's walls: the most a race frame of it draws), paced by the
+// host's clocks (not in lockstep), in a window of the virtual display this benchmark runs under, on
+// the software GPU and on the processors the benchmark was given. A scripted player walks the front
+// end into the race and drives round the circuit. Once the renderer's specialized raster pipelines
+// are built (the shader threads have gone quiet), a fixed number of racing frames is timed: game
+// frames per second against the game's own 30, presents per second against the rate the renderer
+// aims at (with the renderer's refresh rate left at the game's own, one present per new image: 30 a
+// second), and the 99th percentile of the interval between presents against that rate's frame
+// interval. The racing frames before the pipelines were built are reported apart, as what a race's
+// first frames cost. Each repetition is one race of its own program; where a timed frame's
+// processor time goes, by thread, is printed after the table.
 #include "bench/support/present_pace.h"
 #include "bench/support/ratio_report.h"
 #include "platform/child_process.h"
@@ -75,6 +75,8 @@ const std::string kToRaceSettings = "GUEST_GAME_MODE: 0x00000040 -> 0x00000080";
 const std::string kToVehicleSetUp = "GUEST_GAME_MODE: 0x00000080 -> 0x00000100";
 const std::string kToRacing = "GUEST_GAME_MODE: 0x00100000 -> 0x00400000";
 const std::string kFirstPresent = "NATIVE_PHASE: present_1 ns=";
+// The first scenic track, one step right of the first track on the race settings.
+constexpr std::uint32_t kRaceTrack = 1;
 // The note's laps setting: the race must outlast the frames timed.
 constexpr unsigned kLapsSetting = 21;
 constexpr std::uint8_t kLaps = 9;
@@ -93,7 +95,7 @@ ScriptedStep press_once_on(const std::string& record, unsigned buttons) {
 }
 
 // Title, main menu, the pak's note (down twice from entry 0 passes the port selector), the game
-// type, the race settings stepped right to the textured track, the vehicle set-up, then driving
+// type, the race settings stepped right to the scenic track, the vehicle set-up, then driving
 // round the circuit until the race ends.
 std::vector<ScriptedStep> into_the_race() {
     std::vector<ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart), press_once_on(kToMainMenu, raw::kStart),
@@ -101,7 +103,7 @@ std::vector<ScriptedStep> into_the_race() {
     for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
     steps.push_back(press_once_on(kToGameType, raw::kA));
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
-    for (std::uint32_t t = 1; t < test_support::kSyntheticTexturedTrack; ++t) steps.push_back(press(raw::kRight));
+    for (std::uint32_t t = 1; t < kRaceTrack; ++t) steps.push_back(press(raw::kRight));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     ScriptedStep drive{kToRacing, 0, kDriveHoldMs, 0, {}};
@@ -446,12 +448,16 @@ void print_processor_time() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!test_support::synthetic_scenic_track(kRaceTrack)) {
+        std::fprintf(stderr, "whole_program_bench: track %u of the synthetic game is not scenic\n", kRaceTrack);
+        return 1;
+    }
     const std::vector<bench_support::RatioReport> reports = {
-        race_report("whole program, synthetic race (drawn track), game frames per second / the game's 30", "game_fps",
+        race_report("whole program, synthetic race (scenic track), game frames per second / the game's 30", "game_fps",
                     "game_target_fps", "game_ratio", true, 0.95),
-        race_report("whole program, synthetic race (drawn track), presents per second / target 30", "present_fps",
+        race_report("whole program, synthetic race (scenic track), presents per second / target 30", "present_fps",
                     "present_target_fps", "present_ratio", true, 0.9),
-        race_report("whole program, synthetic race (drawn track), 99th percentile present interval / frame interval",
+        race_report("whole program, synthetic race (scenic track), 99th percentile present interval / frame interval",
                     "present_p99_ms", "frame_interval_ms", "interval_ratio", false, 2.0)};
     const int status = bench_support::run_with_ratios(argc, argv, reports);
     print_processor_time();
