@@ -8,7 +8,7 @@ layers below it:
              < mod system < runtime start < game, lantern, tools/shared < port < play trace
              < programs
     platform < render-interface < game, lantern, tools/shared
-    third_party (vendored sources) < recompiler, the one layer that may use it
+    third_party (vendored sources) < recompiler and RSP, the layers that may use it
     tests, bench and fuzz may include anything.
 
 Some layers also order their own folders (SUBLAYERS): inside such a layer a folder may include
@@ -88,6 +88,7 @@ for index, name in enumerate(RUNTIME):
 # The live recompiler emits machine code through the vendored emitter, and needs nothing but the
 # runtime's base besides.
 MAY_USE["runtime recompiler"] = ["runtime base", "third_party"]
+MAY_USE["runtime RSP"] += ["third_party"]  # the RSP's block compiler emits its code the same way
 
 # Layers whose folders have an order of their own, bottom first. A file or library of such a
 # layer belongs to the folder of the longest prefix that starts its path and may include and

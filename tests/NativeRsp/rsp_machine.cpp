@@ -15,9 +15,9 @@ void RspMachine::load(const test_support::RspAssembly& program) {
     }
 }
 
-rsp::RspStop RspMachine::run(std::string_view source, std::uint64_t bound) {
+rsp::RspStop RspMachine::run(std::string_view source, std::uint64_t bound, rsp::RspEngine engine) {
     load(test_support::assemble_rsp(source));
-    return rsp::run_rsp_program(*unit_, 0, bound);
+    return rsp::run_rsp_program(*unit_, 0, bound, engine);
 }
 
 }  // namespace rsp_test

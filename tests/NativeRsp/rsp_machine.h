@@ -21,7 +21,8 @@ public:
     rsp::RspUnit& unit() { return *unit_; }
 
     // Assembles `source` into IMEM from address 0 (the rest of IMEM zero) and runs it from 0.
-    rsp::RspStop run(std::string_view source, std::uint64_t bound = 1'000'000);
+    rsp::RspStop run(std::string_view source, std::uint64_t bound = 1'000'000,
+                     rsp::RspEngine engine = rsp::RspEngine::blocks);
     // Loads an assembled program into IMEM from address 0.
     void load(const test_support::RspAssembly& program);
     // A fresh unit (all registers zero) over the same memories.

@@ -65,7 +65,15 @@ struct RspStop {
     std::uint64_t executed;
 };
 
+// How a run performs the program: through host code compiled per block of instructions, or one
+// decoded instruction at a time. Both give the same results; the second is the first's
+// reference and the fallback for every instruction a block does not hold.
+enum class RspEngine {
+    blocks,
+    interpreter,
+};
+
 // Runs the program in the unit's IMEM from `entry` until it stops, at most `bound` instructions.
-RspStop run_rsp_program(RspUnit& unit, std::uint32_t entry, std::uint64_t bound);
+RspStop run_rsp_program(RspUnit& unit, std::uint32_t entry, std::uint64_t bound, RspEngine engine = RspEngine::blocks);
 
 }  // namespace rsp
