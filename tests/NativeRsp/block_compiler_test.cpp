@@ -84,6 +84,19 @@ const Program kPrograms[] = {
      " sqv $v3[0], 0($t3)\n"
      " li $t4, 0xFFF\n ssv $v4[2], 0($t4)\n break\n",
      1000},
+    {"every vector operation, operands aliasing the destination, under several selectors",
+     "lqv $v1[0], 0x00($zero)\n lqv $v2[0], 0x10($zero)\n lqv $v3[0], 0x20($zero)\n li $t0, 0xA5C3\n"
+     " ctc2 $t0, $vco\n vadd $v4, $v1, $v2[0]\n vsub $v5, $v5, $v3[3]\n vaddc $v6, $v1, $v6[5]\n"
+     " vlt $v7, $v2, $v1[8]\n vmrg $v8, $v7, $v3[15]\n vmulf $v9, $v1, $v2[2]\n vmadm $v9, $v9, $v3[4]\n"
+     " vmadn $v10, $v2, $v10[9]\n vmadh $v11, $v11, $v11\n vmudl $v12, $v3, $v1[6]\n vmudm $v13, $v2, $v3[1]\n"
+     " vmudn $v14, $v1, $v2[12]\n vmudh $v15, $v3, $v3[7]\n vand $v16, $v1, $v2[10]\n vxor $v31, $v31, $v3[14]\n"
+     " vnop\n vmov $v17[7], $v1[11]\n vmov $v17[0], $v17[7]\n vmov $v2[3], $v2[4]\n break\n",
+     1000},
+    {"quad loads and stores off their line, from a later element, at DMEM's end",
+     "li $t0, 0x123\n lqv $v1[0], 0($t0)\n lqv $v2[6], 0x10($t0)\n li $t1, 0xFF8\n lqv $v3[0], 0($t1)\n"
+     " lqv $v4[0], -0x400($zero)\n li $t2, 0x1405\n sqv $v1[0], 0($t2)\n sqv $v2[4], 0x20($t2)\n"
+     " sqv $v3[0], 0($t1)\n sqv $v4[2], 0x3F0($zero)\n break\n",
+     1000},
     {"the bound reached inside a block", "loop:\n addiu $t0, $t0, 1\n addiu $t1, $t1, 2\n j loop\n addiu $t2, $t2, 3\n",
      1001},
     {"the bound reached at a block's end", "loop:\n addiu $t0, $t0, 1\n j loop\n nop\n", 999},

@@ -320,6 +320,64 @@ TEST(VectorUnit, VmovChangesOnlyTheNamedElementAndSetsAccLow) {
     }
 }
 
+// The packed forms against the plain ones, on the same start, over register choices that
+// alias each way and over every selector; VMOV's second field is its destination element.
+TEST(VectorUnit, EveryPackedOperationEqualsItsPlainForm) {
+    struct Registers {
+        const char* name;
+        unsigned d, s, t;
+    };
+    const Registers choices[] = {
+        {"distinct", 1, 2, 3},
+        {"vd is vs", 2, 2, 3},
+        {"vd is vt", 3, 2, 3},
+        {"all one register", 4, 4, 4},
+        {"the highest registers", 31, 30, 29},
+        {"register 0", 0, 31, 0},
+    };
+    struct Pair {
+        const char* name;
+        rsp::VectorOperation VectorOps::*plain;
+        rsp::PackedVectorOperation rsp::PackedVectorOps::*packed;
+    };
+    const Pair pairs[] = {
+        {"VADD", &VectorOps::vadd, &rsp::PackedVectorOps::vadd},
+        {"VSUB", &VectorOps::vsub, &rsp::PackedVectorOps::vsub},
+        {"VADDC", &VectorOps::vaddc, &rsp::PackedVectorOps::vaddc},
+        {"VLT", &VectorOps::vlt, &rsp::PackedVectorOps::vlt},
+        {"VMRG", &VectorOps::vmrg, &rsp::PackedVectorOps::vmrg},
+        {"VMULF", &VectorOps::vmulf, &rsp::PackedVectorOps::vmulf},
+        {"VMUDL", &VectorOps::vmudl, &rsp::PackedVectorOps::vmudl},
+        {"VMUDM", &VectorOps::vmudm, &rsp::PackedVectorOps::vmudm},
+        {"VMUDN", &VectorOps::vmudn, &rsp::PackedVectorOps::vmudn},
+        {"VMUDH", &VectorOps::vmudh, &rsp::PackedVectorOps::vmudh},
+        {"VMADM", &VectorOps::vmadm, &rsp::PackedVectorOps::vmadm},
+        {"VMADN", &VectorOps::vmadn, &rsp::PackedVectorOps::vmadn},
+        {"VMADH", &VectorOps::vmadh, &rsp::PackedVectorOps::vmadh},
+        {"VAND", &VectorOps::vand, &rsp::PackedVectorOps::vand},
+        {"VXOR", &VectorOps::vxor, &rsp::PackedVectorOps::vxor},
+        {"VMOV", &VectorOps::vmov, &rsp::PackedVectorOps::vmov},
+    };
+    std::mt19937 random(99);
+    for (const Implementation& impl : implementations()) {
+        for (const Pair& pair : pairs) {
+            for (const Registers& registers : choices) {
+                bool move = pair.plain == &VectorOps::vmov;
+                unsigned second = move ? registers.s & 7 : registers.s;
+                for (unsigned e = 0; e < 16; ++e) {
+                    VectorState start = random_state(random);
+                    VectorState plain = start;
+                    VectorState packed = start;
+                    (impl.ops->*(pair.plain))(plain, registers.d, second, registers.t, e);
+                    (impl.ops->packed.*(pair.packed))(packed, rsp::vector_fields(registers.d, second, registers.t, e));
+                    ASSERT_TRUE(same_state(packed, plain))
+                        << impl.name << " " << pair.name << " " << registers.name << " e=" << e;
+                }
+            }
+        }
+    }
+}
+
 // The boundary cases named for the unit, worked by hand.
 TEST(VectorUnit, HandWorkedBoundaryCases) {
     struct Case {

@@ -10,8 +10,10 @@
 // operand on it) and reaches DMEM directly: a load or store whose address is aligned for its
 // size cannot cross DMEM's end, so it is one host access at the address the byte-order rule
 // gives; any other goes through DMEM's own routines, which wrap and split it exactly as the
-// interpreter does. The vector unit's instructions are calls to their decoded routines. Writes
-// to r0 are left out, as nothing reads the register that absorbs them.
+// interpreter does. A vector operation is a call straight to the vector unit's routine of
+// vector_ops() (every unit's), and so is a quad load or store; the other vector instructions
+// are calls to their decoded routines. Writes to r0 are left out, as nothing reads the
+// register that absorbs them.
 //
 // A block never leaves early: every instruction in it either always falls through or is the
 // block's closing branch, and anything else (break, coprocessor 0 with its DMA and halt, a word
@@ -193,13 +195,14 @@ constexpr sljit_s32 kRegisters = SLJIT_S1;
 constexpr sljit_s32 kDmem = SLJIT_S2;
 constexpr sljit_s32 kRemaining = SLJIT_S3;
 constexpr sljit_s32 kRun = SLJIT_S4;
+constexpr sljit_s32 kVector = SLJIT_S5;
 // Where a closing branch leaves the address control goes to while its delay slot runs.
 constexpr sljit_s32 kChosenNext = SLJIT_MEM1(SLJIT_SP);
 
 // Blocks are pieces of the entrance's function: they run in its frame, with its registers, and
 // leave the run by returning from it.
-constexpr sljit_s32 kScratches = 3;
-constexpr sljit_s32 kSaveds = 5;
+constexpr sljit_s32 kScratches = 4;
+constexpr sljit_s32 kSaveds = 6;
 constexpr sljit_s32 kLocals = static_cast<sljit_s32>(sizeof(sljit_sw));
 constexpr sljit_s32 kEntranceArguments = SLJIT_ARGS1(32, P);
 
@@ -240,7 +243,8 @@ private:
     static sljit_sw imm(std::uint32_t value) { return static_cast<sljit_sw>(static_cast<std::int32_t>(value)); }
 
     void emit_instruction(const Instruction& instruction);
-    void emit_data_address(const DecodedInstruction& decoded);
+    void emit_data_address(std::uint32_t base, std::uint32_t offset, sljit_s32 target = SLJIT_R0);
+    void emit_data_address(const DecodedInstruction& decoded) { emit_data_address(decoded.s, decoded.value); }
     void emit_load(const Form& form, const DecodedInstruction& decoded);
     void emit_store(const Form& form, const DecodedInstruction& decoded);
     void emit_call(const DecodedInstruction& decoded, std::uint32_t address);
@@ -264,11 +268,11 @@ private:
     std::vector<sljit_jump*> leaves_;
 };
 
-void BlockEmitter::emit_data_address(const DecodedInstruction& decoded) {
+void BlockEmitter::emit_data_address(std::uint32_t base, std::uint32_t offset, sljit_s32 target) {
     // Word-sized arithmetic, so that the address is a clean index into DMEM.
-    sljit_emit_op1(compiler_, SLJIT_MOV_U32, SLJIT_R0, 0, SLJIT_MEM1(kRegisters), reg(decoded.s));
-    sljit_emit_op2(compiler_, SLJIT_ADD, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, imm(decoded.value));
-    sljit_emit_op2(compiler_, SLJIT_AND, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, kDmemAddressMask);
+    sljit_emit_op1(compiler_, SLJIT_MOV_U32, target, 0, SLJIT_MEM1(kRegisters), reg(base));
+    sljit_emit_op2(compiler_, SLJIT_ADD, target, 0, target, 0, SLJIT_IMM, imm(offset));
+    sljit_emit_op2(compiler_, SLJIT_AND, target, 0, target, 0, SLJIT_IMM, kDmemAddressMask);
 }
 
 // The host byte of DMEM address a is a ^ 3, a half's a ^ 2 (dmem.h).
@@ -343,9 +347,28 @@ void BlockEmitter::emit_store(const Form& form, const DecodedInstruction& decode
     sljit_set_label(done, sljit_emit_label(compiler_));
 }
 
-// The decoded routine with the unit, its entry and the address after the next instruction,
-// which such a routine only hands back.
+// A vector operation or quad load or store goes straight to the vector unit's routine, its
+// fields packed here once; anything else is the decoded routine with the unit, its entry and
+// the address after the next instruction, which such a routine only hands back.
 void BlockEmitter::emit_call(const DecodedInstruction& decoded, std::uint32_t address) {
+    decoding::DirectVectorOperation direct = decoding::direct_vector_operation(decoded, vector_ops());
+    if (direct.operation != nullptr) {
+        sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, kVector, 0);
+        sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R1, 0, SLJIT_IMM, imm(direct.fields));
+        sljit_emit_icall(compiler_, SLJIT_CALL, SLJIT_ARGS2V(P, 32), SLJIT_IMM,
+                         reinterpret_cast<sljit_sw>(direct.operation));
+        return;
+    }
+    decoding::DirectVectorMemory memory = decoding::direct_vector_memory(decoded);
+    if (memory.routine != nullptr) {
+        emit_data_address(memory.base, memory.offset, SLJIT_R2);
+        sljit_emit_op1(compiler_, SLJIT_MOV_P, memory.load ? SLJIT_R0 : SLJIT_R1, 0, kVector, 0);
+        sljit_emit_op1(compiler_, SLJIT_MOV_P, memory.load ? SLJIT_R1 : SLJIT_R0, 0, kDmem, 0);
+        sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R3, 0, SLJIT_IMM, imm(memory.fields));
+        sljit_emit_icall(compiler_, SLJIT_CALL, SLJIT_ARGS4V(P, P, 32, 32), SLJIT_IMM,
+                         reinterpret_cast<sljit_sw>(memory.routine));
+        return;
+    }
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, kUnit, 0);
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM, reinterpret_cast<sljit_sw>(&decoded));
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_IMM, imm(word_after(word_after(address))));
@@ -551,6 +574,7 @@ CompiledEntrance emit_entrance() {
     sljit_emit_op1(compiler, SLJIT_MOV_P, kUnit, 0, SLJIT_MEM1(kRun), field(offsetof(BlockRun, unit)));
     sljit_emit_op1(compiler, SLJIT_MOV_P, kRegisters, 0, SLJIT_MEM1(kRun), field(offsetof(BlockRun, registers)));
     sljit_emit_op1(compiler, SLJIT_MOV_P, kDmem, 0, SLJIT_MEM1(kRun), field(offsetof(BlockRun, dmem)));
+    sljit_emit_op1(compiler, SLJIT_MOV_P, kVector, 0, SLJIT_MEM1(kRun), field(offsetof(BlockRun, vector)));
     sljit_emit_op1(compiler, SLJIT_MOV, kRemaining, 0, SLJIT_MEM1(kRun), field(offsetof(BlockRun, remaining)));
     sljit_emit_ijump(compiler, SLJIT_JUMP, SLJIT_MEM1(kRun), field(offsetof(BlockRun, entry)));
     CompiledEntrance entrance;

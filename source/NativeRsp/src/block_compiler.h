@@ -16,6 +16,7 @@ struct BlockRun {
     RspUnit* unit;
     std::uint32_t* registers;
     Dmem* dmem;
+    VectorState* vector;  // the unit's
     std::uintptr_t remaining;
     const void* entry;  // the first block's
 };

@@ -33,7 +33,7 @@ public:
 
     // Runs blocks from `block` on (see BlockRun).
     std::uint32_t run(const CompiledBlock& block, RspUnit& unit, std::uintptr_t& remaining) const {
-        BlockRun run{&unit, unit.r.data(), &unit.dmem, remaining, block.entry};
+        BlockRun run{&unit, unit.r.data(), &unit.dmem, &unit.vector, remaining, block.entry};
         std::uint32_t next = entrance_.enter(&run);
         remaining = run.remaining;
         return next;

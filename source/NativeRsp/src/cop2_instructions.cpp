@@ -104,25 +104,27 @@ std::uint32_t vector_no_operation(Unit&, const Instruction&, std::uint32_t after
 struct Operation {
     std::uint32_t funct;
     InstructionHandler handler;
+    // Its packed form in VectorOps::packed, null for one that has none.
+    PackedVectorOperation PackedVectorOps::*packed;
 };
 constexpr Operation kOperations[] = {
-    {0x00, vector_operation<&VectorOps::vmulf>},
-    {0x04, vector_operation<&VectorOps::vmudl>},
-    {0x05, vector_operation<&VectorOps::vmudm>},
-    {0x06, vector_operation<&VectorOps::vmudn>},
-    {0x07, vector_operation<&VectorOps::vmudh>},
-    {0x0D, vector_operation<&VectorOps::vmadm>},
-    {0x0E, vector_operation<&VectorOps::vmadn>},
-    {0x0F, vector_operation<&VectorOps::vmadh>},
-    {0x10, vector_operation<&VectorOps::vadd>},
-    {0x11, vector_operation<&VectorOps::vsub>},
-    {0x14, vector_operation<&VectorOps::vaddc>},
-    {0x20, vector_operation<&VectorOps::vlt>},
-    {0x27, vector_operation<&VectorOps::vmrg>},
-    {0x28, vector_operation<&VectorOps::vand>},
-    {0x2C, vector_operation<&VectorOps::vxor>},
-    {0x33, vector_move},
-    {0x37, vector_no_operation},
+    {0x00, vector_operation<&VectorOps::vmulf>, &PackedVectorOps::vmulf},
+    {0x04, vector_operation<&VectorOps::vmudl>, &PackedVectorOps::vmudl},
+    {0x05, vector_operation<&VectorOps::vmudm>, &PackedVectorOps::vmudm},
+    {0x06, vector_operation<&VectorOps::vmudn>, &PackedVectorOps::vmudn},
+    {0x07, vector_operation<&VectorOps::vmudh>, &PackedVectorOps::vmudh},
+    {0x0D, vector_operation<&VectorOps::vmadm>, &PackedVectorOps::vmadm},
+    {0x0E, vector_operation<&VectorOps::vmadn>, &PackedVectorOps::vmadn},
+    {0x0F, vector_operation<&VectorOps::vmadh>, &PackedVectorOps::vmadh},
+    {0x10, vector_operation<&VectorOps::vadd>, &PackedVectorOps::vadd},
+    {0x11, vector_operation<&VectorOps::vsub>, &PackedVectorOps::vsub},
+    {0x14, vector_operation<&VectorOps::vaddc>, &PackedVectorOps::vaddc},
+    {0x20, vector_operation<&VectorOps::vlt>, &PackedVectorOps::vlt},
+    {0x27, vector_operation<&VectorOps::vmrg>, &PackedVectorOps::vmrg},
+    {0x28, vector_operation<&VectorOps::vand>, &PackedVectorOps::vand},
+    {0x2C, vector_operation<&VectorOps::vxor>, &PackedVectorOps::vxor},
+    {0x33, vector_move, &PackedVectorOps::vmov},
+    {0x37, vector_no_operation, nullptr},
 };
 
 // The loads and stores: d the vector register, s the base register, e the byte element,
@@ -198,6 +200,27 @@ DecodedInstruction decode_cop2(std::uint32_t word, std::uint32_t address) {
         default:
             return unknown_instruction(address);
     }
+}
+
+DirectVectorOperation direct_vector_operation(const DecodedInstruction& decoded, const VectorOps& ops) {
+    for (const Operation& operation : kOperations) {
+        if (operation.handler != decoded.handler || operation.packed == nullptr) continue;
+        // VMOV's s is its destination element, of which the move keeps the lane.
+        unsigned second = operation.handler == vector_move ? decoded.s & 7u : decoded.s;
+        return {ops.packed.*operation.packed, vector_fields(decoded.d, second, decoded.t, decoded.e)};
+    }
+    return {};
+}
+
+DirectVectorMemory direct_vector_memory(const DecodedInstruction& decoded) {
+    DirectVectorMemory direct{nullptr, false, vector_fields(decoded.d, decoded.e, 0, 0), decoded.s, decoded.value};
+    if (decoded.handler == vector_load<load_vector_quad>) {
+        direct.routine = reinterpret_cast<const void*>(&load_vector_quad_packed);
+        direct.load = true;
+    } else if (decoded.handler == vector_store<store_vector_quad>) {
+        direct.routine = reinterpret_cast<const void*>(&store_vector_quad_packed);
+    }
+    return direct;
 }
 
 DecodedInstruction decode_vector_load(std::uint32_t word, std::uint32_t address) {

@@ -47,4 +47,25 @@ DecodedInstruction decode_cop2(std::uint32_t word, std::uint32_t address);
 DecodedInstruction decode_vector_load(std::uint32_t word, std::uint32_t address);
 DecodedInstruction decode_vector_store(std::uint32_t word, std::uint32_t address);
 
+// A vector operation as generated code calls it: its packed form in `ops` and the fields it
+// takes. The operation is null for every other instruction (and for the vector no-operation).
+struct DirectVectorOperation {
+    PackedVectorOperation operation = nullptr;
+    std::uint32_t fields = 0;
+};
+DirectVectorOperation direct_vector_operation(const DecodedInstruction& decoded, const VectorOps& ops);
+
+// A vector load or store as generated code calls it, the DMEM address worked out by the caller
+// (scalar register `base` + `offset`, wrapped): the quad forms' packed routine, which takes
+// (state, dmem, address, fields) for a load and (dmem, state, address, fields) for a store. The
+// routine is null for every other form.
+struct DirectVectorMemory {
+    const void* routine = nullptr;
+    bool load = false;
+    std::uint32_t fields = 0;
+    std::uint32_t base = 0;
+    std::uint32_t offset = 0;
+};
+DirectVectorMemory direct_vector_memory(const DecodedInstruction& decoded);
+
 }  // namespace rsp::decoding

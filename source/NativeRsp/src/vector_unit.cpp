@@ -133,6 +133,10 @@ void load_vector_quad(VectorState& state, const Dmem& dmem, unsigned vt, unsigne
     load_vector_bytes(state, dmem, vt, element, address, kRegisterBytes - (address & 15));
 }
 
+void load_vector_quad_packed(VectorState& state, const Dmem& dmem, std::uint32_t address, std::uint32_t fields) {
+    load_vector_quad(state, dmem, vector_field_d(fields), vector_field_s(fields), address);
+}
+
 void load_vector_rest(VectorState& state, const Dmem& dmem, unsigned vt, unsigned element, std::uint32_t address) {
     element &= 15;
     address &= kDmemAddressMask;
@@ -164,6 +168,10 @@ void store_vector_bytes(Dmem& dmem, const VectorState& state, unsigned vt, unsig
 void store_vector_quad(Dmem& dmem, const VectorState& state, unsigned vt, unsigned element, std::uint32_t address) {
     address &= kDmemAddressMask;
     store_bytes(dmem, state, vt, address, element & 15, kRegisterBytes - (address & 15));
+}
+
+void store_vector_quad_packed(Dmem& dmem, const VectorState& state, std::uint32_t address, std::uint32_t fields) {
+    store_vector_quad(dmem, state, vector_field_d(fields), vector_field_s(fields), address);
 }
 
 void store_vector_rest(Dmem& dmem, const VectorState& state, unsigned vt, unsigned element, std::uint32_t address) {

@@ -222,8 +222,19 @@ void vxor(VectorState& state, unsigned vd, unsigned vs, unsigned vt, unsigned e)
                        [](unsigned, std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a ^ b); });
 }
 
-constexpr VectorOps kScalarOps{vadd,  vsub,  vaddc, vlt,   vmrg,  vmulf, vmudl, vmudm,
-                               vmudn, vmudh, vmadm, vmadn, vmadh, vand,  vxor,  vmov};
+// The packed form of `Operation`, which the compiler inlines into it.
+template <void (*Operation)(VectorState&, unsigned, unsigned, unsigned, unsigned)>
+void packed(VectorState& state, std::uint32_t fields) {
+    Operation(state, vector_field_d(fields), vector_field_s(fields), vector_field_t(fields), vector_field_e(fields));
+}
+
+constexpr PackedVectorOps kScalarPacked{packed<vadd>,  packed<vsub>,  packed<vaddc>, packed<vlt>,
+                                        packed<vmrg>,  packed<vmulf>, packed<vmudl>, packed<vmudm>,
+                                        packed<vmudn>, packed<vmudh>, packed<vmadm>, packed<vmadn>,
+                                        packed<vmadh>, packed<vand>,  packed<vxor>,  packed<vmov>};
+
+constexpr VectorOps kScalarOps{vadd,  vsub,  vaddc, vlt,   vmrg, vmulf, vmudl, vmudm,        vmudn,
+                               vmudh, vmadm, vmadn, vmadh, vand, vxor,  vmov,  kScalarPacked};
 
 }  // namespace
 

@@ -178,9 +178,10 @@ VELKOR_SIMD void vmrg(VectorState& state, unsigned vd, unsigned vs, unsigned vt,
 VELKOR_SIMD void vmov(VectorState& state, unsigned vd, unsigned de, unsigned vt, unsigned e) {
     __m128i moved = selected(state, vt, e);
     store(state.acc_l, moved);
-    alignas(16) std::uint16_t lanes[kVectorLanes];
-    store(lanes, moved);
-    state.vr[vd & 31][de & 7] = lanes[de & 7];
+    // The register is written whole, with one lane changed: the next operation's 16-byte load
+    // of it then takes the value straight from this store, where a 2-byte store would stall it.
+    __m128i lane = _mm_cmpeq_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<short>(de & 7)));
+    store(state.vr[vd & 31], select(lane, moved, load(state.vr[vd & 31])));
 }
 
 VELKOR_SIMD void vmulf(VectorState& state, unsigned vd, unsigned vs, unsigned vt, unsigned e) {
@@ -271,8 +272,19 @@ VELKOR_SIMD void vxor(VectorState& state, unsigned vd, unsigned vs, unsigned vt,
     store(state.vr[vd & 31], result);
 }
 
-constexpr VectorOps kSimdOps{vadd,  vsub,  vaddc, vlt,   vmrg,  vmulf, vmudl, vmudm,
-                             vmudn, vmudh, vmadm, vmadn, vmadh, vand,  vxor,  vmov};
+// The packed form of `Operation`, which the compiler inlines into it.
+template <void (*Operation)(VectorState&, unsigned, unsigned, unsigned, unsigned)>
+VELKOR_SIMD void packed(VectorState& state, std::uint32_t fields) {
+    Operation(state, vector_field_d(fields), vector_field_s(fields), vector_field_t(fields), vector_field_e(fields));
+}
+
+constexpr PackedVectorOps kSimdPacked{packed<vadd>,  packed<vsub>,  packed<vaddc>, packed<vlt>,
+                                      packed<vmrg>,  packed<vmulf>, packed<vmudl>, packed<vmudm>,
+                                      packed<vmudn>, packed<vmudh>, packed<vmadm>, packed<vmadn>,
+                                      packed<vmadh>, packed<vand>,  packed<vxor>,  packed<vmov>};
+
+constexpr VectorOps kSimdOps{vadd,  vsub,  vaddc, vlt,   vmrg, vmulf, vmudl, vmudm,      vmudn,
+                             vmudh, vmadm, vmadn, vmadh, vand, vxor,  vmov,  kSimdPacked};
 
 }  // namespace
 

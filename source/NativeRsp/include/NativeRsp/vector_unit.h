@@ -20,6 +20,39 @@ using VectorOperation = void (*)(VectorState& state, unsigned vd, unsigned vs, u
 // VMOV moves one element: vd[de] = vt(e)[de].
 using VectorMove = void (*)(VectorState& state, unsigned vd, unsigned de, unsigned vt, unsigned e);
 
+// The same operations with their four fields packed in one word (vector_fields): the form
+// generated code calls, as its calls take at most four arguments. Each one calls its own
+// implementation directly.
+using PackedVectorOperation = void (*)(VectorState& state, std::uint32_t fields);
+
+// vd, vs (VMOV: the destination element), vt and e packed for the forms above.
+constexpr std::uint32_t vector_fields(unsigned vd, unsigned vs, unsigned vt, unsigned e) {
+    return (vd & 31) | ((vs & 31) << 5) | ((vt & 31) << 10) | ((e & 15) << 15);
+}
+constexpr unsigned vector_field_d(std::uint32_t fields) { return fields & 31; }
+constexpr unsigned vector_field_s(std::uint32_t fields) { return (fields >> 5) & 31; }
+constexpr unsigned vector_field_t(std::uint32_t fields) { return (fields >> 10) & 31; }
+constexpr unsigned vector_field_e(std::uint32_t fields) { return (fields >> 15) & 15; }
+
+struct PackedVectorOps {
+    PackedVectorOperation vadd;
+    PackedVectorOperation vsub;
+    PackedVectorOperation vaddc;
+    PackedVectorOperation vlt;
+    PackedVectorOperation vmrg;
+    PackedVectorOperation vmulf;
+    PackedVectorOperation vmudl;
+    PackedVectorOperation vmudm;
+    PackedVectorOperation vmudn;
+    PackedVectorOperation vmudh;
+    PackedVectorOperation vmadm;
+    PackedVectorOperation vmadn;
+    PackedVectorOperation vmadh;
+    PackedVectorOperation vand;
+    PackedVectorOperation vxor;
+    PackedVectorOperation vmov;  // fields: vd, de, vt, e
+};
+
 struct VectorOps {
     VectorOperation vadd;   // vs + vt + carry, clamped; ACC_L wraps; VCO cleared
     VectorOperation vsub;   // vs - vt - carry, clamped; VCO cleared
@@ -37,6 +70,7 @@ struct VectorOps {
     VectorOperation vand;
     VectorOperation vxor;
     VectorMove vmov;
+    PackedVectorOps packed;
 };
 
 // The SIMD implementation exists only where simd_vector_ops_supported() holds.
@@ -99,6 +133,11 @@ void load_vector_packed(VectorState& state, const Dmem& dmem, unsigned vt, unsig
 // Half: as the unsigned packed form, from every second byte:
 // (address & ~7) + (((address & 7) - element + 2i) & 15).
 void load_vector_half(VectorState& state, const Dmem& dmem, unsigned vt, unsigned element, std::uint32_t address);
+
+// The quad forms again for generated code, the register and element packed as
+// vector_fields(vt, element, 0, 0) and the address already worked out.
+void load_vector_quad_packed(VectorState& state, const Dmem& dmem, std::uint32_t address, std::uint32_t fields);
+void store_vector_quad_packed(Dmem& dmem, const VectorState& state, std::uint32_t address, std::uint32_t fields);
 
 void store_vector_bytes(Dmem& dmem, const VectorState& state, unsigned vt, unsigned element, std::uint32_t address,
                         unsigned count);
