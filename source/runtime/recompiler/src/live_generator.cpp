@@ -8,7 +8,9 @@
 // back to the context around calls (those the function may write); a loop that would keep other
 // general registers than the function's busiest keeps its own, changed over wherever code runs
 // or jumps into or out of it. A function without doubleword instructions keeps only the low
-// words of its general registers there.
+// words of its general registers there. What the function's registers hold that no path reads
+// (live_register_liveness.h) is neither computed for a branch alone nor carried over between
+// stretches, and a branch that makes one operation conditional becomes a select.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -16,6 +18,7 @@
 #include <set>
 #include <utility>
 
+#include "live_branch_comparisons.h"
 #include "live_generator_state.h"
 
 namespace recompiler {
@@ -282,6 +285,61 @@ std::array<bool, 32> written_registers(const std::vector<std::uint32_t>& words) 
     return written;
 }
 
+// Whether an instruction is a plain operation on general registers (a shift by a constant, an
+// addition, subtraction or bitwise operation) that writes a register.
+bool is_selectable_operation(std::uint32_t operation) {
+    const std::uint32_t opcode = operation >> 26, function = operation & 63;
+    if (opcode == 0) {
+        const bool plain = function == 0x00 || function == 0x02 || function == 0x03 || function == 0x21 ||
+                           (function >= 0x23 && function <= 0x27);
+        return plain && ((operation >> 11) & 31) != 0;
+    }
+    const bool immediate = opcode == 0x09 || (opcode >= 0x0C && opcode <= 0x0E);
+    return immediate && ((operation >> 16) & 31) != 0;
+}
+
+// How the branch at instruction `branch` makes one operation conditional, if it does: a
+// conditional branch that does not link, not in a delay slot, and either not likely and
+// targeting the instruction after the one past its delay slot (which it skips, and which no
+// other path enters), or likely and targeting the instruction past its slot (which runs only
+// when it is taken).
+BranchSelect branch_select(const std::vector<std::uint32_t>& words, std::size_t branch,
+                           const std::vector<bool>& targeted) {
+    if (branch + 3 >= words.size() || (branch > 0 && moves_control(__builtin_bswap32(words[branch - 1])))) {
+        return BranchSelect::None;
+    }
+    const std::uint32_t instruction = __builtin_bswap32(words[branch]);
+    const std::uint32_t opcode = instruction >> 26, rt = (instruction >> 16) & 31;
+    const std::uint32_t offset = instruction & 0xFFFF;
+    const std::uint32_t slot = __builtin_bswap32(words[branch + 1]);
+    const bool conditional = (opcode >= 4 && opcode <= 7) || (opcode == 1 && rt <= 1);
+    const bool likely = (opcode >= 0x14 && opcode <= 0x17) || (opcode == 1 && (rt == 2 || rt == 3));
+    if (likely && offset == 1 && is_selectable_operation(slot)) return BranchSelect::Slot;
+    if (!conditional || offset != 2 || moves_control(slot) || targeted[branch + 2]) return BranchSelect::None;
+    return is_selectable_operation(__builtin_bswap32(words[branch + 2])) ? BranchSelect::Skipped : BranchSelect::None;
+}
+
+// The condition under which a branch is not taken, as the emitter names it.
+std::optional<sljit_s32> skip_condition(const BranchOpEntry& entry) {
+    const bool is_signed = entry.conversions[0] == UnaryOpKind::ToS64;
+    switch (entry.comparison) {
+        case BinaryOpKind::Equal:
+            return SLJIT_NOT_EQUAL;
+        case BinaryOpKind::NotEqual:
+            return SLJIT_EQUAL;
+        case BinaryOpKind::Less:
+            return is_signed ? SLJIT_SIG_GREATER_EQUAL : SLJIT_GREATER_EQUAL;
+        case BinaryOpKind::LessEq:
+            return is_signed ? SLJIT_SIG_GREATER : SLJIT_GREATER;
+        case BinaryOpKind::Greater:
+            return is_signed ? SLJIT_SIG_LESS_EQUAL : SLJIT_LESS_EQUAL;
+        case BinaryOpKind::GreaterEq:
+            return is_signed ? SLJIT_SIG_LESS : SLJIT_LESS;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Instructions first to last, both included.
 struct Stretch {
     std::size_t first;
@@ -348,6 +406,12 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     written_.fill(true);
     uses_condition_ = true;
     word_only_ = false;
+    branch_only_.clear();
+    selects_.clear();
+    select_.reset();
+    swallowed_jump_.reset();
+    live_before_.clear();
+    deferred_.reset();
     if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
     hi_read_ = false;
     const FunctionInfo& function = setup_.module->functions[index];
@@ -355,6 +419,12 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     word_only_ = only_word_instructions(function.words);
     unread_hi_ = unread_hi_writers(function);
     written_ = written_registers(function.words);
+    RegisterLiveness liveness = register_liveness(function);
+    branch_only_ = branch_only_comparisons(function, liveness);
+    selects_.assign(function.words.size(), BranchSelect::None);
+    for (std::size_t i = 0; i < function.words.size(); ++i)
+        selects_[i] = branch_select(function.words, i, liveness.targeted);
+    live_before_ = std::move(liveness.before);
     const std::vector<std::uint32_t>& words = function.words;
     const std::vector<std::size_t> weights = use_weights(words);
     bool uses_hi_lo = false;
@@ -697,7 +767,8 @@ void LiveGeneratorState::function_return(std::size_t index) {
 }
 
 void LiveGeneratorState::function_end() {
-    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr || closed_branch_ != nullptr || branch_done_) {
+    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr || closed_branch_ != nullptr || branch_done_ ||
+        deferred_ || select_ || swallowed_jump_) {
         fail();
     }
     // Code that runs off the end of a function returns instead of entering the next one.
@@ -729,21 +800,31 @@ void LiveGeneratorState::function_end() {
     closed_branch_ = nullptr;
 }
 
-// The stretch of the instruction a label names by its guest address ("L_" and the address);
-// none for other labels, or where the function keeps the same registers throughout.
-std::optional<std::size_t> LiveGeneratorState::stretch_of_label(const std::string& name) const {
+// The instruction a label names by its guest address ("L_" and the address); none for other
+// labels.
+std::optional<std::size_t> LiveGeneratorState::index_of_label(const std::string& name) const {
     unsigned vram = 0;
-    if (stretch_of_.empty() || std::sscanf(name.c_str(), "L_%8X", &vram) != 1 || vram < function_vram_) {
-        return std::nullopt;
-    }
-    const std::size_t index = (vram - function_vram_) / 4;
-    if (index >= stretch_of_.size()) return std::nullopt;
-    return stretch_of_[index];
+    if (std::sscanf(name.c_str(), "L_%8X", &vram) != 1 || vram < function_vram_) return std::nullopt;
+    return (vram - function_vram_) / 4;
+}
+
+// The stretch of the instruction a label names; none for other labels, or where the function
+// keeps the same registers throughout.
+std::optional<std::size_t> LiveGeneratorState::stretch_of_label(const std::string& name) const {
+    const std::optional<std::size_t> index = index_of_label(name);
+    if (stretch_of_.empty() || !index || *index >= stretch_of_.size()) return std::nullopt;
+    return stretch_of_[*index];
+}
+
+RegisterSet LiveGeneratorState::live_at(std::optional<std::size_t> index) const {
+    return index && *index < live_before_.size() ? live_before_[*index] : kEveryRegister;
 }
 
 // Every register `from` keeps that `to` does not keep in the same host goes back to the context
-// (whole), then every one `to` keeps anew is read.
-void LiveGeneratorState::change_registers(std::size_t from_stretch, const std::vector<KeptRegister>& to) {
+// (whole), then every one `to` keeps anew is read; a register no path reads before writing it
+// (not in `live`) does neither, as its value counts for nothing.
+void LiveGeneratorState::change_registers(std::size_t from_stretch, const std::vector<KeptRegister>& to,
+                                          RegisterSet live) {
     const std::vector<KeptRegister>& from = kept_;
     const auto same = [](const std::vector<KeptRegister>& set, const KeptRegister& kept) {
         return std::any_of(set.begin(), set.end(), [&kept](const KeptRegister& other) {
@@ -751,37 +832,51 @@ void LiveGeneratorState::change_registers(std::size_t from_stretch, const std::v
         });
     };
     for (const KeptRegister& kept : from) {
-        if (same(to, kept) || stretch_clean_[from_stretch][kept.guest]) continue;
+        if (same(to, kept) || stretch_clean_[from_stretch][kept.guest] || (live & register_bit(kept.guest)) == 0) {
+            continue;
+        }
         canonicalize(kept);
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * kept.guest), kept.host, 0);
     }
     for (const KeptRegister& kept : to) {
         if (same(from, kept)) continue;
+        if ((live & register_bit(kept.guest)) == 0) {
+            loose_[kept.guest] = true;
+            continue;
+        }
         sljit_emit_op1(compiler_, SLJIT_MOV, kept.host, 0, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * kept.guest));
         loose_[kept.guest] = false;
     }
 }
 
-void LiveGeneratorState::enter_stretch(std::size_t stretch) {
+void LiveGeneratorState::enter_stretch(std::size_t stretch, RegisterSet live) {
     place_closed_branch();
     if (pending_condition_ || pending_branch_ != nullptr || branch_done_) return fail();
     forget_flags();
-    change_registers(stretch_, stretch_kept_[stretch]);
+    change_registers(stretch_, stretch_kept_[stretch], live);
     kept_ = stretch_kept_[stretch];
     stretch_ = stretch;
+}
+
+std::optional<std::size_t> LiveGeneratorState::instruction_index() const {
+    if (!instruction_ || *instruction_ < function_vram_) return std::nullopt;
+    return (*instruction_ - function_vram_) / 4;
 }
 
 void LiveGeneratorState::note_instruction(std::optional<std::uint32_t> vram) {
     instruction_ = vram;
     if (!vram || stretch_of_.empty() || *vram < function_vram_) return;
     const std::size_t index = (*vram - function_vram_) / 4;
-    if (index < stretch_of_.size() && stretch_of_[index] != stretch_) enter_stretch(stretch_of_[index]);
+    if (index < stretch_of_.size() && stretch_of_[index] != stretch_) enter_stretch(stretch_of_[index], live_at(index));
 }
 
 void LiveGeneratorState::define_label(const std::string& name) {
+    if (select_) branch_over_operation();
+    // No path enters between a deferred comparison and its branch.
+    if (deferred_) return fail();
     // The path that runs into the label changes over to the label's registers.
     if (const std::optional<std::size_t> stretch = stretch_of_label(name); stretch && *stretch != stretch_) {
-        enter_stretch(*stretch);
+        enter_stretch(*stretch, live_at(index_of_label(name)));
     }
     forget_small_registers();
     sljit_label* label = sljit_emit_label(compiler_);
@@ -803,6 +898,13 @@ void LiveGeneratorState::bind_jump(sljit_jump* jump, const std::string& name) {
 }
 
 void LiveGeneratorState::jump_to_label(const std::string& name) {
+    if (swallowed_jump_ && *swallowed_jump_ == name) {
+        // The likely branch's slot became a select: its block ends where the branch lands, and
+        // so does the path on.
+        swallowed_jump_.reset();
+        branch_done_ = true;
+        return;
+    }
     if (const std::optional<std::size_t> stretch = stretch_of_label(name); stretch && *stretch != stretch_) {
         // A jump into or out of a loop with registers of its own changes them over on its way:
         // a branch's condition skips that code when it does not hold. The path that goes on
@@ -815,12 +917,13 @@ void LiveGeneratorState::jump_to_label(const std::string& name) {
         }
         forget_flags();
         const std::array<bool, 32> loose = loose_;
-        change_registers(stretch_, stretch_kept_[*stretch]);
+        change_registers(stretch_, stretch_kept_[*stretch], live_at(index_of_label(name)));
         loose_ = loose;
         bind_jump(sljit_emit_jump(compiler_, SLJIT_JUMP), name);
         return;
     }
     if (pending_condition_) {
+        if (start_select(name)) return;
         // A branch whose block holds nothing but this jump: the condition jumps to the label.
         sljit_jump* jump = emit_condition(true);
         forget_flags();
@@ -829,6 +932,7 @@ void LiveGeneratorState::jump_to_label(const std::string& name) {
         branch_done_ = true;
         return;
     }
+    if (deferred_) return fail();  // only its own branch may jump before a deferred comparison is made
     if (closed_branch_ != nullptr) {
         // Nothing runs between where the branch's skip lands and this jump (a likely branch's
         // jump over its slot's copy in sequence, say): the skip goes to the label itself.
@@ -847,8 +951,19 @@ void LiveGeneratorState::place_closed_branch() {
 
 void LiveGeneratorState::before_operation() {
     place_closed_branch();
-    if (pending_condition_) pending_branch_ = emit_condition(false);
+    if (pending_condition_ && !start_slot_select()) pending_branch_ = emit_condition(false);
+    if (select_) {
+        // Only the branch's closing and the skipped operation itself may come first.
+        const std::optional<std::size_t> index = instruction_index();
+        if (!index || (*index != select_->operation && *index + 1 != select_->operation)) branch_over_operation();
+    }
     forget_flags();
+    // Between a deferred comparison and its branch only the instructions between them run (and
+    // the branch's delay slot, which may go ahead of it).
+    if (deferred_) {
+        const std::optional<std::size_t> index = instruction_index();
+        if (!index || *index <= deferred_->first || *index > deferred_->branch + 1) fail();
+    }
 }
 
 // The condition's code waits for what follows it: a jump to a label straight after it becomes
@@ -857,6 +972,101 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
     place_closed_branch();
     if (pending_branch_ != nullptr || pending_condition_ || branch_done_) return fail();
     pending_condition_ = PendingCondition{entry, fields};
+}
+
+// A branch that skips one operation, its delay slot run ahead of it (or empty): the operation
+// is computed aside and a select keeps it or the register's old value, so that a branch the
+// data decides costs no misprediction. The branch waits for that operation.
+bool LiveGeneratorState::start_select(const std::string& name) {
+    const std::optional<std::size_t> slot = instruction_index();
+    const std::optional<std::size_t> target = index_of_label(name);
+    if (!slot || *slot == 0 || !target || *target != *slot + 2 || *slot - 1 >= selects_.size() ||
+        selects_[*slot - 1] != BranchSelect::Skipped || !select_condition_suits(*slot)) {
+        return false;
+    }
+    select_ = SelectedOperation{*pending_condition_, deferred_, name, *slot + 1, false};
+    pending_condition_.reset();
+    deferred_.reset();
+    branch_done_ = true;
+    return true;
+}
+
+// A likely branch to the instruction past its delay slot: the slot's operation, inside the
+// branch, is computed aside and selected where the branch is taken; the branch's jump to that
+// next instruction is then not needed.
+bool LiveGeneratorState::start_slot_select() {
+    const std::optional<std::size_t> slot = instruction_index();
+    if (!slot || *slot == 0 || *slot - 1 >= selects_.size() || selects_[*slot - 1] != BranchSelect::Slot ||
+        !select_condition_suits(*slot)) {
+        return false;
+    }
+    char label[16];
+    std::snprintf(label, sizeof(label), "L_%08X", function_vram_ + 4 * static_cast<std::uint32_t>(*slot + 1));
+    select_ = SelectedOperation{*pending_condition_, deferred_, label, *slot, true};
+    pending_condition_.reset();
+    deferred_.reset();
+    return true;
+}
+
+// Whether the waiting branch (whose delay slot is instruction `slot`) compares general
+// registers in a way a select can take.
+bool LiveGeneratorState::select_condition_suits(std::size_t slot) const {
+    const BranchOpEntry& entry = pending_condition_->entry;
+    const InstructionFields& fields = pending_condition_->fields;
+    const UnaryOpKind first = entry.conversions[0];
+    const auto plain = [](OperandKind kind) {
+        return kind == OperandKind::Rs || kind == OperandKind::Rt || kind == OperandKind::Zero;
+    };
+    if ((first != UnaryOpKind::Move && first != UnaryOpKind::ToS64) || entry.conversions[1] != UnaryOpKind::Move ||
+        fields.relocation_type != 0 || !skip_condition(entry) || !plain(entry.operands[0]) ||
+        !plain(entry.operands[1])) {
+        return false;
+    }
+    if (deferred_) {
+        const bool on_zero = (entry.comparison == BinaryOpKind::Equal || entry.comparison == BinaryOpKind::NotEqual) &&
+                             first == UnaryOpKind::Move;
+        const std::uint32_t reg = deferred_->reg;
+        const bool names = (fields.rs == reg && fields.rt == 0) || (fields.rs == 0 && fields.rt == reg);
+        if (!on_zero || !names || deferred_->branch + 1 != slot) return false;
+    }
+    return true;
+}
+
+// Where the operation turns out to be other than expected: the branch jumps after all (over
+// the operation, or over the block that holds the slot's).
+void LiveGeneratorState::branch_over_operation() {
+    const SelectedOperation selected = std::move(*select_);
+    select_.reset();
+    pending_condition_ = selected.condition;
+    deferred_ = selected.deferred;
+    if (selected.when_taken) {
+        pending_branch_ = emit_condition(false);
+        forget_flags();
+        return;
+    }
+    sljit_jump* jump = emit_condition(true);
+    forget_flags();
+    if (jump != nullptr) bind_jump(jump, selected.label);
+}
+
+sljit_s32 LiveGeneratorState::emit_skip_flags(const SelectedOperation& selected) {
+    const BranchOpEntry& entry = selected.condition.entry;
+    if (selected.deferred) {
+        const sljit_s32 type = emit_deferred_flags(*selected.deferred);
+        return entry.comparison == BinaryOpKind::Equal ? type : type ^ 1;
+    }
+    const InstructionFields& fields = selected.condition.fields;
+    Operand a = *integer_source(entry.operands[0], fields, SLJIT_R2);
+    const Operand b = *integer_source(entry.operands[1], fields, SLJIT_R3);
+    if (a.is_imm()) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a.arg, a.argw);
+        a = Operand::reg(SLJIT_R0);
+    }
+    const sljit_s32 skip = *skip_condition(entry);
+    const sljit_s32 set = skip <= SLJIT_NOT_EQUAL ? SLJIT_SET_Z : SLJIT_SET(skip & ~1);
+    // Words compare as their sign extensions do.
+    sljit_emit_op2u(compiler_, SLJIT_SUB | set | (word_only_ ? SLJIT_32 : 0), a.arg, a.argw, b.arg, b.argw);
+    return skip;
 }
 
 sljit_jump* LiveGeneratorState::emit_condition(bool taken) {
@@ -877,48 +1087,39 @@ sljit_jump* LiveGeneratorState::emit_condition(bool taken) {
     if (!a || !b || entry.operands[0] == OperandKind::FsLow32 || entry.operands[1] == OperandKind::FsLow32) {
         return failure();
     }
-    const bool is_signed = first == UnaryOpKind::ToS64;
+    const auto names = [&](OperandKind kind, std::uint32_t reg) {
+        return (kind == OperandKind::Rs && fields.rs == reg) || (kind == OperandKind::Rt && fields.rt == reg) ||
+               (kind == OperandKind::Rd && fields.rd == reg) || (reg == 0 && kind == OperandKind::Zero);
+    };
+    const OperandKind x = entry.operands[0], y = entry.operands[1];
+    const bool on_zero = (entry.comparison == BinaryOpKind::Equal || entry.comparison == BinaryOpKind::NotEqual) &&
+                         first == UnaryOpKind::Move;
+    const auto against_zero = [&](std::uint32_t reg) {
+        return on_zero && ((names(x, reg) && names(y, 0)) || (names(x, 0) && names(y, reg)));
+    };
+    // The branch that alone reads a deferred comparison makes it, and jumps on its flags.
+    if (deferred_) {
+        const DeferredComparison comparison = *deferred_;
+        deferred_.reset();
+        if (!against_zero(comparison.reg)) return failure();
+        flags_.reset();
+        const sljit_s32 type = emit_deferred_flags(comparison);
+        const sljit_s32 skip_type = entry.comparison == BinaryOpKind::Equal ? type : type ^ 1;
+        return sljit_emit_jump(compiler_, taken ? skip_type ^ 1 : skip_type);
+    }
     // A branch on whether the comparison just made wrote zero jumps on the flags that
     // comparison left (conditions come in pairs: type ^ 1 is the opposite one).
-    if (flags_ && (entry.comparison == BinaryOpKind::Equal || entry.comparison == BinaryOpKind::NotEqual) &&
-        first == UnaryOpKind::Move) {
-        const auto names = [&](OperandKind kind, std::uint32_t reg) {
-            return (kind == OperandKind::Rs && fields.rs == reg) || (kind == OperandKind::Rt && fields.rt == reg) ||
-                   (kind == OperandKind::Rd && fields.rd == reg) || (reg == 0 && kind == OperandKind::Zero);
-        };
-        const OperandKind x = entry.operands[0], y = entry.operands[1];
-        if ((names(x, flags_->reg) && names(y, 0)) || (names(x, 0) && names(y, flags_->reg))) {
-            const sljit_s32 type = flags_->type;
-            flags_.reset();
-            const sljit_s32 skip_type = entry.comparison == BinaryOpKind::Equal ? type : type ^ 1;
-            return sljit_emit_jump(compiler_, taken ? skip_type ^ 1 : skip_type);
-        }
+    if (flags_ && against_zero(flags_->reg)) {
+        const sljit_s32 type = flags_->type;
+        flags_.reset();
+        const sljit_s32 skip_type = entry.comparison == BinaryOpKind::Equal ? type : type ^ 1;
+        return sljit_emit_jump(compiler_, taken ? skip_type ^ 1 : skip_type);
     }
     flags_.reset();
     // A jump that skips the block is taken when the branch's condition does not hold.
-    sljit_s32 skip_type = 0;
-    switch (entry.comparison) {
-        case BinaryOpKind::Equal:
-            skip_type = SLJIT_NOT_EQUAL;
-            break;
-        case BinaryOpKind::NotEqual:
-            skip_type = SLJIT_EQUAL;
-            break;
-        case BinaryOpKind::Less:
-            skip_type = is_signed ? SLJIT_SIG_GREATER_EQUAL : SLJIT_GREATER_EQUAL;
-            break;
-        case BinaryOpKind::LessEq:
-            skip_type = is_signed ? SLJIT_SIG_GREATER : SLJIT_GREATER;
-            break;
-        case BinaryOpKind::Greater:
-            skip_type = is_signed ? SLJIT_SIG_LESS_EQUAL : SLJIT_LESS_EQUAL;
-            break;
-        case BinaryOpKind::GreaterEq:
-            skip_type = is_signed ? SLJIT_SIG_LESS : SLJIT_LESS;
-            break;
-        default:
-            return failure();
-    }
+    const std::optional<sljit_s32> skip = skip_condition(entry);
+    if (!skip) return failure();
+    sljit_s32 skip_type = *skip;
     if (taken) skip_type ^= 1;
     if (a->is_imm()) {
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);

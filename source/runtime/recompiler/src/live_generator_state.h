@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "live_register_liveness.h"
 #include "runtime/recompiler/live_generator.h"
 
 namespace recompiler {
@@ -57,6 +58,13 @@ static_assert(kInstructionFloatScratches + static_cast<sljit_s32>(std::size(kKep
               "the emitter must offer a float register for every kept float");
 // Where the context holds float register n: 8 bytes at this offset plus 8n.
 inline constexpr sljit_sw kFloatRegisters = 256;
+
+// How a branch makes one operation conditional, so that a select can stand for it.
+enum class BranchSelect : std::uint8_t {
+    None,
+    Skipped,  // the branch skips the operation past its delay slot
+    Slot,     // a likely branch to the instruction past its slot: the slot runs where it is taken
+};
 
 // An operand as the emitter takes it: a register, a constant or a memory place.
 struct Operand {
@@ -248,9 +256,13 @@ private:
     // what the other side does not keep and reads what it keeps.
     void choose_loop_registers(const std::vector<std::uint32_t>& words, const std::vector<std::size_t>& weights,
                                const std::vector<sljit_s32>& hosts);
+    std::optional<std::size_t> index_of_label(const std::string& name) const;
     std::optional<std::size_t> stretch_of_label(const std::string& name) const;
-    void change_registers(std::size_t from_stretch, const std::vector<KeptRegister>& to);
-    void enter_stretch(std::size_t stretch);
+    // The registers some path from instruction `index` on may read (every one where that is not
+    // known).
+    RegisterSet live_at(std::optional<std::size_t> index) const;
+    void change_registers(std::size_t from_stretch, const std::vector<KeptRegister>& to, RegisterSet live);
+    void enter_stretch(std::size_t stretch, RegisterSet live);
 
     LiveGeneratorSetup setup_;
     sljit_compiler* compiler_ = nullptr;
@@ -335,6 +347,51 @@ private:
     };
     std::optional<PendingCondition> pending_condition_;
     bool branch_done_ = false;
+    // A comparison only a branch reads (live_branch_comparisons.h), not computed where it
+    // stands: the branch compares its operands, and its register is not written. The
+    // instructions between the two (the branch's delay slot included) are all the generator
+    // may meet meanwhile.
+    struct DeferredComparison {
+        BinaryOpEntry entry;
+        InstructionFields fields;
+        std::uint32_t reg;
+        std::size_t first;
+        std::size_t branch;
+    };
+    std::optional<DeferredComparison> deferred_;
+    // For each instruction of the function, the branch that alone reads its result.
+    std::vector<std::optional<std::size_t>> branch_only_;
+    // The registers some path may read from the start of each instruction on.
+    std::vector<RegisterSet> live_before_;
+    // A branch that skips one operation (the instruction past its delay slot), waiting for that
+    // operation, which becomes a select; its comparison and the label it would jump to.
+    // Or a likely branch to the instruction after its delay slot, whose slot's operation (in
+    // the branch) becomes a select where the branch is taken.
+    struct SelectedOperation {
+        PendingCondition condition;
+        std::optional<DeferredComparison> deferred;
+        std::string label;
+        std::size_t operation;
+        bool when_taken;
+    };
+    std::optional<SelectedOperation> select_;
+    // The jump that ends a likely branch's block whose slot became a select: not emitted.
+    std::optional<std::string> swallowed_jump_;
+    // For each instruction of the function, how it makes an operation conditional, if it does.
+    std::vector<BranchSelect> selects_;
+    bool start_select(const std::string& name);
+    bool start_slot_select();
+    bool select_condition_suits(std::size_t slot) const;
+    void branch_over_operation();
+    // Emits the selected operation's result aside and the select; false (the branch then
+    // jumps) where the operation is not one a select is made of.
+    bool select_operation(const BinaryOpEntry& entry, const InstructionFields& fields);
+    // Sets the flags for the waiting branch's comparison; the condition under which it is not taken.
+    sljit_s32 emit_skip_flags(const SelectedOperation& selected);
+    std::optional<std::size_t> instruction_index() const;
+    bool defer_comparison(const BinaryOpEntry& entry, const InstructionFields& fields);
+    // Sets the flags for a deferred comparison; the condition under which its value is not zero.
+    sljit_s32 emit_deferred_flags(const DeferredComparison& comparison);
 };
 
 }  // namespace recompiler

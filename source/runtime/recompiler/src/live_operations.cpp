@@ -423,9 +423,113 @@ bool LiveGeneratorState::is_whole(Operand operand) const {
     return false;
 }
 
+// A comparison only a branch reads waits for that branch (live_branch_comparisons.h). Its
+// register keeps what it held, which nothing reads before it is written again.
+bool LiveGeneratorState::defer_comparison(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    const std::optional<std::size_t> index = instruction_index();
+    if (!index || *index >= branch_only_.size() || !branch_only_[*index] || deferred_) return false;
+    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
+    const auto plain_operand = [](O kind) { return is_general_register(kind) || is_immediate(kind); };
+    const bool kind =
+        entry.kind == B::Less || entry.kind == B::Sub32 || entry.kind == B::Xor64 || entry.kind == B::And64;
+    if (!kind || fields.relocation_type != 0 || !is_general_register(entry.output) || !plain_operand(a_kind) ||
+        !plain_operand(b_kind) || (constant_source(a_kind, fields) && constant_source(b_kind, fields))) {
+        return false;
+    }
+    const std::uint32_t reg = general_register_of(entry.output, fields);
+    deferred_ = DeferredComparison{entry, fields, reg, *index, *branch_only_[*index]};
+    small_[reg] = false;
+    loose_[reg] = true;
+    return true;
+}
+
+// The operation goes to R1, then the branch's comparison sets the flags and the register takes
+// R1 where the operation runs (the branch not taken, or taken for a likely branch's slot). A
+// register in its context slot goes through R0 (whole, as the context holds registers).
+bool LiveGeneratorState::select_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
+    const auto plain_operand = [](O kind) { return is_general_register(kind) || is_immediate(kind) || kind == O::Sa; };
+    const B kind = entry.kind;
+    const bool suits = kind == B::Add32 || kind == B::Sub32 || kind == B::And64 || kind == B::Or64 ||
+                       kind == B::Xor64 || kind == B::Nor64 || kind == B::Sll32 || kind == B::Srl32 ||
+                       (kind == B::Sra32 && b_kind == O::Sa);
+    if (!suits || fields.relocation_type != 0 || !is_general_register(entry.output) || !plain_operand(a_kind) ||
+        !plain_operand(b_kind)) {
+        branch_over_operation();
+        return false;
+    }
+    const SelectedOperation selected = std::move(*select_);
+    select_.reset();
+    sljit_compiler* c = compiler_;
+    Operand a = *integer_source(a_kind, fields, SLJIT_R2);
+    const Operand b = *integer_source(b_kind, fields, SLJIT_R3);
+    narrow_ = false;
+    const std::optional<sljit_sw> value =
+        a.is_imm() && b.is_imm() ? folded_constant(kind, a.argw, b.argw) : std::nullopt;
+    if (value) {
+        sljit_emit_op1(c, SLJIT_MOV, SLJIT_R1, 0, SLJIT_IMM, *value);
+    } else {
+        if (a.is_imm() && b.is_imm()) {
+            sljit_emit_op1(c, SLJIT_MOV, SLJIT_R0, 0, a.arg, a.argw);
+            a = Operand::reg(SLJIT_R0);
+        }
+        emit_integer_binary(entry, a, b, Operand::reg(SLJIT_R1));
+    }
+    const sljit_s32 not_taken = emit_skip_flags(selected);
+    const sljit_s32 runs = selected.when_taken ? not_taken ^ 1 : not_taken;
+    const std::uint32_t reg = general_register_of(entry.output, fields);
+    const Operand output = general_register(reg);
+    if (selected.when_taken) swallowed_jump_ = selected.label;
+    if ((output.arg & SLJIT_MEM) == 0) {
+        sljit_emit_select(c, runs, output.arg, SLJIT_R1, 0, output.arg);
+    } else {
+        sljit_emit_op1(c, SLJIT_MOV, SLJIT_R0, 0, output.arg, output.argw);
+        sljit_emit_select(c, runs, SLJIT_R0, SLJIT_R1, 0, SLJIT_R0);
+        if (word_only_) sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
+        sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
+    }
+    small_[reg] = false;
+    loose_[reg] = true;
+    last_comparison_.reset();
+    return true;
+}
+
+sljit_s32 LiveGeneratorState::emit_deferred_flags(const DeferredComparison& comparison) {
+    sljit_compiler* c = compiler_;
+    const BinaryOpEntry& entry = comparison.entry;
+    Operand a = *integer_source(entry.operands[0], comparison.fields, SLJIT_R2);
+    const Operand b = *integer_source(entry.operands[1], comparison.fields, SLJIT_R3);
+    if (a.is_imm()) {
+        sljit_emit_op1(c, SLJIT_MOV, SLJIT_R0, 0, a.arg, a.argw);
+        a = Operand::reg(SLJIT_R0);
+    }
+    // Words compare as their sign extensions do; a subtraction of words is zero when the
+    // words are equal, and the others' results are zero just when their low words are.
+    const sljit_s32 width = word_only_ ? SLJIT_32 : 0;
+    switch (entry.kind) {
+        case B::Less: {
+            const bool is_signed = entry.conversions[0] == U::ToS64;
+            sljit_emit_op2u(c, SLJIT_SUB | width | (is_signed ? SLJIT_SET_SIG_LESS : SLJIT_SET_LESS), a.arg, a.argw,
+                            b.arg, b.argw);
+            return is_signed ? SLJIT_SIG_LESS : SLJIT_LESS;
+        }
+        case B::Sub32:
+            sljit_emit_op2u(c, SLJIT_SUB32 | SLJIT_SET_Z, a.arg, a.argw, b.arg, b.argw);
+            return SLJIT_NOT_EQUAL;
+        case B::Xor64:
+            sljit_emit_op2u(c, SLJIT_SUB | width | SLJIT_SET_Z, a.arg, a.argw, b.arg, b.argw);
+            return SLJIT_NOT_EQUAL;
+        default:
+            sljit_emit_op2u(c, SLJIT_AND | width | SLJIT_SET_Z, a.arg, a.argw, b.arg, b.argw);
+            return SLJIT_NOT_ZERO;
+    }
+}
+
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
     forget_flags();
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    if (select_ && select_operation(entry, fields)) return;
+    if (defer_comparison(entry, fields)) return;
     const O kinds[] = {entry.output, entry.operands[0], entry.operands[1]};
     bool (*native)(O) = takes_none;
     if (is_float_arithmetic(entry.kind) || is_float_comparison(entry.kind)) native = takes_values;

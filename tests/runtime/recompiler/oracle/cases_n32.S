@@ -122,6 +122,59 @@ CASE case_doubleword_low_bit_masks
         nop
 END_CASE case_doubleword_low_bit_masks
 
+# Comparisons only their branch reads, of whole registers: values whose low words are zero, so
+# that they differ in their upper words alone, and an and that keeps upper bits only.
+CASE case_doubleword_branch_only_comparisons
+        move    $2, $0
+        dsll32  $12, $8, 0
+        dsll32  $13, $9, 0
+        sltu    $14, $12, $13
+        daddiu  $2, $2, 1
+        bne     $14, $0, 1f
+        nop
+        daddiu  $2, $2, 2
+1:      slt     $14, $12, $13
+        beq     $14, $0, 2f
+        dsll    $2, $2, 1
+        daddiu  $2, $2, 4
+2:      xor     $15, $12, $13
+        bne     $15, $0, 3f
+        nop
+        daddiu  $2, $2, 8
+3:      and     $15, $12, $13
+        beq     $15, $0, 4f
+        nop
+        daddiu  $2, $2, 16
+4:      sltiu   $14, $10, 100
+        bne     $14, $0, 5f
+        nop
+        daddiu  $2, $2, 32
+5:      move    $14, $0
+        move    $15, $0
+        jr      $31
+        nop
+END_CASE case_doubleword_branch_only_comparisons
+
+# Branches that skip one operation, on whole registers: a doubleword operation, and word
+# operations on words the case made.
+CASE case_doubleword_branches_over_one_operation
+        sll     $12, $8, 0
+        sll     $13, $9, 0
+        andi    $14, $10, 1
+        andi    $15, $9, 1
+        beq     $14, $0, 1f
+        dsrl    $2, $11, 3
+        and     $2, $2, $8
+1:      bltz    $11, 2f
+        nop
+        addu    $3, $12, $13
+2:      bne     $15, $0, 3f
+        nop
+        xor     $5, $8, $9
+3:      jr      $31
+        nop
+END_CASE case_doubleword_branches_over_one_operation
+
         .data
         .globl case_table
         .align 2
@@ -133,6 +186,8 @@ case_table:
         .word   case_doubleword_unaligned, 0
         .word   case_doubleword_floats, 2
         .word   case_doubleword_low_bit_masks, 0
+        .word   case_doubleword_branch_only_comparisons, 0
+        .word   case_doubleword_branches_over_one_operation, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

@@ -708,6 +708,235 @@ CASE case_low_bit_masks_unfused
         nop
 END_CASE case_low_bit_masks_unfused
 
+# Comparisons only their branch reads, which live code makes at the branch: each kind of
+# comparison with other work between it and its branch, a delay slot that goes ahead of the
+# branch, one that writes the comparison's register, a comparison of a register with itself
+# written, a likely branch, and each register written again before anything reads it. The
+# last two have an operand written before their branch: between them, and in a delay slot
+# that goes ahead of the branch.
+CASE case_branch_only_comparisons
+        move    $v0, $zero
+        slt     $t5, $t0, $t1
+        addiu   $v0, $v0, 1
+        bne     $t5, $zero, 1f
+        addiu   $v1, $t2, 3
+        addiu   $v0, $v0, 2
+1:      sltu    $t5, $t1, $t2
+        beq     $zero, $t5, 2f
+        sll     $v0, $v0, 1
+        addiu   $v0, $v0, 4
+2:      slti    $t6, $t2, -5
+        xor     $a1, $t3, $t4
+        beql    $t6, $zero, 3f
+        addiu   $v0, $v0, 8
+        addiu   $v0, $v0, 16
+3:      sltiu   $t6, $t3, 100
+        bnel    $zero, $t6, 4f
+        addiu   $v0, $v0, 32
+        addiu   $v0, $v0, 64
+4:      xor     $t7, $t0, $t4
+        bne     $t7, $zero, 5f
+        addiu   $t7, $zero, 7
+        addiu   $v0, $v0, 128
+5:      andi    $t8, $t4, 0x10
+        beq     $t8, $zero, 6f
+        move    $t8, $v0
+        addiu   $v0, $v0, 256
+6:      subu    $t9, $t1, $t1
+        bne     $t9, $zero, 7f
+        addiu   $v0, $v0, 512
+        addiu   $v0, $v0, 1024
+7:      and     $t9, $t2, $t3
+        sll     $a2, $t2, 2
+        beq     $t9, $zero, 8f
+        addiu   $a3, $a3, 1
+        addiu   $v0, $v0, 2048
+8:      slt     $t4, $t4, $t3
+        beq     $t4, $zero, 9f
+        nop
+        addiu   $v0, $v0, 4096
+9:      sltu    $t5, $t1, $t2
+        nor     $t1, $t1, $zero
+        beq     $t5, $zero, 10f
+        nop
+        addiu   $v0, $v0, 8192
+10:     slt     $t6, $t0, $t3
+        bne     $t6, $zero, 11f
+        nor     $t0, $t0, $zero
+        addiu   $v0, $v0, 16384
+11:     move    $t4, $zero
+        move    $t5, $zero
+        move    $t6, $zero
+        move    $t9, $zero
+        jr      $ra
+        nop
+END_CASE case_branch_only_comparisons
+
+# A comparison's result that a branch tests and that only one of the branch's paths reads
+# again: the taken one, and for a likely branch the one not taken (which skips the slot).
+CASE case_comparison_read_on_one_path
+        move    $v0, $zero
+        sltu    $t5, $t0, $t1
+        addiu   $v0, $v0, 1
+        bne     $t5, $zero, 1f
+        nop
+        move    $t5, $zero
+        addiu   $v0, $v0, 2
+1:      addu    $v1, $v0, $t5
+        slt     $t6, $t2, $t3
+        bnel    $t6, $zero, 2f
+        move    $t6, $zero
+        addu    $v1, $v1, $t6
+        addiu   $v1, $v1, 100
+2:      move    $t6, $zero
+        jr      $ra
+        nop
+END_CASE case_comparison_read_on_one_path
+
+# A register written where one path reads it and the other writes it again first.
+CASE case_register_dead_on_one_path
+        xor     $t5, $t0, $t1
+        andi    $t6, $t2, 1
+        beq     $t6, $zero, 1f
+        nop
+        addiu   $t5, $zero, 9
+1:      addu    $v0, $t5, $t3
+        subu    $t7, $t3, $t4
+        andi    $t6, $t2, 2
+        bne     $t6, $zero, 2f
+        sll     $t7, $t7, 1
+        move    $t7, $t0
+2:      addu    $v1, $t7, $t0
+        move    $t6, $zero
+        jr      $ra
+        nop
+END_CASE case_register_dead_on_one_path
+
+# A loop whose head reads the comparison its branch back tests, on that back edge only.
+CASE case_comparison_read_at_loop_head
+        andi    $t0, $t0, 15
+        move    $v0, $zero
+        move    $t5, $zero
+1:      addu    $v0, $v0, $t5
+        addiu   $t0, $t0, -1
+        sll     $v0, $v0, 1
+        slt     $t5, $zero, $t0
+        bne     $t5, $zero, 1b
+        nop
+        move    $t5, $zero
+        jr      $ra
+        nop
+END_CASE case_comparison_read_at_loop_head
+
+CASE helper_reads_comparison
+        addu    $v1, $t5, $t6
+        jr      $ra
+        sll     $v1, $v1, 1
+END_CASE helper_reads_comparison
+
+# Comparisons that a branch tests and that only a function called after it reads (the caller
+# writes them again after the call).
+CASE case_comparison_read_by_callee
+        addiu   $sp, $sp, -8
+        sw      $ra, 4($sp)
+        move    $v0, $zero
+        sltu    $t5, $t0, $t1
+        bne     $t5, $zero, 1f
+        nop
+        addiu   $v0, $v0, 1
+1:      slt     $t6, $t2, $t3
+        beq     $t6, $zero, 2f
+        nop
+        addiu   $v0, $v0, 2
+2:      jal     helper_reads_comparison
+        nop
+        move    $t5, $zero
+        move    $t6, $zero
+        lw      $ra, 4($sp)
+        jr      $ra
+        addiu   $sp, $sp, 8
+END_CASE case_comparison_read_by_callee
+
+# Branches that skip one operation, which live code makes a select of: each kind of branch and
+# of operation, delay slots that go ahead of their branch or are empty, an operation that
+# writes the register its branch compares or reads the one its slot wrote, a comparison only
+# its branch reads, and a label after the operation that another branch jumps to as well; then
+# likely branches to the instruction past their slot, whose slot alone is conditional.
+CASE case_branches_over_one_operation
+        andi    $t9, $t9, 7
+        andi    $t0, $t0, 1
+        andi    $t1, $t1, 1
+        andi    $s7, $t4, 2
+        beq     $t0, $t1, 1f
+        addiu   $v0, $t2, 1
+        addu    $v0, $v0, $t3
+1:      bne     $s7, $zero, 2f
+        nop
+        subu    $v1, $t5, $t6
+2:      blez    $t7, 3f
+        sll     $a1, $t8, 3
+        and     $a1, $a1, $t0
+3:      bgtz    $t1, 4f
+        move    $a2, $t2
+        or      $a2, $a2, $t3
+4:      bltz    $t4, 5f
+        nop
+        xor     $a3, $t5, $t6
+5:      bgez    $t7, 6f
+        nop
+        nor     $s0, $t8, $t0
+6:      andi    $s1, $t1, 1
+        beq     $s1, $zero, 7f
+        srl     $s2, $t2, 5
+        sra     $s2, $t3, 7
+7:      beq     $t9, $zero, 8f
+        nop
+        addiu   $t9, $t9, -3
+8:      bne     $t9, $zero, 9f
+        andi    $s3, $t4, 0xFF
+        ori     $s3, $s3, 0x100
+9:      slt     $s4, $t5, $t6
+        beq     $s4, $zero, 10f
+        nop
+        xori    $s5, $t7, 0x5A5A
+10:     bltz    $t8, 11f
+        addiu   $s6, $zero, 1
+        bgez    $t3, 11f
+        nop
+        srl     $s6, $t1, 3
+11:     andi    $s7, $t5, 4
+        beql    $s7, $zero, 12f
+        addiu   $s0, $s0, 77
+12:     bgtzl   $t6, 13f
+        sll     $s1, $s1, 2
+13:     bltzl   $t7, 14f
+        xor     $s2, $s2, $t8
+14:     slt     $s4, $t5, $t6
+        bnel    $s4, $zero, 15f
+        subu    $s5, $s5, $t2
+15:     move    $s4, $zero
+        jr      $ra
+        nop
+END_CASE case_branches_over_one_operation
+
+# A CRC's bit loop with a branch over the polynomial's xor, as the compiler emits it when it
+# does not make a mask.
+CASE case_branch_over_one_operation_loop
+        lui     $a2, 0xEDB8
+        ori     $a2, $a2, 0x8320
+        addiu   $a1, $zero, 8
+        or      $v0, $t0, $zero
+1:      andi    $a3, $v0, 1
+        addiu   $a1, $a1, -1
+        beq     $a3, $zero, 2f
+        srl     $v0, $v0, 1
+        xor     $v0, $v0, $a2
+2:      bne     $a1, $zero, 1b
+        nop
+        jr      $ra
+        nop
+END_CASE case_branch_over_one_operation_loop
+
         .data
         .globl case_table
         .align 2
@@ -746,6 +975,13 @@ case_table:
         .word   case_low_bit_masks, 0
         .word   case_low_bit_mask_loop, 0
         .word   case_low_bit_masks_unfused, 0
+        .word   case_branch_only_comparisons, 0
+        .word   case_comparison_read_on_one_path, 0
+        .word   case_register_dead_on_one_path, 0
+        .word   case_comparison_read_at_loop_head, 0
+        .word   case_comparison_read_by_callee, 0
+        .word   case_branches_over_one_operation, 0
+        .word   case_branch_over_one_operation_loop, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
