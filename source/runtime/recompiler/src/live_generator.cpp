@@ -190,6 +190,8 @@ std::set<std::uint32_t> unread_hi_writers(const FunctionInfo& function) {
         const std::uint32_t branch = at(i - 1);
         const std::uint32_t opcode = branch >> 26;
         if (opcode == 0) return branch == 0x03E00008u;  // jr $ra returns; another register jump is unknown
+        // A call's slot runs on into the callee, which may read hi.
+        if (opcode == 3 || (opcode == 1 && (((branch >> 16) & 31) & 0x10) != 0)) return false;
         std::int64_t target = 0;
         if (opcode == 2) {
             const std::uint32_t branch_vram = function.vram + 4 * static_cast<std::uint32_t>(i - 1);
