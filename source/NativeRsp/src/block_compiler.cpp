@@ -245,6 +245,9 @@ private:
     void emit_instruction(const Instruction& instruction);
     void emit_data_address(std::uint32_t base, std::uint32_t offset, sljit_s32 target = SLJIT_R0);
     void emit_data_address(const DecodedInstruction& decoded) { emit_data_address(decoded.s, decoded.value); }
+    // The access's host offset into DMEM in R0 (its DMEM address when unaligned); the jump taken
+    // when it is unaligned, null for a byte.
+    sljit_jump* emit_host_address(const Form& form, const DecodedInstruction& decoded);
     void emit_load(const Form& form, const DecodedInstruction& decoded);
     void emit_store(const Form& form, const DecodedInstruction& decoded);
     void emit_call(const DecodedInstruction& decoded, std::uint32_t address);
@@ -297,8 +300,7 @@ sljit_sw alignment_mask(Width width) {
     }
 }
 
-void BlockEmitter::emit_load(const Form& form, const DecodedInstruction& decoded) {
-    if (decoded.d == kDiscardRegister) return;
+sljit_jump* BlockEmitter::emit_host_address(const Form& form, const DecodedInstruction& decoded) {
     emit_data_address(decoded);
     sljit_jump* unaligned = nullptr;
     if (alignment_mask(form.width) != 0) {
@@ -308,6 +310,12 @@ void BlockEmitter::emit_load(const Form& form, const DecodedInstruction& decoded
     if (host_swizzle(form.width) != 0) {
         sljit_emit_op2(compiler_, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, host_swizzle(form.width));
     }
+    return unaligned;
+}
+
+void BlockEmitter::emit_load(const Form& form, const DecodedInstruction& decoded) {
+    if (decoded.d == kDiscardRegister) return;
+    sljit_jump* unaligned = emit_host_address(form, decoded);
     sljit_emit_op1(compiler_, form.op, SLJIT_R1, 0, SLJIT_MEM2(kDmem, SLJIT_R0), 0);
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM1(kRegisters), reg(decoded.d), SLJIT_R1, 0);
     if (unaligned == nullptr) return;
@@ -324,15 +332,7 @@ void BlockEmitter::emit_load(const Form& form, const DecodedInstruction& decoded
 }
 
 void BlockEmitter::emit_store(const Form& form, const DecodedInstruction& decoded) {
-    emit_data_address(decoded);
-    sljit_jump* unaligned = nullptr;
-    if (alignment_mask(form.width) != 0) {
-        sljit_emit_op2u(compiler_, SLJIT_AND | SLJIT_SET_Z, SLJIT_R0, 0, SLJIT_IMM, alignment_mask(form.width));
-        unaligned = sljit_emit_jump(compiler_, SLJIT_NOT_ZERO);
-    }
-    if (host_swizzle(form.width) != 0) {
-        sljit_emit_op2(compiler_, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, host_swizzle(form.width));
-    }
+    sljit_jump* unaligned = emit_host_address(form, decoded);
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R1, 0, SLJIT_MEM1(kRegisters), reg(decoded.t));
     sljit_emit_op1(compiler_, form.op, SLJIT_MEM2(kDmem, SLJIT_R0), 0, SLJIT_R1, 0);
     if (unaligned == nullptr) return;
@@ -565,8 +565,10 @@ CompiledBlock BlockEmitter::compile(std::uint32_t start) {
     return {reinterpret_cast<const void*>(sljit_get_label_addr(entry)), length, code};
 }
 
+}  // namespace
+
 // Takes the run's fields into the registers every block expects, and jumps to the first block.
-CompiledEntrance emit_entrance() {
+CompiledEntrance compile_entrance() {
     sljit_compiler* compiler = sljit_create_compiler(nullptr);
     if (compiler == nullptr) return {};
     sljit_emit_enter(compiler, 0, kEntranceArguments, kScratches, kSaveds, kLocals);
@@ -585,10 +587,6 @@ CompiledEntrance emit_entrance() {
     sljit_free_compiler(compiler);
     return entrance;
 }
-
-}  // namespace
-
-CompiledEntrance compile_entrance() { return emit_entrance(); }
 
 CompiledBlock compile_block(const DecodedProgram& program, const Imem& text, std::uint32_t address,
                             const BlockChain& chain) {

@@ -205,9 +205,8 @@ DecodedInstruction decode_cop2(std::uint32_t word, std::uint32_t address) {
 DirectVectorOperation direct_vector_operation(const DecodedInstruction& decoded, const VectorOps& ops) {
     for (const Operation& operation : kOperations) {
         if (operation.handler != decoded.handler || operation.packed == nullptr) continue;
-        // VMOV's s is its destination element, of which the move keeps the lane.
-        unsigned second = operation.handler == vector_move ? decoded.s & 7u : decoded.s;
-        return {ops.packed.*operation.packed, vector_fields(decoded.d, second, decoded.t, decoded.e)};
+        // VMOV's s, its destination element, goes as it is: the move keeps its lane itself.
+        return {ops.packed.*operation.packed, vector_fields(decoded.d, decoded.s, decoded.t, decoded.e)};
     }
     return {};
 }

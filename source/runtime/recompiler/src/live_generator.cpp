@@ -147,11 +147,12 @@ bool only_word_instructions(const std::vector<std::uint32_t>& words) {
     return true;
 }
 
+// An instruction that moves control, or may leave the function's code for a handler: a system
+// call, a break, a trap.
 bool transfers_control(std::uint32_t instruction) {
     const std::uint32_t opcode = instruction >> 26, function = instruction & 63;
-    if (opcode == 0) return function == 8 || function == 9 || function == 0x0C || function == 0x0D;
-    if (opcode == 0x11) return ((instruction >> 21) & 31) == 8;  // bc1f, bc1t and their likely forms
-    return opcode == 1 || (opcode >= 2 && opcode <= 7) || (opcode >= 0x14 && opcode <= 0x17);
+    if (opcode == 0 && (function == 0x0C || function == 0x0D)) return true;
+    return opcode == 1 || moves_control(instruction);
 }
 
 // A multiply or divide whose hi nothing can read: on no path from it does an mfhi come before
