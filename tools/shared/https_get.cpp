@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/https_request.h"
+#include "platform/memory_population.h"
 #include "platform/path_text.h"
 
 namespace velkor::tools {
@@ -71,8 +72,14 @@ struct BodyCollector {
     bool over_cap = false;
 
     // Room for the whole body up front when the cap is a declared size: growing a vector of
-    // hundreds of MiB piece by piece copies it over and over.
-    void reserve() { bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maximum, kLargestBodyReserved))); }
+    // hundreds of MiB piece by piece copies it over and over. The room is mapped in at once, on
+    // huge pages where the system has them: taking each page's first fault as its piece arrives
+    // cost about a sixth of a 128 MiB download on a virtual machine.
+    void reserve() {
+        const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(maximum, kLargestBodyReserved));
+        bytes.reserve(platform::capacity_for_huge_pages(room));
+        platform::populate_for_writing(bytes.data(), room);
+    }
 
     bool take(std::span<const std::uint8_t> piece) {
         if (cancelled(cancel)) return false;
