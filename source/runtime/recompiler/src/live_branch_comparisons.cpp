@@ -32,20 +32,25 @@ bool branches_on(std::uint32_t instruction, std::uint32_t reg) {
     return (rs == reg && rt == 0) || (rs == 0 && rt == reg);
 }
 
+// The branch that reads the comparison at `first`; when `alone`, nothing past the branch may read
+// its result.
 std::optional<std::size_t> reading_branch(const FunctionInfo& function, const RegisterLiveness& liveness,
-                                          std::size_t first) {
+                                          std::size_t first, bool alone) {
     const auto at = [&function](std::size_t i) { return __builtin_bswap32(function.words[i]); };
     const std::size_t count = function.words.size();
     const std::uint32_t instruction = at(first);
     const std::uint32_t result = comparison_result(instruction);
     if (result == 0 || (first > 0 && moves_control(at(first - 1)))) return std::nullopt;
     const RegisterSet kept = register_effects(instruction).reads | register_bit(result);
+    // A comparison that is computed as well as made again must not overwrite what it compares.
+    if (!alone && (register_effects(instruction).reads & register_bit(result)) != 0) return std::nullopt;
     for (std::size_t k = first + 1; k < count && k <= first + kLookAhead; ++k) {
         if (liveness.targeted[k]) return std::nullopt;
         const std::uint32_t next = at(k);
         const RegisterEffects effects = register_effects(next);
         if (moves_control(next)) {
-            if (!branches_on(next, result) || k + 1 >= count || (liveness.after[k] & register_bit(result)) != 0) {
+            if (!branches_on(next, result) || k + 1 >= count ||
+                (alone && (liveness.after[k] & register_bit(result)) != 0)) {
                 return std::nullopt;
             }
             // A slot that writes what the branch compares never goes ahead of it.
@@ -67,7 +72,15 @@ std::vector<std::optional<std::size_t>> branch_only_comparisons(const FunctionIn
                                                                 const RegisterLiveness& liveness) {
     std::vector<std::optional<std::size_t>> branches(function.words.size());
     if (liveness.register_jumps) return branches;
-    for (std::size_t i = 0; i < branches.size(); ++i) branches[i] = reading_branch(function, liveness, i);
+    for (std::size_t i = 0; i < branches.size(); ++i) branches[i] = reading_branch(function, liveness, i, true);
+    return branches;
+}
+
+std::vector<std::optional<std::size_t>> recomputable_comparisons(const FunctionInfo& function,
+                                                                 const RegisterLiveness& liveness) {
+    std::vector<std::optional<std::size_t>> branches(function.words.size());
+    if (liveness.register_jumps) return branches;
+    for (std::size_t i = 0; i < branches.size(); ++i) branches[i] = reading_branch(function, liveness, i, false);
     return branches;
 }
 

@@ -19,4 +19,12 @@ namespace recompiler {
 std::vector<std::optional<std::size_t>> branch_only_comparisons(const FunctionInfo& function,
                                                                 const RegisterLiveness& liveness);
 
+// For each instruction of the function, the branch that reads its result, when it is such a
+// comparison but for what comes after the branch: its result may still be read past the branch.
+// The comparison then writes its register as usual (which must not be one of its operands),
+// and the branch may compare the operands again instead of reading the register, whose value
+// comes later.
+std::vector<std::optional<std::size_t>> recomputable_comparisons(const FunctionInfo& function,
+                                                                 const RegisterLiveness& liveness);
+
 }  // namespace recompiler

@@ -10,7 +10,9 @@
 // or jumps into or out of it. A function without doubleword instructions keeps only the low
 // words of its general registers there. What the function's registers hold that no path reads
 // (live_register_liveness.h) is neither computed for a branch alone nor carried over between
-// stretches, and a branch that makes one operation conditional becomes a select.
+// stretches, and a branch that makes one operation conditional becomes a select. A rotation
+// the guest builds of two shifts and an or is one host rotation (live_rotate_folding.h), and a
+// branch on a comparison whose register is read past it as well compares the operands again.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -410,7 +412,11 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     uses_condition_ = true;
     word_only_ = false;
     branch_only_.clear();
+    recomputable_.clear();
+    recompute_.reset();
+    recompute_at_branch_.reset();
     selects_.clear();
+    rotations_.clear();
     select_.reset();
     swallowed_jump_.reset();
     live_before_.clear();
@@ -424,9 +430,16 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     written_ = written_registers(function.words);
     RegisterLiveness liveness = register_liveness(function);
     branch_only_ = branch_only_comparisons(function, liveness);
+    recomputable_ = recomputable_comparisons(function, liveness);
     selects_.assign(function.words.size(), BranchSelect::None);
     for (std::size_t i = 0; i < function.words.size(); ++i)
         selects_[i] = branch_select(function.words, i, liveness.targeted);
+    std::vector<bool> conditional(function.words.size(), false);
+    for (std::size_t i = 0; i < function.words.size(); ++i) {
+        if (selects_[i] == BranchSelect::Skipped) conditional[i + 2] = true;
+        if (selects_[i] == BranchSelect::Slot) conditional[i + 1] = true;
+    }
+    rotations_ = rotate_folds(function, liveness, conditional);
     live_before_ = std::move(liveness.before);
     const std::vector<std::uint32_t>& words = function.words;
     const std::vector<std::size_t> weights = use_weights(words);
@@ -468,6 +481,18 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     if (uses_float_unit) choose_kept_floats(words, weights);
 }
 
+// A folded rotation names only its source and its result, at its second shift.
+void LiveGeneratorState::count_uses(std::size_t index, std::uint32_t instruction, std::size_t weight,
+                                    std::array<std::size_t, 32>& uses) const {
+    if (index >= rotations_.size() || rotations_[index].role == RotateStep::Role::None) {
+        return count_general_uses(instruction, weight, uses);
+    }
+    const RotateStep& step = rotations_[index];
+    if (step.role != RotateStep::Role::Rotation) return;
+    uses[step.source] += weight;
+    uses[step.destination] += weight;
+}
+
 // The function's own registers are its busiest outside the loops that would keep others (a use
 // inside one counts as one in the loop around it); each such loop then keeps its busiest, those
 // the function keeps in the same host registers. A loop whose own registers would save fewer
@@ -491,8 +516,7 @@ void LiveGeneratorState::choose_loop_registers(const std::vector<std::uint32_t>&
             outer_weights[i] = std::max<std::size_t>(1, weights[i] / 8);
     }
     std::array<std::size_t, 32> uses{};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        count_general_uses(__builtin_bswap32(words[i]), outer_weights[i], uses);
+    for (std::size_t i = 0; i < words.size(); ++i) count_uses(i, __builtin_bswap32(words[i]), outer_weights[i], uses);
     const std::vector<std::uint32_t> own = busiest(uses, 2);
     for (std::size_t i = 0; i < own.size(); ++i) kept_.push_back({own[i], hosts[i]});
     stretch_kept_.assign(1, kept_);
@@ -501,8 +525,7 @@ void LiveGeneratorState::choose_loop_registers(const std::vector<std::uint32_t>&
     for (const Stretch& loop : loops) {
         if (stretch_kept_.size() > 0xFF) break;
         std::array<std::size_t, 32> loop_uses{};
-        for (std::size_t i = loop.first; i <= loop.last; ++i)
-            count_general_uses(__builtin_bswap32(words[i]), 1, loop_uses);
+        for (std::size_t i = loop.first; i <= loop.last; ++i) count_uses(i, __builtin_bswap32(words[i]), 1, loop_uses);
         const std::vector<std::uint32_t> chosen = busiest(loop_uses, 1);
         std::vector<KeptRegister> kept;
         std::vector<bool> taken(hosts.size(), false);
@@ -882,6 +905,7 @@ void LiveGeneratorState::define_label(const std::string& name) {
         enter_stretch(*stretch, live_at(index_of_label(name)));
     }
     forget_small_registers();
+    recompute_.reset();
     sljit_label* label = sljit_emit_label(compiler_);
     auto pending = pending_label_jumps_.find(name);
     if (pending != pending_label_jumps_.end()) {
@@ -975,6 +999,13 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
     place_closed_branch();
     if (pending_branch_ != nullptr || pending_condition_ || branch_done_) return fail();
     pending_condition_ = PendingCondition{entry, fields};
+    // The branch's delay slot may have been translated first.
+    const std::optional<std::size_t> index = instruction_index();
+    recompute_at_branch_.reset();
+    if (recompute_ && index && (*index == recompute_->branch || *index == recompute_->branch + 1)) {
+        recompute_at_branch_ = recompute_;
+    }
+    recompute_.reset();
 }
 
 // A branch that skips one operation, its delay slot run ahead of it (or empty): the operation
@@ -989,6 +1020,7 @@ bool LiveGeneratorState::start_select(const std::string& name) {
     }
     select_ = SelectedOperation{*pending_condition_, deferred_, name, *slot + 1, false};
     pending_condition_.reset();
+    recompute_at_branch_.reset();
     deferred_.reset();
     branch_done_ = true;
     return true;
@@ -1007,6 +1039,7 @@ bool LiveGeneratorState::start_slot_select() {
     std::snprintf(label, sizeof(label), "L_%08X", function_vram_ + 4 * static_cast<std::uint32_t>(*slot + 1));
     select_ = SelectedOperation{*pending_condition_, deferred_, label, *slot, true};
     pending_condition_.reset();
+    recompute_at_branch_.reset();
     deferred_.reset();
     return true;
 }
@@ -1119,6 +1152,16 @@ sljit_jump* LiveGeneratorState::emit_condition(bool taken) {
         return sljit_emit_jump(compiler_, taken ? skip_type ^ 1 : skip_type);
     }
     flags_.reset();
+    // A branch on a comparison's register whose operands hold what the comparison compared
+    // compares them again: its jump then waits for the operands, not for the register.
+    if (recompute_at_branch_ && against_zero(recompute_at_branch_->reg)) {
+        const DeferredComparison comparison = *recompute_at_branch_;
+        recompute_at_branch_.reset();
+        const sljit_s32 type = emit_deferred_flags(comparison);
+        const sljit_s32 skip_type = entry.comparison == BinaryOpKind::Equal ? type : type ^ 1;
+        return sljit_emit_jump(compiler_, taken ? skip_type ^ 1 : skip_type);
+    }
+    recompute_at_branch_.reset();
     // A jump that skips the block is taken when the branch's condition does not hold.
     const std::optional<sljit_s32> skip = skip_condition(entry);
     if (!skip) return failure();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "live_register_liveness.h"
+#include "live_rotate_folding.h"
 #include "runtime/recompiler/live_generator.h"
 
 namespace recompiler {
@@ -361,6 +362,13 @@ private:
     std::optional<DeferredComparison> deferred_;
     // For each instruction of the function, the branch that alone reads its result.
     std::vector<std::optional<std::size_t>> branch_only_;
+    // For each instruction of the function, the branch that may compare its operands again
+    // instead of reading its result (live_branch_comparisons.h); the last such comparison made,
+    // while its branch is still to come, and the one the waiting branch's condition may make.
+    std::vector<std::optional<std::size_t>> recomputable_;
+    std::optional<DeferredComparison> recompute_;
+    std::optional<DeferredComparison> recompute_at_branch_;
+    void note_recomputable(const BinaryOpEntry& entry, const InstructionFields& fields);
     // The registers some path may read from the start of each instruction on.
     std::vector<RegisterSet> live_before_;
     // A branch that skips one operation (the instruction past its delay slot), waiting for that
@@ -379,6 +387,13 @@ private:
     std::optional<std::string> swallowed_jump_;
     // For each instruction of the function, how it makes an operation conditional, if it does.
     std::vector<BranchSelect> selects_;
+    // For each instruction of the function, its part in a rotation folded into one host
+    // rotation (live_rotate_folding.h).
+    std::vector<RotateStep> rotations_;
+    // Emits the instruction's part in a folded rotation, if it has one.
+    bool fold_rotation();
+    void count_uses(std::size_t index, std::uint32_t instruction, std::size_t weight,
+                    std::array<std::size_t, 32>& uses) const;
     bool start_select(const std::string& name);
     bool start_slot_select();
     bool select_condition_suits(std::size_t slot) const;

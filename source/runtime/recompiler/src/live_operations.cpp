@@ -443,6 +443,23 @@ bool LiveGeneratorState::defer_comparison(const BinaryOpEntry& entry, const Inst
     return true;
 }
 
+// A comparison whose branch may make it again, remembered until that branch (whose
+// condition takes it only there): of the kinds a deferred comparison may be.
+void LiveGeneratorState::note_recomputable(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    const std::optional<std::size_t> index = instruction_index();
+    if (!index || *index >= recomputable_.size() || !recomputable_[*index]) return;
+    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
+    const auto plain_operand = [](O kind) { return is_general_register(kind) || is_immediate(kind); };
+    const bool kind =
+        entry.kind == B::Less || entry.kind == B::Sub32 || entry.kind == B::Xor64 || entry.kind == B::And64;
+    if (!kind || fields.relocation_type != 0 || !is_general_register(entry.output) || !plain_operand(a_kind) ||
+        !plain_operand(b_kind) || (constant_source(a_kind, fields) && constant_source(b_kind, fields))) {
+        return;
+    }
+    recompute_ =
+        DeferredComparison{entry, fields, general_register_of(entry.output, fields), *index, *recomputable_[*index]};
+}
+
 // The operation goes to R1, then the branch's comparison sets the flags and the register takes
 // R1 where the operation runs (the branch not taken, or taken for a likely branch's slot). A
 // register in its context slot goes through R0 (whole, as the context holds registers).
@@ -525,9 +542,31 @@ sljit_s32 LiveGeneratorState::emit_deferred_flags(const DeferredComparison& comp
     }
 }
 
+// The shifts and the or of a folded rotation emit nothing but the rotation, at the second
+// shift: a 32-bit rotation, sign-extended where the register must be whole.
+bool LiveGeneratorState::fold_rotation() {
+    const std::optional<std::size_t> index = instruction_index();
+    if (!index || *index >= rotations_.size() || rotations_[*index].role == RotateStep::Role::None) return false;
+    const RotateStep& step = rotations_[*index];
+    if (step.role != RotateStep::Role::Rotation) return true;
+    sljit_compiler* c = compiler_;
+    last_comparison_.reset();
+    const Operand source = general_register(step.source);
+    const Operand output = general_register(step.destination);
+    const bool in_place = (output.arg & SLJIT_MEM) == 0;
+    const sljit_s32 target = in_place ? output.arg : SLJIT_R0;
+    sljit_emit_op2(c, SLJIT_ROTR32, target, 0, source.arg, source.argw, SLJIT_IMM, step.right);
+    if (!in_place || !word_only_) sljit_emit_op1(c, SLJIT_MOV_S32, target, 0, target, 0);
+    if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
+    small_[step.destination] = false;
+    loose_[step.destination] = true;
+    return true;
+}
+
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
     forget_flags();
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    if (fold_rotation()) return;
     if (select_ && select_operation(entry, fields)) return;
     if (defer_comparison(entry, fields)) return;
     const O kinds[] = {entry.output, entry.operands[0], entry.operands[1]};
@@ -606,6 +645,7 @@ void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const Inst
     }
     take_back_floats(set_aside);
     if (lends) take_back_scratch_registers();
+    note_recomputable(entry, fields);
     if (last_comparison_ && is_general_register(entry.output)) {
         flags_ = HeldComparison{general_register_of(entry.output, fields), *last_comparison_};
     }
@@ -735,6 +775,14 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
             if (narrow_) {
                 sljit_emit_op2(c, SLJIT_SUB, target, 0, a.arg, a.argw, b.arg, b.argw);
                 return finish_64();
+            }
+            if (in_place && target == b.arg && target != a.arg && !(a.is_imm() && a.argw == 0)) {
+                // x = a - x (the end of a multiplication by 2^n - 1): subtracting in place would
+                // take a negation after it, a chain of two; aside it is one and a move. (A
+                // negation, 0 - x, is one in place.)
+                sljit_emit_op2(c, SLJIT_SUB32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+                sljit_emit_op1(c, word_only_ ? SLJIT_MOV32 : SLJIT_MOV_S32, target, 0, SLJIT_R0, 0);
+                return;
             }
             sljit_emit_op2(c, SLJIT_SUB32, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_32();

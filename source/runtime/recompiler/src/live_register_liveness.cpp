@@ -61,7 +61,7 @@ RegisterEffects special_effects(std::uint32_t instruction) {
     }
     if (function >= 0x18 && function <= 0x1F) return effects(rs | rt, 0);  // multiplies and divides
     if ((function >= 0x20 && function <= 0x27) || (function >= 0x2A && function <= 0x2F)) return effects(rs | rt, rd);
-    return opaque(rs | rt);  // system calls, breaks, traps and what the VR4300 lacks
+    return opaque(rs | rt);  // system calls, breaks, traps and what the guest processor lacks
 }
 
 RegisterEffects regimm_effects(std::uint32_t instruction) {

@@ -175,6 +175,25 @@ CASE case_doubleword_branches_over_one_operation
         nop
 END_CASE case_doubleword_branches_over_one_operation
 
+# Rotations of words the case made, in a function with doubleword operations, whose registers
+# hold whole values: a rotated word with bit 31 set is sign-extended.
+CASE case_doubleword_rotations
+        sll     $12, $8, 0
+        lui     $13, 0x8000
+        ori     $13, $13, 0x0003
+        srl     $2, $12, 9
+        sll     $3, $12, 23
+        or      $5, $2, $3
+        sll     $14, $13, 1
+        srl     $13, $13, 31
+        or      $13, $13, $14
+        daddu   $6, $5, $13
+        move    $2, $0
+        move    $3, $0
+        jr      $31
+        move    $14, $0
+END_CASE case_doubleword_rotations
+
         .data
         .globl case_table
         .align 2
@@ -188,6 +207,7 @@ case_table:
         .word   case_doubleword_low_bit_masks, 0
         .word   case_doubleword_branch_only_comparisons, 0
         .word   case_doubleword_branches_over_one_operation, 0
+        .word   case_doubleword_rotations, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

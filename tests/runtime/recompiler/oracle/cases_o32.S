@@ -937,6 +937,148 @@ CASE case_branch_over_one_operation_loop
         nop
 END_CASE case_branch_over_one_operation_loop
 
+# Rotations built of two shifts and an or: apart or side by side, the second shift writing its
+# own source, the result in a shift's register, two of one source interleaved. The shifts'
+# registers are written again before the return, so that only the rotations' results stay;
+# then shifts whose amounts do not add up to 32, and a shift's register read after its or.
+CASE case_rotations
+        srl     $v0, $t0, 7
+        sll     $v1, $t0, 25
+        addu    $a1, $t1, $t2
+        or      $a2, $v1, $v0
+        sll     $a3, $t3, 15
+        srl     $t3, $t3, 17
+        or      $t3, $t3, $a3
+        sll     $t4, $t5, 26
+        xor     $s0, $t5, $t6
+        srl     $s1, $t5, 6
+        or      $t4, $t4, $s1
+        sll     $s2, $t7, 21
+        sll     $s3, $t7, 13
+        srl     $s4, $t7, 19
+        srl     $s5, $t7, 11
+        or      $s4, $s4, $s3
+        or      $s5, $s5, $s2
+        sll     $s6, $t8, 3
+        srl     $s7, $t8, 28
+        or      $t9, $s6, $s7
+        sll     $t6, $t1, 1
+        srl     $t2, $t1, 31
+        or      $t1, $t2, $t6
+        addu    $t2, $t2, $t1
+        addiu   $v0, $zero, 1
+        addiu   $v1, $zero, 2
+        addiu   $a3, $zero, 3
+        addiu   $s1, $zero, 4
+        addiu   $s2, $zero, 5
+        addiu   $s3, $zero, 6
+        addiu   $s6, $zero, 7
+        jr      $ra
+        addiu   $t6, $zero, 8
+END_CASE case_rotations
+
+# Rotations in a loop, as a hash's rounds make them: the shifts' registers are the loop's
+# temporaries, dead past each or, and the rotated values carry from turn to turn.
+CASE case_rotation_loop
+        addiu   $a1, $zero, 9
+        move    $v0, $t0
+        move    $v1, $t1
+1:      sll     $a2, $v0, 13
+        srl     $a3, $v0, 19
+        or      $v0, $a3, $a2
+        addu    $v0, $v0, $v1
+        srl     $a2, $v1, 5
+        xor     $t2, $t2, $v0
+        sll     $a3, $v1, 27
+        or      $v1, $a2, $a3
+        addiu   $a1, $a1, -1
+        bne     $a1, $zero, 1b
+        xor     $v1, $v1, $t2
+        move    $a2, $zero
+        jr      $ra
+        move    $a3, $zero
+END_CASE case_rotation_loop
+
+# Comparisons that a branch reads and code past the branch reads too, so that the branch may
+# compare the operands again: one with a delay slot that may run first, a likely branch, one
+# whose result overwrites an operand (which the branch cannot compare again), one whose slot
+# writes an operand, and a mask, each with an operation between it and its branch and a branch
+# over more than one operation; the results are read at the end.
+CASE case_comparisons_read_again
+        move    $v0, $zero
+        slt     $t8, $t0, $t1
+        addu    $s0, $t2, $t3
+        bne     $t8, $zero, 1f
+        addiu   $v0, $v0, 1
+        addiu   $v0, $v0, 2
+        xori    $v0, $v0, 0x100
+1:      sltu    $t9, $t2, $t3
+        subu    $s5, $t0, $t3
+        beql    $t9, $zero, 2f
+        addiu   $v0, $v0, 4
+        addiu   $v0, $v0, 8
+        xori    $v0, $v0, 0x100
+2:      slti    $t4, $t4, 100
+        addu    $s6, $t0, $t1
+        bne     $t4, $zero, 3f
+        nop
+        addiu   $v0, $v0, 16
+        xori    $v0, $v0, 0x100
+3:      sltu    $s1, $t5, $t6
+        xor     $s7, $t5, $t6
+        beq     $s1, $zero, 4f
+        sll     $t5, $t5, 1
+        addiu   $v0, $v0, 32
+        xori    $v0, $v0, 0x100
+4:      andi    $s2, $t7, 4
+        addu    $s3, $t7, $t7
+        bne     $s2, $zero, 5f
+        addu    $s3, $s2, $s3
+        addiu   $v0, $v0, 64
+        xori    $v0, $v0, 0x100
+5:      slt     $s4, $s4, $t1
+        addu    $t7, $t7, $t1
+        beq     $s4, $zero, 6f
+        nop
+        addiu   $v0, $v0, 128
+        xori    $v0, $v0, 0x100
+6:      addu    $v1, $t8, $t9
+        addu    $v1, $v1, $t4
+        addu    $v1, $v1, $s1
+        jr      $ra
+        addu    $v1, $v1, $s4
+END_CASE case_comparisons_read_again
+
+# A partition loop as a sort makes it: the comparison's register is read again further on (in
+# the loop branch's slot), so it is computed, and its branch compares the loaded value again.
+CASE case_comparison_read_again_loop
+        addiu   $a1, $zero, 12
+        move    $v0, $zero
+        move    $v1, $t0
+1:      lw      $a2, 0($a0)
+        slt     $a3, $a2, $v1
+        bne     $a3, $zero, 2f
+        addiu   $a0, $a0, 4
+        addu    $v0, $v0, $a2
+        xori    $v0, $v0, 1
+2:      addiu   $a1, $a1, -1
+        bne     $a1, $zero, 1b
+        addu    $v1, $v1, $a3
+        jr      $ra
+        addiu   $a0, $a0, -48
+END_CASE case_comparison_read_again_loop
+
+# Subtractions whose result replaces the subtrahend: x = (x << 5) - x, as a multiplication by
+# 31 comes out, another register minus x, a negation, and x minus itself.
+CASE case_subtract_into_subtrahend
+        sll     $v0, $t0, 5
+        subu    $t0, $v0, $t0
+        subu    $t1, $t2, $t1
+        subu    $t3, $zero, $t3
+        jr      $ra
+        subu    $t4, $t4, $t4
+END_CASE case_subtract_into_subtrahend
+
         .data
         .globl case_table
         .align 2
@@ -982,6 +1124,11 @@ case_table:
         .word   case_comparison_read_by_callee, 0
         .word   case_branches_over_one_operation, 0
         .word   case_branch_over_one_operation_loop, 0
+        .word   case_rotations, 0
+        .word   case_rotation_loop, 0
+        .word   case_comparisons_read_again, 0
+        .word   case_comparison_read_again_loop, 0
+        .word   case_subtract_into_subtrahend, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

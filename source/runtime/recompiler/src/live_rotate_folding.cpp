@@ -1,0 +1,131 @@
+// Finding the rotations built of shifts (live_rotate_folding.h). Each shift by a constant looks a
+// few instructions ahead for the opposite shift of the same register and then for the or of the
+// two; what stands among them is checked against the registers the fold moves or leaves out.
+#include "live_rotate_folding.h"
+
+namespace recompiler {
+
+namespace {
+
+// How far past the first shift the or may be.
+constexpr std::size_t kRotationSpan = 16;
+
+struct ConstantShift {
+    bool left;
+    std::uint32_t source;
+    std::uint32_t destination;
+    std::uint32_t amount;
+};
+
+// An sll or srl by a constant from 1 to 31, of a register other than zero into another.
+bool as_constant_shift(std::uint32_t instruction, ConstantShift& shift) {
+    const std::uint32_t function = instruction & 63;
+    if ((instruction >> 26) != 0 || (instruction >> 21) != 0 || (function != 0x00 && function != 0x02)) return false;
+    shift = {function == 0x00, (instruction >> 16) & 31, (instruction >> 11) & 31, (instruction >> 6) & 31};
+    return shift.source != 0 && shift.destination != 0 && shift.amount != 0;
+}
+
+// Whether an instruction is `or d, a, b` or `or d, b, a`, d not zero.
+bool is_or_of_shifts(std::uint32_t instruction, std::uint32_t a, std::uint32_t b) {
+    if ((instruction >> 26) != 0 || (instruction & 0x7FF) != 0x25 || ((instruction >> 11) & 31) == 0) return false;
+    const std::uint32_t rs = (instruction >> 21) & 31, rt = (instruction >> 16) & 31;
+    return (rs == a && rt == b) || (rs == b && rt == a);
+}
+
+bool names_any(const RegisterEffects& effects, RegisterSet set) {
+    return ((effects.reads | effects.writes) & set) != 0;
+}
+
+// The rotation whose first shift is instruction `first`: the places of its second shift and
+// its or, or none.
+bool find_rotation_at(const FunctionInfo& function, const RegisterLiveness& liveness, std::size_t first,
+                      std::size_t& second, std::size_t& combine) {
+    const auto at = [&function](std::size_t i) { return __builtin_bswap32(function.words[i]); };
+    const std::size_t count = function.words.size();
+    ConstantShift one{}, other{};
+    if (!as_constant_shift(at(first), one) || one.destination == one.source) return false;
+    if (first > 0 && moves_control(at(first - 1))) return false;
+    const RegisterSet x = register_bit(one.source), a = register_bit(one.destination);
+    std::size_t found = 0;
+    for (std::size_t k = first + 1; k < count && k <= first + kRotationSpan; ++k) {
+        if (liveness.targeted[k]) return false;
+        const std::uint32_t instruction = at(k);
+        const RegisterEffects effects = register_effects(instruction);
+        if (moves_control(instruction) || effects.opaque) return false;
+        if (found == 0) {
+            if (as_constant_shift(instruction, other) && other.left != one.left && other.source == one.source &&
+                other.amount == 32 - one.amount && other.destination != one.destination) {
+                found = k;
+                continue;
+            }
+            if (names_any(effects, a) || (effects.writes & x) != 0) return false;
+            continue;
+        }
+        const RegisterSet shifted = a | register_bit(other.destination);
+        if (is_or_of_shifts(instruction, one.destination, other.destination)) {
+            const std::uint32_t d = (instruction >> 11) & 31;
+            for (std::size_t m = found + 1; m < k; ++m) {
+                if (names_any(register_effects(at(m)), register_bit(d))) return false;
+            }
+            if ((liveness.after[k] & shifted & ~register_bit(d)) != 0) return false;
+            second = found;
+            combine = k;
+            return true;
+        }
+        if (names_any(effects, shifted)) return false;
+    }
+    return false;
+}
+
+// The registers a rotation writes (its shifts' and d) and the one it reads.
+struct FoldedRotation {
+    std::size_t first;
+    std::size_t combine;
+    RegisterSet written;
+    RegisterSet read;
+};
+
+// Two rotations whose spans overlap are both folded only when neither writes a register the
+// other names: each moves or leaves out only what concerns its own registers.
+bool rotations_stand_beside(const FoldedRotation& one, const FoldedRotation& other) {
+    if (one.combine < other.first || other.combine < one.first) return true;
+    return (one.written & (other.written | other.read)) == 0 && (other.written & (one.written | one.read)) == 0;
+}
+
+}  // namespace
+
+std::vector<RotateStep> rotate_folds(const FunctionInfo& function, const RegisterLiveness& liveness,
+                                     const std::vector<bool>& conditional) {
+    const std::size_t count = function.words.size();
+    std::vector<RotateStep> steps(count);
+    std::vector<FoldedRotation> folds;
+    const auto at = [&function](std::size_t i) { return __builtin_bswap32(function.words[i]); };
+    for (std::size_t first = 0; first < count; ++first) {
+        std::size_t second = 0, combine = 0;
+        if (steps[first].role != RotateStep::Role::None) continue;
+        if (!find_rotation_at(function, liveness, first, second, combine)) continue;
+        if (steps[second].role != RotateStep::Role::None || steps[combine].role != RotateStep::Role::None) continue;
+        if (conditional[first] || conditional[second] || conditional[combine]) continue;
+        const std::uint32_t shift = at(first);
+        const std::uint32_t source = (shift >> 16) & 31, destination = (at(combine) >> 11) & 31;
+        const RegisterSet written =
+            register_bit((shift >> 11) & 31) | register_bit((at(second) >> 11) & 31) | register_bit(destination);
+        const FoldedRotation fold{first, combine, written, register_bit(source)};
+        bool fits = true;
+        for (const FoldedRotation& other : folds) fits = fits && rotations_stand_beside(fold, other);
+        if (!fits) continue;
+        folds.push_back(fold);
+        const std::uint32_t amount = (shift >> 6) & 31;
+        RotateStep rotation;
+        rotation.role = RotateStep::Role::Rotation;
+        rotation.source = source;
+        rotation.destination = destination;
+        rotation.right = (shift & 63) == 0x00 ? 32 - amount : amount;
+        steps[first].role = RotateStep::Role::Nothing;
+        steps[second] = rotation;
+        steps[combine].role = RotateStep::Role::Nothing;
+    }
+    return steps;
+}
+
+}  // namespace recompiler
