@@ -152,9 +152,12 @@ class ShellLinkClassHidden:
         self.wine, self.environment, self.saved = wine, environment, saved
 
     def reg(self, *arguments):
-        done = subprocess.run([self.wine, "reg", *arguments], capture_output=True, timeout=120, env=self.environment)
+        # With wine's own error lines, so that a failure says why.
+        environment = dict(self.environment, WINEDEBUG="fixme-all")
+        done = subprocess.run([self.wine, "reg", *arguments], capture_output=True, timeout=120, env=environment)
         if done.returncode != 0:
-            raise RuntimeError(f"wine reg {' '.join(arguments)}: exit {done.returncode}")
+            said = (done.stdout + done.stderr).decode("utf-8", "replace").strip()
+            raise RuntimeError(f"wine reg {' '.join(arguments)}: exit {done.returncode}, saying {said!r}")
 
     def restore_left_registration(self):
         if os.path.exists(self.saved):
