@@ -66,22 +66,24 @@ std::optional<std::size_t> reading_branch(const FunctionInfo& function, const Re
     return std::nullopt;
 }
 
+std::vector<std::optional<std::size_t>> reading_branches(const FunctionInfo& function, const RegisterLiveness& liveness,
+                                                         bool alone) {
+    std::vector<std::optional<std::size_t>> branches(function.words.size());
+    if (liveness.register_jumps) return branches;
+    for (std::size_t i = 0; i < branches.size(); ++i) branches[i] = reading_branch(function, liveness, i, alone);
+    return branches;
+}
+
 }  // namespace
 
 std::vector<std::optional<std::size_t>> branch_only_comparisons(const FunctionInfo& function,
                                                                 const RegisterLiveness& liveness) {
-    std::vector<std::optional<std::size_t>> branches(function.words.size());
-    if (liveness.register_jumps) return branches;
-    for (std::size_t i = 0; i < branches.size(); ++i) branches[i] = reading_branch(function, liveness, i, true);
-    return branches;
+    return reading_branches(function, liveness, true);
 }
 
 std::vector<std::optional<std::size_t>> recomputable_comparisons(const FunctionInfo& function,
                                                                  const RegisterLiveness& liveness) {
-    std::vector<std::optional<std::size_t>> branches(function.words.size());
-    if (liveness.register_jumps) return branches;
-    for (std::size_t i = 0; i < branches.size(); ++i) branches[i] = reading_branch(function, liveness, i, false);
-    return branches;
+    return reading_branches(function, liveness, false);
 }
 
 }  // namespace recompiler

@@ -369,6 +369,7 @@ private:
     std::optional<DeferredComparison> recompute_;
     std::optional<DeferredComparison> recompute_at_branch_;
     void note_recomputable(const BinaryOpEntry& entry, const InstructionFields& fields);
+    bool branch_may_compare(const BinaryOpEntry& entry, const InstructionFields& fields) const;
     // The registers some path may read from the start of each instruction on.
     std::vector<RegisterSet> live_before_;
     // A branch that skips one operation (the instruction past its delay slot), waiting for that

@@ -423,19 +423,23 @@ bool LiveGeneratorState::is_whole(Operand operand) const {
     return false;
 }
 
+// Whether a branch's condition can make this comparison itself: one of the kinds whose flags it
+// sets, of registers and immediates (not both constant), with no relocated half.
+bool LiveGeneratorState::branch_may_compare(const BinaryOpEntry& entry, const InstructionFields& fields) const {
+    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
+    const auto plain_operand = [](O kind) { return is_general_register(kind) || is_immediate(kind); };
+    const bool kind =
+        entry.kind == B::Less || entry.kind == B::Sub32 || entry.kind == B::Xor64 || entry.kind == B::And64;
+    return kind && fields.relocation_type == 0 && is_general_register(entry.output) && plain_operand(a_kind) &&
+           plain_operand(b_kind) && !(constant_source(a_kind, fields) && constant_source(b_kind, fields));
+}
+
 // A comparison only a branch reads waits for that branch (live_branch_comparisons.h). Its
 // register keeps what it held, which nothing reads before it is written again.
 bool LiveGeneratorState::defer_comparison(const BinaryOpEntry& entry, const InstructionFields& fields) {
     const std::optional<std::size_t> index = instruction_index();
     if (!index || *index >= branch_only_.size() || !branch_only_[*index] || deferred_) return false;
-    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
-    const auto plain_operand = [](O kind) { return is_general_register(kind) || is_immediate(kind); };
-    const bool kind =
-        entry.kind == B::Less || entry.kind == B::Sub32 || entry.kind == B::Xor64 || entry.kind == B::And64;
-    if (!kind || fields.relocation_type != 0 || !is_general_register(entry.output) || !plain_operand(a_kind) ||
-        !plain_operand(b_kind) || (constant_source(a_kind, fields) && constant_source(b_kind, fields))) {
-        return false;
-    }
+    if (!branch_may_compare(entry, fields)) return false;
     const std::uint32_t reg = general_register_of(entry.output, fields);
     deferred_ = DeferredComparison{entry, fields, reg, *index, *branch_only_[*index]};
     small_[reg] = false;
@@ -448,14 +452,7 @@ bool LiveGeneratorState::defer_comparison(const BinaryOpEntry& entry, const Inst
 void LiveGeneratorState::note_recomputable(const BinaryOpEntry& entry, const InstructionFields& fields) {
     const std::optional<std::size_t> index = instruction_index();
     if (!index || *index >= recomputable_.size() || !recomputable_[*index]) return;
-    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
-    const auto plain_operand = [](O kind) { return is_general_register(kind) || is_immediate(kind); };
-    const bool kind =
-        entry.kind == B::Less || entry.kind == B::Sub32 || entry.kind == B::Xor64 || entry.kind == B::And64;
-    if (!kind || fields.relocation_type != 0 || !is_general_register(entry.output) || !plain_operand(a_kind) ||
-        !plain_operand(b_kind) || (constant_source(a_kind, fields) && constant_source(b_kind, fields))) {
-        return;
-    }
+    if (!branch_may_compare(entry, fields)) return;
     recompute_ =
         DeferredComparison{entry, fields, general_register_of(entry.output, fields), *index, *recomputable_[*index]};
 }
