@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <glm/glm.hpp>
@@ -568,6 +570,16 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
+// Every file under `folder`, one a line: where a dialog's answer went when it is not where the
+// test typed it.
+std::string filesUnder(const std::filesystem::path& folder) {
+    std::string listing = "files under " + folder.string() + ":\n";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) listing += "  " + entry.path().string() + "\n";
+    }
+    return listing;
+}
+
 // A dialog answered with a path typed into its location field and Return, or cancelled with
 // Escape. A dialog that does not show is not waited for by the thread in it: Escape goes to
 // whatever has the keyboard.
@@ -628,7 +640,7 @@ TEST_F(InspectorTreeTest, DumpTmemSavesTheTilesBytesWhereTheUserTypesAndCancelli
 
     const std::filesystem::path saved = scratch.path() / "tmem.bin";
     ASSERT_NO_FATAL_FAILURE(pressButton("Dump TMEM", answer("Save File", saved.string())));
-    EXPECT_EQ(fileBytes(saved), *tmem);
+    EXPECT_EQ(fileBytes(saved), *tmem) << filesUnder(scratch.path());
 }
 
 TEST_F(InspectorTreeTest, CopyHashPutsTheSixteenDigitsOnTheClipboard) {
