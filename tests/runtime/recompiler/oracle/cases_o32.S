@@ -1079,6 +1079,85 @@ CASE case_subtract_into_subtrahend
         subu    $t4, $t4, $t4
 END_CASE case_subtract_into_subtrahend
 
+# A loop with more busy registers than there are host registers, most of them temporaries
+# written and read within one turn, some written again past the loop and some still read at the
+# return. One way out leaves from the middle of the turn, where those temporaries hold values
+# the return reads. The window is walked through $at, which is cleared on the way out.
+CASE case_loop_many_temporaries
+        addiu   $t9, $zero, 8
+        move    $v0, $zero
+        move    $v1, $t0
+        move    $at, $a0
+1:      lw      $t0, 0($at)
+        sll     $t1, $t0, 3
+        srl     $t2, $t0, 5
+        xor     $t1, $t1, $t2
+        addu    $t3, $t1, $s0
+        sll     $t4, $t3, 2
+        subu    $t4, $t4, $t3
+        xor     $v0, $v0, $t4
+        lw      $t5, 4($at)
+        and     $t6, $t5, $s1
+        or      $t7, $t6, $s2
+        nor     $t8, $t7, $s3
+        sll     $a1, $t8, 13
+        srl     $a2, $t8, 19
+        or      $a2, $a1, $a2
+        addu    $v1, $v1, $a2
+        slt     $s4, $v0, $v1
+        addu    $s5, $s5, $s4
+        andi    $a3, $t6, 0x1F
+        beq     $a3, $s7, 2f
+        sw      $v0, 8($at)
+        addiu   $at, $at, 4
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        addu    $s6, $s6, $t3
+        move    $t0, $zero
+        move    $t1, $zero
+        move    $t2, $zero
+        move    $t4, $zero
+        move    $t5, $zero
+        move    $t7, $zero
+        move    $a1, $zero
+        move    $t8, $zero
+2:      move    $at, $zero
+        jr      $ra
+        addu    $fp, $t6, $t7
+END_CASE case_loop_many_temporaries
+
+# A loop's temporaries beside a comparison its branch makes again and a rotation computed at
+# its second shift: the operands and the rotation's registers stay in place until those read
+# them, and the temporaries are written again past the loop.
+CASE case_loop_temporaries_beside_late_reads
+        addiu   $t9, $zero, 6
+        move    $v0, $t1
+1:      lw      $t0, 0($a0)
+        srl     $t2, $t0, 7
+        addu    $t3, $t2, $s0
+        sll     $t4, $t3, 9
+        xor     $t5, $t3, $s1
+        srl     $t6, $t3, 23
+        sltu    $t7, $t5, $s2
+        or      $t6, $t4, $t6
+        bne     $t7, $zero, 2f
+        addu    $v0, $v0, $t6
+        xori    $v0, $v0, 0x55
+2:      addu    $v1, $v1, $t7
+        addiu   $a0, $a0, 4
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        addu    $s3, $s3, $t5
+        move    $t0, $zero
+        move    $t2, $zero
+        move    $t3, $zero
+        move    $t4, $zero
+        move    $t5, $zero
+        move    $t6, $zero
+        jr      $ra
+        addiu   $a0, $a0, -24
+END_CASE case_loop_temporaries_beside_late_reads
+
         .data
         .globl case_table
         .align 2
@@ -1129,6 +1208,8 @@ case_table:
         .word   case_comparisons_read_again, 0
         .word   case_comparison_read_again_loop, 0
         .word   case_subtract_into_subtrahend, 0
+        .word   case_loop_many_temporaries, 0
+        .word   case_loop_temporaries_beside_late_reads, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
