@@ -36,17 +36,16 @@ bool branches_on(std::uint32_t instruction, std::uint32_t reg) {
 // its result.
 std::optional<std::size_t> reading_branch(const FunctionInfo& function, const RegisterLiveness& liveness,
                                           std::size_t first, bool alone) {
-    const auto at = [&function](std::size_t i) { return __builtin_bswap32(function.words[i]); };
     const std::size_t count = function.words.size();
-    const std::uint32_t instruction = at(first);
+    const std::uint32_t instruction = instruction_at(function, first);
     const std::uint32_t result = comparison_result(instruction);
-    if (result == 0 || (first > 0 && moves_control(at(first - 1)))) return std::nullopt;
+    if (result == 0 || (first > 0 && moves_control(instruction_at(function, first - 1)))) return std::nullopt;
     const RegisterSet kept = register_effects(instruction).reads | register_bit(result);
     // A comparison that is computed as well as made again must not overwrite what it compares.
     if (!alone && (register_effects(instruction).reads & register_bit(result)) != 0) return std::nullopt;
     for (std::size_t k = first + 1; k < count && k <= first + kLookAhead; ++k) {
         if (liveness.targeted[k]) return std::nullopt;
-        const std::uint32_t next = at(k);
+        const std::uint32_t next = instruction_at(function, k);
         const RegisterEffects effects = register_effects(next);
         if (moves_control(next)) {
             if (!branches_on(next, result) || k + 1 >= count ||
@@ -54,7 +53,7 @@ std::optional<std::size_t> reading_branch(const FunctionInfo& function, const Re
                 return std::nullopt;
             }
             // A slot that writes what the branch compares never goes ahead of it.
-            const RegisterEffects slot = register_effects(at(k + 1));
+            const RegisterEffects slot = register_effects(instruction_at(function, k + 1));
             const bool may_go_first = (slot.writes & register_bit(result)) == 0;
             if (slot.opaque || (may_go_first && (slot.writes & kept) != 0)) return std::nullopt;
             return k;

@@ -215,14 +215,13 @@ bool moves_control(std::uint32_t instruction) {
 
 RegisterLiveness register_liveness(const FunctionInfo& function) {
     const std::size_t count = function.words.size();
-    const auto at = [&function](std::size_t i) { return __builtin_bswap32(function.words[i]); };
     RegisterLiveness liveness;
     liveness.before.assign(count, 0);
     liveness.after.assign(count, 0);
     liveness.targeted.assign(count, false);
     std::vector<RegisterEffects> effects_of(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t instruction = at(i);
+        const std::uint32_t instruction = instruction_at(function, i);
         effects_of[i] = register_effects(instruction);
         if (is_register_jump(instruction) && rs_of(instruction) != kLinkRegister) liveness.register_jumps = true;
         if (moves_control(instruction) && !is_call(instruction) && !is_register_jump(instruction)) {
@@ -235,8 +234,8 @@ RegisterLiveness register_liveness(const FunctionInfo& function) {
     std::vector<std::size_t> next;
     const auto successors = [&](std::size_t i) {
         next.clear();
-        const std::uint32_t instruction = at(i);
-        const bool delay_slot = i > 0 && moves_control(at(i - 1));
+        const std::uint32_t instruction = instruction_at(function, i);
+        const bool delay_slot = i > 0 && moves_control(instruction_at(function, i - 1));
         if (effects_of[i].opaque || (delay_slot && moves_control(instruction))) return false;
         next.push_back(i + 1);
         if (moves_control(instruction)) {
@@ -245,7 +244,7 @@ RegisterLiveness register_liveness(const FunctionInfo& function) {
             return true;
         }
         if (!delay_slot) return true;
-        const std::uint32_t branch = at(i - 1);
+        const std::uint32_t branch = instruction_at(function, i - 1);
         if (is_call(branch) || is_register_jump(branch)) return false;
         const std::ptrdiff_t target = target_index(function, i - 1, branch);
         if (target < 0 || static_cast<std::size_t>(target) == i - 1) return false;

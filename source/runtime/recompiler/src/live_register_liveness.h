@@ -18,6 +18,12 @@ using RegisterSet = std::uint32_t;
 inline constexpr RegisterSet kEveryRegister = 0xFFFFFFFEu;
 constexpr RegisterSet register_bit(std::uint32_t reg) { return reg == 0 ? 0 : RegisterSet{1} << reg; }
 
+// Instruction i of the function, in the CPU's order (the function's words are as the guest's
+// memory holds them).
+inline std::uint32_t instruction_at(const FunctionInfo& function, std::size_t i) {
+    return __builtin_bswap32(function.words[i]);
+}
+
 // What one instruction (in the CPU's order: opcode in the top bits) does to general registers:
 // those it may read, those it writes whatever happens, and whether it is one whose effects
 // reach further (a trap, a system call, a coprocessor-0 or float-control access, an encoding

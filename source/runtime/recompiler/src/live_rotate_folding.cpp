@@ -3,6 +3,8 @@
 // two; what stands among them is checked against the registers the fold moves or leaves out.
 #include "live_rotate_folding.h"
 
+#include <optional>
+
 namespace recompiler {
 
 namespace {
@@ -36,45 +38,51 @@ bool names_any(const RegisterEffects& effects, RegisterSet set) {
     return ((effects.reads | effects.writes) & set) != 0;
 }
 
-// The rotation whose first shift is instruction `first`: the places of its second shift and
-// its or, or none.
-bool find_rotation_at(const FunctionInfo& function, const RegisterLiveness& liveness, std::size_t first,
-                      std::size_t& second, std::size_t& combine) {
-    const auto at = [&function](std::size_t i) { return __builtin_bswap32(function.words[i]); };
+// A rotation found: its first shift as decoded, the places of its second shift and its or, and
+// the registers those two write.
+struct FoundRotation {
+    ConstantShift shift;
+    std::size_t second;
+    std::uint32_t second_destination;
+    std::size_t combine;
+    std::uint32_t destination;
+};
+
+// The rotation whose first shift is instruction `first`, or none.
+std::optional<FoundRotation> find_rotation_at(const FunctionInfo& function, const RegisterLiveness& liveness,
+                                              std::size_t first) {
     const std::size_t count = function.words.size();
     ConstantShift one{}, other{};
-    if (!as_constant_shift(at(first), one) || one.destination == one.source) return false;
-    if (first > 0 && moves_control(at(first - 1))) return false;
+    if (!as_constant_shift(instruction_at(function, first), one) || one.destination == one.source) return std::nullopt;
+    if (first > 0 && moves_control(instruction_at(function, first - 1))) return std::nullopt;
     const RegisterSet x = register_bit(one.source), a = register_bit(one.destination);
     std::size_t found = 0;
     for (std::size_t k = first + 1; k < count && k <= first + kRotationSpan; ++k) {
-        if (liveness.targeted[k]) return false;
-        const std::uint32_t instruction = at(k);
+        if (liveness.targeted[k]) return std::nullopt;
+        const std::uint32_t instruction = instruction_at(function, k);
         const RegisterEffects effects = register_effects(instruction);
-        if (moves_control(instruction) || effects.opaque) return false;
+        if (moves_control(instruction) || effects.opaque) return std::nullopt;
         if (found == 0) {
             if (as_constant_shift(instruction, other) && other.left != one.left && other.source == one.source &&
                 other.amount == 32 - one.amount && other.destination != one.destination) {
                 found = k;
                 continue;
             }
-            if (names_any(effects, a) || (effects.writes & x) != 0) return false;
+            if (names_any(effects, a) || (effects.writes & x) != 0) return std::nullopt;
             continue;
         }
         const RegisterSet shifted = a | register_bit(other.destination);
         if (is_or_of_shifts(instruction, one.destination, other.destination)) {
             const std::uint32_t d = (instruction >> 11) & 31;
             for (std::size_t m = found + 1; m < k; ++m) {
-                if (names_any(register_effects(at(m)), register_bit(d))) return false;
+                if (names_any(register_effects(instruction_at(function, m)), register_bit(d))) return std::nullopt;
             }
-            if ((liveness.after[k] & shifted & ~register_bit(d)) != 0) return false;
-            second = found;
-            combine = k;
-            return true;
+            if ((liveness.after[k] & shifted & ~register_bit(d)) != 0) return std::nullopt;
+            return FoundRotation{one, found, other.destination, k, d};
         }
-        if (names_any(effects, shifted)) return false;
+        if (names_any(effects, shifted)) return std::nullopt;
     }
-    return false;
+    return std::nullopt;
 }
 
 // The registers a rotation writes (its shifts' and d) and the one it reads.
@@ -99,28 +107,26 @@ std::vector<RotateStep> rotate_folds(const FunctionInfo& function, const Registe
     const std::size_t count = function.words.size();
     std::vector<RotateStep> steps(count);
     std::vector<FoldedRotation> folds;
-    const auto at = [&function](std::size_t i) { return __builtin_bswap32(function.words[i]); };
     for (std::size_t first = 0; first < count; ++first) {
-        std::size_t second = 0, combine = 0;
         if (steps[first].role != RotateStep::Role::None) continue;
-        if (!find_rotation_at(function, liveness, first, second, combine)) continue;
+        const std::optional<FoundRotation> found = find_rotation_at(function, liveness, first);
+        if (!found) continue;
+        const std::size_t second = found->second, combine = found->combine;
         if (steps[second].role != RotateStep::Role::None || steps[combine].role != RotateStep::Role::None) continue;
         if (conditional[first] || conditional[second] || conditional[combine]) continue;
-        const std::uint32_t shift = at(first);
-        const std::uint32_t source = (shift >> 16) & 31, destination = (at(combine) >> 11) & 31;
-        const RegisterSet written =
-            register_bit((shift >> 11) & 31) | register_bit((at(second) >> 11) & 31) | register_bit(destination);
-        const FoldedRotation fold{first, combine, written, register_bit(source)};
+        const ConstantShift& shift = found->shift;
+        const RegisterSet written = register_bit(shift.destination) | register_bit(found->second_destination) |
+                                    register_bit(found->destination);
+        const FoldedRotation fold{first, combine, written, register_bit(shift.source)};
         bool fits = true;
         for (const FoldedRotation& other : folds) fits = fits && rotations_stand_beside(fold, other);
         if (!fits) continue;
         folds.push_back(fold);
-        const std::uint32_t amount = (shift >> 6) & 31;
         RotateStep rotation;
         rotation.role = RotateStep::Role::Rotation;
-        rotation.source = source;
-        rotation.destination = destination;
-        rotation.right = (shift & 63) == 0x00 ? 32 - amount : amount;
+        rotation.source = shift.source;
+        rotation.destination = found->destination;
+        rotation.right = shift.left ? 32 - shift.amount : shift.amount;
         steps[first].role = RotateStep::Role::Nothing;
         steps[second] = rotation;
         steps[combine].role = RotateStep::Role::Nothing;
