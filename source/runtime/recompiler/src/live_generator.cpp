@@ -421,6 +421,9 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     swallowed_jump_.reset();
     live_before_.clear();
     deferred_.reset();
+    short_ranges_.clear();
+    next_short_range_ = 0;
+    open_short_ranges_.clear();
     if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
     hi_read_ = false;
     const FunctionInfo& function = setup_.module->functions[index];
@@ -478,6 +481,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     }
     if (!uses_condition) hosts.push_back(kCondition);
     choose_loop_registers(words, weights, hosts);
+    choose_short_ranges(function, liveness.targeted, conditional, weights, hosts);
     if (uses_float_unit) choose_kept_floats(words, weights);
 }
 
@@ -565,9 +569,12 @@ void LiveGeneratorState::choose_loop_registers(const std::vector<std::uint32_t>&
         stretch_kept_.push_back(std::move(kept));
         stretch_written_.push_back(written);
     }
-    // A register a loop keeps in a host register no other stretch keeps it in is read on every
-    // way in: where the loop never writes it, the context's copy stays current and no way out
-    // writes it back.
+}
+
+// A register a loop keeps in a host register no other stretch keeps it in is read on every
+// way in: where the loop never writes it, the context's copy stays current and no way out
+// writes it back.
+void LiveGeneratorState::note_clean_registers() {
     stretch_clean_.assign(stretch_kept_.size(), {});
     for (std::size_t k = 1; k < stretch_kept_.size(); ++k) {
         for (const KeptRegister& kept : stretch_kept_[k]) {
@@ -761,6 +768,9 @@ sljit_s32 LiveGeneratorState::scratch_registers_needed() const {
             if (kept.host < SLJIT_R0 + kMostScratches) count = std::max(count, kept.host - SLJIT_R0 + 1);
         }
     }
+    for (const HeldRange& held : short_ranges_) {
+        if (held.host < SLJIT_R0 + kMostScratches) count = std::max(count, held.host - SLJIT_R0 + 1);
+    }
     return count;
 }
 
@@ -775,6 +785,7 @@ sljit_s32 LiveGeneratorState::saved_registers_needed(sljit_s32 scratches) const 
     for (const std::vector<KeptRegister>& stretch : stretch_kept_) {
         for (const KeptRegister& kept : stretch) need(kept.host);
     }
+    for (const HeldRange& held : short_ranges_) need(held.host);
     if (uses_condition_) need(kCondition);
     if (uses_hi_lo_ && !hi_lo_in_context_) need(kLo);
     if (uses_hi_lo_ && !hi_lo_in_context_ && hi_read_) need(kHi);
@@ -797,6 +808,9 @@ void LiveGeneratorState::function_end() {
         deferred_ || select_ || swallowed_jump_) {
         fail();
     }
+    close_short_ranges(std::nullopt);
+    short_ranges_.clear();
+    next_short_range_ = 0;
     // Code that runs off the end of a function returns instead of entering the next one.
     store_kept_registers(kept_, kept_floats_);
     sljit_emit_return_void(compiler_);
@@ -891,6 +905,7 @@ std::optional<std::size_t> LiveGeneratorState::instruction_index() const {
 
 void LiveGeneratorState::note_instruction(std::optional<std::uint32_t> vram) {
     instruction_ = vram;
+    close_short_ranges(instruction_index());
     if (!vram || stretch_of_.empty() || *vram < function_vram_) return;
     const std::size_t index = (*vram - function_vram_) / 4;
     if (index < stretch_of_.size() && stretch_of_[index] != stretch_) enter_stretch(stretch_of_[index], live_at(index));
@@ -900,6 +915,7 @@ void LiveGeneratorState::define_label(const std::string& name) {
     if (select_) branch_over_operation();
     // No path enters between a deferred comparison and its branch.
     if (deferred_) return fail();
+    close_short_ranges(std::nullopt);
     // The path that runs into the label changes over to the label's registers.
     if (const std::optional<std::size_t> stretch = stretch_of_label(name); stretch && *stretch != stretch_) {
         enter_stretch(*stretch, live_at(index_of_label(name)));
@@ -991,6 +1007,7 @@ void LiveGeneratorState::before_operation() {
         const std::optional<std::size_t> index = instruction_index();
         if (!index || *index <= deferred_->first || *index > deferred_->branch + 1) fail();
     }
+    open_short_ranges();
 }
 
 // The condition's code waits for what follows it: a jump to a label straight after it becomes

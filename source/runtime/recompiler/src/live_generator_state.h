@@ -16,6 +16,7 @@
 
 #include "live_register_liveness.h"
 #include "live_rotate_folding.h"
+#include "live_short_ranges.h"
 #include "runtime/recompiler/live_generator.h"
 
 namespace recompiler {
@@ -264,6 +265,29 @@ private:
     RegisterSet live_at(std::optional<std::size_t> index) const;
     void change_registers(std::size_t from_stretch, const std::vector<KeptRegister>& to, RegisterSet live);
     void enter_stretch(std::size_t stretch, RegisterSet live);
+    // Which stretches' registers keep their context copies current all along (stretch_clean_).
+    void note_clean_registers();
+
+    // Short-lived values (live_short_ranges.h): each stretch holds its temporaries in the host
+    // registers its kept registers leave free, or frees some for them where that saves more
+    // context accesses than keeping its least used registers. A range's register joins the kept
+    // ones while it is held, so calls, lent scratch registers and write-backs treat it as one.
+    void choose_short_ranges(const FunctionInfo& function, const std::vector<bool>& targeted,
+                             const std::vector<bool>& conditional, const std::vector<std::size_t>& weights,
+                             const std::vector<sljit_s32>& hosts);
+    // Holds the ranges that begin at the instruction being translated, once what waited for
+    // earlier instructions is emitted.
+    void open_short_ranges();
+    // Ends the held ranges whose last instruction comes before instruction `before` (all of them
+    // where there is none), writing their values back where some path may read them.
+    void close_short_ranges(std::optional<std::size_t> before);
+    struct HeldRange {
+        ShortRange range;
+        sljit_s32 host;
+    };
+    std::vector<HeldRange> short_ranges_;  // by first instruction
+    std::size_t next_short_range_ = 0;
+    std::vector<std::size_t> open_short_ranges_;
 
     LiveGeneratorSetup setup_;
     sljit_compiler* compiler_ = nullptr;

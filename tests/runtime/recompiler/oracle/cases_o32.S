@@ -1158,6 +1158,49 @@ CASE case_loop_temporaries_beside_late_reads
         addiu   $a0, $a0, -24
 END_CASE case_loop_temporaries_beside_late_reads
 
+# Temporaries written and read within a few instructions, in a loop with more busy registers
+# than there are host registers: a branch enters one run in its middle, a delay slot reads
+# them, a merging load that needs every scratch register reads and writes one, the loop leaves
+# from between a temporary's write and its last read, and a call's delay slot writes one the
+# callee reads. The return reads them all.
+CASE case_short_lived_values
+        addiu   $sp, $sp, -8
+        sw      $ra, 4($sp)
+        addiu   $t9, $zero, 5
+        move    $v0, $zero
+1:      sll     $t1, $t0, 2
+        addu    $t2, $t1, $s0
+        xor     $t3, $t2, $s1
+        lwl     $t3, 1($a0)
+        andi    $a3, $t3, 3
+        beq     $a3, $zero, 2f
+        addu    $t4, $t3, $t2
+        subu    $t5, $t4, $t1
+        srl     $t6, $t5, 3
+        andi    $a1, $t6, 7
+        beq     $a1, $s2, 3f
+        addu    $v0, $v0, $t6
+2:      addu    $t7, $t4, $t3
+        xor     $t8, $t7, $t5
+        or      $v1, $t8, $t7
+        addiu   $t0, $t0, 7
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        addu    $v0, $v0, $v1
+        jal     helper_short_lived
+        addu    $t5, $v0, $t8
+        addu    $t6, $t5, $v1
+3:      lw      $ra, 4($sp)
+        jr      $ra
+        addiu   $sp, $sp, 8
+END_CASE case_short_lived_values
+
+CASE helper_short_lived
+        addu    $t1, $t5, $t6
+        jr      $ra
+        xor     $v1, $t1, $t5
+END_CASE helper_short_lived
+
         .data
         .globl case_table
         .align 2
@@ -1210,6 +1253,7 @@ case_table:
         .word   case_subtract_into_subtrahend, 0
         .word   case_loop_many_temporaries, 0
         .word   case_loop_temporaries_beside_late_reads, 0
+        .word   case_short_lived_values, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
