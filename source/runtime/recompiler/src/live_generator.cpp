@@ -417,6 +417,8 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     recompute_at_branch_.reset();
     selects_.clear();
     rotations_.clear();
+    addresses_.clear();
+    address_access_.reset();
     select_.reset();
     swallowed_jump_.reset();
     live_before_.clear();
@@ -443,6 +445,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
         if (selects_[i] == BranchSelect::Slot) conditional[i + 1] = true;
     }
     rotations_ = rotate_folds(function, liveness, conditional);
+    addresses_ = address_folds(function, liveness, conditional, rotations_);
     live_before_ = std::move(liveness.before);
     const std::vector<std::uint32_t>& words = function.words;
     const std::vector<std::size_t> weights = use_weights(words);
@@ -805,7 +808,7 @@ void LiveGeneratorState::function_return(std::size_t index) {
 
 void LiveGeneratorState::function_end() {
     if (!pending_label_jumps_.empty() || pending_branch_ != nullptr || closed_branch_ != nullptr || branch_done_ ||
-        deferred_ || select_ || swallowed_jump_) {
+        deferred_ || select_ || swallowed_jump_ || address_access_) {
         fail();
     }
     close_short_ranges(std::nullopt);
@@ -904,8 +907,15 @@ std::optional<std::size_t> LiveGeneratorState::instruction_index() const {
 }
 
 void LiveGeneratorState::note_instruction(std::optional<std::uint32_t> vram) {
+    // A folded access's address is taken by the access itself; one left over when the next
+    // instruction comes was translated by something that does not know of the fold.
+    if (address_access_ && vram) fail();
     instruction_ = vram;
     close_short_ranges(instruction_index());
+    if (const std::optional<std::size_t> index = instruction_index();
+        index && *index < addresses_.size() && addresses_[*index].role == AddressStep::Role::Access) {
+        address_access_ = addresses_[*index];
+    }
     if (!vram || stretch_of_.empty() || *vram < function_vram_) return;
     const std::size_t index = (*vram - function_vram_) / 4;
     if (index < stretch_of_.size() && stretch_of_[index] != stretch_) enter_stretch(stretch_of_[index], live_at(index));

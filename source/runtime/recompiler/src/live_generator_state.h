@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "live_address_folding.h"
 #include "live_register_liveness.h"
 #include "live_rotate_folding.h"
 #include "live_short_ranges.h"
@@ -186,6 +187,8 @@ private:
     void load_doubleword(sljit_s32 address, sljit_s32 dst, sljit_s32 scratch);
     void store_doubleword(sljit_s32 address, sljit_s32 value, sljit_s32 scratch);
     void emit_load(BinaryOpKind kind, bool into_word, std::optional<Operand> output);
+    // The load once R0 holds the host offset of its bytes.
+    void emit_load_at(const BinaryOpEntry& entry, const InstructionFields& fields);
     void unaligned_unit(bool doubleword, bool left, sljit_s32 word_move);
     void emit_unaligned_load(BinaryOpKind kind, Operand output);
     void emit_unaligned_store(StoreOpKind kind, Operand value);
@@ -417,6 +420,21 @@ private:
     std::vector<RotateStep> rotations_;
     // Emits the instruction's part in a folded rotation, if it has one.
     bool fold_rotation();
+    // For each instruction of the function, its part in an address sum folded into the access
+    // that reads it (live_address_folding.h), and the access about to be translated, when it is
+    // one: taken by the load's or store's address, or its sum computed after all when the
+    // instruction comes as another operation.
+    std::vector<AddressStep> addresses_;
+    std::optional<AddressStep> address_access_;
+    // Whether the instruction is a folded address's shift or sum, which emit nothing.
+    bool skip_folded_sum();
+    // R0 = the host offset of the folded access's address, with `swizzle` flipped (add_address);
+    // false when the instruction is no folded access.
+    bool folded_address(const InstructionFields& fields, sljit_sw swizzle);
+    // Writes a folded access's sum to its register, for an operation that reads it there.
+    void write_folded_sum();
+    // dst = base + (index << shift) + displacement, as a word (the upper half cleared).
+    void add_scaled(sljit_s32 dst, const AddressStep& step, std::int32_t displacement);
     void count_uses(std::size_t index, std::uint32_t instruction, std::size_t weight,
                     std::array<std::size_t, 32>& uses) const;
     bool start_select(const std::string& name);

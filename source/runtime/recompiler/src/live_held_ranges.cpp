@@ -26,11 +26,18 @@ std::size_t held_accesses(const std::vector<std::uint32_t>& kept, const std::arr
 }
 
 // The short-range facts of one instruction as the generator will translate it.
-RegisterEffects generated_effects(std::uint32_t instruction, const RotateStep& rotation, bool conditional) {
+RegisterEffects generated_effects(std::uint32_t instruction, const RotateStep& rotation, const AddressStep& address,
+                                  bool conditional) {
     RegisterEffects effects = register_effects(instruction);
-    if (rotation.role == RotateStep::Role::Nothing) return {};
+    if (rotation.role == RotateStep::Role::Nothing || address.role == AddressStep::Role::Nothing) return {};
     if (rotation.role == RotateStep::Role::Rotation) {
         return {register_bit(rotation.source), register_bit(rotation.destination), false};
+    }
+    // A folded access reads the sum's operands where it stands, not the sum: a range holding one
+    // of them must last until the access, or write it back for the access to read.
+    if (address.role == AddressStep::Role::Access) {
+        effects.reads =
+            (effects.reads & ~register_bit(address.sum)) | register_bit(address.base) | register_bit(address.index);
     }
     // A conditional write leaves the old value where the condition fails.
     if (conditional) effects = {effects.reads | effects.writes, 0, effects.opaque};
@@ -54,7 +61,8 @@ void LiveGeneratorState::choose_short_ranges(const FunctionInfo& function, const
         const std::uint32_t instruction = instruction_at(function, i);
         const bool slot = i > 0 && moves_control(instruction_at(function, i - 1));
         const RotateStep rotation = i < rotations_.size() ? rotations_[i] : RotateStep{};
-        code.effects[i] = generated_effects(instruction, rotation, conditional[i]);
+        const AddressStep address = i < addresses_.size() ? addresses_[i] : AddressStep{};
+        code.effects[i] = generated_effects(instruction, rotation, address, conditional[i]);
         code.settled[i] = slot || moves_control(instruction) || register_effects(instruction).opaque;
         // A comparison a branch makes again reads its operands at the branch.
         const bool compared_later =

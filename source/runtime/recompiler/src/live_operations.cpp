@@ -563,7 +563,8 @@ bool LiveGeneratorState::fold_rotation() {
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
     forget_flags();
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
-    if (fold_rotation()) return;
+    if (fold_rotation() || skip_folded_sum()) return;
+    if (address_access_ && !is_load(entry.kind)) write_folded_sum();
     if (select_ && select_operation(entry, fields)) return;
     if (defer_comparison(entry, fields)) return;
     const O kinds[] = {entry.output, entry.operands[0], entry.operands[1]};
@@ -663,6 +664,7 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
         if (fields.relocation_type != 0) return fail();
         return emit_float_binary(entry, fields);
     }
+    if (is_load(entry.kind) && folded_address(fields, swizzle_of(entry.kind))) return emit_load_at(entry, fields);
     std::optional<Operand> b;
     if (fields.relocation_type == 0) {
         b = integer_source(b_kind, fields, SLJIT_R3);
@@ -695,30 +697,34 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
     }
     if (is_load(entry.kind)) {
         add_address(SLJIT_R0, *a, *b, swizzle_of(entry.kind));
-        if (entry.kind == B::LoadWL || entry.kind == B::LoadWR || entry.kind == B::LoadDL || entry.kind == B::LoadDR) {
-            std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
-            if (!output) return fail();
-            return emit_unaligned_load(entry.kind, *output);
-        }
-        if (entry.kind == B::LoadW) {
-            if (const std::optional<sljit_s32> kept = kept_single_word(entry.output, fields)) {
-                sljit_emit_fop1(compiler_, SLJIT_MOV_F32, *kept, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
-                return;
-            }
-        }
-        if (const std::optional<sljit_s32> kept = kept_double_bits(entry.output, fields);
-            kept && entry.kind == B::LoadD) {
-            // The doubleword's high word comes first: its two words swap places in one rotation.
-            sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R1, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
-            sljit_emit_op2(compiler_, SLJIT_ROTL, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM, 32);
-            sljit_emit_fcopy(compiler_, SLJIT_COPY_TO_F64, *kept, SLJIT_R1);
-            return;
-        }
-        return emit_load(entry.kind, is_word_view(entry.output), integer_destination(entry.output, fields, SLJIT_R2));
+        return emit_load_at(entry, fields);
     }
     std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
     if (!output) return fail();
     emit_integer_binary(entry, *a, *b, *output);
+}
+
+// R0 holds the host offset of the load's bytes.
+void LiveGeneratorState::emit_load_at(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    if (entry.kind == B::LoadWL || entry.kind == B::LoadWR || entry.kind == B::LoadDL || entry.kind == B::LoadDR) {
+        std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
+        if (!output) return fail();
+        return emit_unaligned_load(entry.kind, *output);
+    }
+    if (entry.kind == B::LoadW) {
+        if (const std::optional<sljit_s32> kept = kept_single_word(entry.output, fields)) {
+            sljit_emit_fop1(compiler_, SLJIT_MOV_F32, *kept, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
+            return;
+        }
+    }
+    if (const std::optional<sljit_s32> kept = kept_double_bits(entry.output, fields); kept && entry.kind == B::LoadD) {
+        // The doubleword's high word comes first: its two words swap places in one rotation.
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R1, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
+        sljit_emit_op2(compiler_, SLJIT_ROTL, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM, 32);
+        sljit_emit_fcopy(compiler_, SLJIT_COPY_TO_F64, *kept, SLJIT_R1);
+        return;
+    }
+    return emit_load(entry.kind, is_word_view(entry.output), integer_destination(entry.output, fields, SLJIT_R2));
 }
 
 void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand a, Operand b, Operand output) {
@@ -1242,7 +1248,7 @@ void LiveGeneratorState::emit_store(const StoreOpEntry& entry, const Instruction
     sljit_compiler* c = compiler_;
     if (fields.relocation_type != 0 && fields.relocation_type != 6) return fail();
     if (is_reserved(entry.value)) return fail();
-    guest_address(fields, SLJIT_R0, swizzle_of(entry.kind));
+    if (!folded_address(fields, swizzle_of(entry.kind))) guest_address(fields, SLJIT_R0, swizzle_of(entry.kind));
     if (entry.kind == StoreOpKind::StoreWCop1) {
         if (const std::optional<sljit_s32> kept = kept_single_word(entry.value, fields)) {
             sljit_emit_fop1(c, SLJIT_MOV_F32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, *kept, 0);

@@ -1201,6 +1201,188 @@ CASE helper_short_lived
         xor     $v1, $t1, $t5
 END_CASE helper_short_lived
 
+# Address sums a load or store alone reads: a register plus an index, or a shifted index, at an
+# offset or none, of bytes, halfwords and words; the sum in the shifted index's register, in
+# an operand's register, in the register the load writes, the index shifted in place; and sums
+# that wrap past the top of the address space. The sums' registers are written again before the
+# return (they hold addresses, which differ between the two machines).
+CASE case_address_sums
+        andi    $t0, $t0, 60
+        addu    $t1, $a0, $t0
+        lw      $v0, 0($t1)
+        andi    $t2, $t2, 15
+        addu    $t3, $t2, $a0
+        lbu     $v1, 7($t3)
+        andi    $t4, $t4, 30
+        addu    $t5, $a0, $t4
+        lh      $a1, 2($t5)
+        andi    $t6, $t6, 14
+        sll     $t7, $t6, 2
+        addu    $t8, $t7, $a0
+        lw      $a2, 4($t8)
+        andi    $t9, $t9, 7
+        sll     $s0, $t9, 1
+        addu    $s0, $a0, $s0
+        lhu     $a3, 2($s0)
+        andi    $s1, $s1, 15
+        addu    $s1, $s1, $a0
+        lb      $s1, 5($s1)
+        andi    $s2, $s2, 7
+        sll     $s2, $s2, 3
+        addu    $s3, $a0, $s2
+        sw      $v0, 0($s3)
+        andi    $s4, $s4, 31
+        addu    $s5, $s4, $a0
+        sb      $v1, 32($s5)
+        andi    $s6, $s6, 14
+        addu    $s7, $a0, $s6
+        sh      $a1, 40($s7)
+        lui     $t0, 0x4000
+        addu    $t1, $a0, $t0
+        lui     $t2, 0xC000
+        addu    $t3, $t1, $t2
+        lw      $fp, 8($t3)
+        lui     $t4, 0x3000
+        sll     $t5, $t4, 2
+        addu    $t6, $t5, $t1
+        lbu     $t7, 9($t6)
+        addu    $t8, $t2, $t1
+        sb      $t7, 63($t8)
+        move    $t1, $zero
+        move    $t3, $zero
+        move    $t6, $zero
+        move    $t8, $zero
+        move    $s0, $zero
+        move    $s3, $zero
+        move    $s5, $zero
+        move    $s2, $zero
+        move    $t5, $zero
+        jr      $ra
+        move    $s7, $zero
+END_CASE case_address_sums
+
+# Address sums that may not be folded: one read again past its access, a shift's register read
+# past the sum, an operand written between the sum and the access, an access a branch targets,
+# a sum in a delay slot, and an access that reads its base twice; each is computed where it
+# stands and read as the guest code reads it.
+CASE case_address_sums_kept
+        andi    $t0, $t0, 60
+        addu    $t1, $a0, $t0
+        lw      $v0, 0($t1)
+        subu    $a1, $t1, $a0
+        andi    $t2, $t2, 15
+        sll     $t3, $t2, 2
+        addu    $t4, $t3, $a0
+        lw      $a2, 0($t4)
+        xor     $a3, $t3, $t2
+        andi    $t5, $t5, 56
+        addu    $t6, $a0, $t5
+        addiu   $t5, $t5, -4
+        lw      $s0, 4($t6)
+        andi    $t9, $t9, 60
+        addu    $s1, $a0, $t9
+        beq     $v0, $a2, 1f
+        nop
+        addiu   $s6, $zero, 3
+1:      lw      $s2, 0($s1)
+        andi    $s3, $s3, 60
+        bne     $v0, $zero, 2f
+        addu    $s4, $a0, $s3
+        addiu   $s7, $zero, 5
+2:      lw      $s5, 0($s4)
+        andi    $t7, $t7, 60
+        addu    $t8, $t7, $a0
+        lw      $v1, 0($t8)
+        lw      $t7, 0($t8)
+        move    $t1, $zero
+        move    $t4, $zero
+        move    $t6, $zero
+        move    $t8, $zero
+        move    $s1, $zero
+        jr      $ra
+        move    $s4, $zero
+END_CASE case_address_sums_kept
+
+# Address sums in a loop, as table lookups make them: a byte of the window indexes a table of
+# words in it, and each turn stores a byte past the table; the sums are the loop's temporaries.
+CASE case_address_sum_loop
+        move    $v0, $zero
+        addiu   $t0, $zero, 16
+        move    $t1, $zero
+1:      addu    $t2, $a0, $t1
+        lbu     $t3, 0($t2)
+        andi    $t3, $t3, 15
+        sll     $t4, $t3, 2
+        addu    $t5, $t4, $a0
+        lw      $t6, 0($t5)
+        addu    $v0, $v0, $t6
+        addu    $t7, $t1, $a0
+        sb      $t6, 48($t7)
+        addiu   $t0, $t0, -1
+        bne     $t0, $zero, 1b
+        addiu   $t1, $t1, 1
+        move    $t2, $zero
+        move    $t4, $zero
+        move    $t5, $zero
+        jr      $ra
+        move    $t7, $zero
+END_CASE case_address_sum_loop
+
+# Address sums made of temporaries, in a loop with more busy registers than there are host
+# registers: a folded access reads the sum's operands where it stands, after the sum, so an
+# operand the loop holds only for a few instructions must still be there, or in its slot, when
+# the access runs. The operands and the sums are written again past the loop.
+CASE case_address_sums_of_temporaries
+        addiu   $t9, $zero, 7
+        move    $v0, $zero
+        move    $v1, $zero
+1:      andi    $t0, $t9, 7
+        sll     $t1, $t0, 2
+        addu    $t2, $t1, $a0
+        xor     $s0, $s0, $t9
+        addu    $s1, $s1, $s0
+        lw      $t3, 0($t2)
+        addiu   $t4, $t9, 16
+        addu    $t5, $a0, $t4
+        or      $s2, $s2, $s1
+        subu    $s3, $s3, $s2
+        lbu     $t6, 1($t5)
+        addiu   $t7, $s1, 3
+        xor     $s4, $s4, $t7
+        addiu   $at, $s2, 5
+        addu    $s5, $s5, $at
+        addiu   $k0, $s3, 7
+        xor     $s6, $s6, $k0
+        addiu   $k1, $s4, 9
+        addu    $s7, $s7, $k1
+        addiu   $gp, $s5, 11
+        xor     $a1, $a1, $gp
+        xor     $s4, $s4, $s3
+        addu    $s5, $s5, $s4
+        xor     $s6, $s6, $s5
+        addu    $s7, $s7, $s6
+        addu    $v0, $v0, $t3
+        addu    $v1, $v1, $t6
+        xor     $a1, $a1, $s7
+        addu    $a2, $a2, $a1
+        xor     $a3, $a3, $a2
+        addu    $t8, $t8, $a3
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        addu    $fp, $fp, $t8
+        move    $t0, $zero
+        move    $t1, $zero
+        move    $t2, $zero
+        move    $t4, $zero
+        move    $t7, $zero
+        move    $at, $zero
+        move    $k0, $zero
+        move    $k1, $zero
+        move    $gp, $zero
+        jr      $ra
+        move    $t5, $zero
+END_CASE case_address_sums_of_temporaries
+
         .data
         .globl case_table
         .align 2
@@ -1254,6 +1436,10 @@ case_table:
         .word   case_loop_many_temporaries, 0
         .word   case_loop_temporaries_beside_late_reads, 0
         .word   case_short_lived_values, 0
+        .word   case_address_sums, 0
+        .word   case_address_sums_kept, 0
+        .word   case_address_sum_loop, 0
+        .word   case_address_sums_of_temporaries, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
