@@ -1162,13 +1162,22 @@ END_CASE case_loop_temporaries_beside_late_reads
 # than there are host registers: a branch enters one run in its middle, a delay slot reads
 # them, a merging load that needs every scratch register reads and writes one, the loop leaves
 # from between a temporary's write and its last read, and a call's delay slot writes one the
-# callee reads. The return reads them all.
+# callee reads. The loop's first temporaries are each written and read once, in turn, so that
+# holding them in one host register pays for giving up a kept one. The return reads them all.
 CASE case_short_lived_values
         addiu   $sp, $sp, -8
         sw      $ra, 4($sp)
         addiu   $t9, $zero, 5
         move    $v0, $zero
-1:      sll     $t1, $t0, 2
+1:      addiu   $at, $s3, 3
+        xor     $s4, $s4, $at
+        addiu   $k0, $s4, 5
+        addu    $s5, $s5, $k0
+        addiu   $k1, $s5, 7
+        xor     $s3, $s3, $k1
+        addiu   $gp, $s3, 9
+        addu    $s4, $s4, $gp
+        sll     $t1, $t0, 2
         addu    $t2, $t1, $s0
         xor     $t3, $t2, $s1
         lwl     $t3, 1($a0)
