@@ -17,10 +17,6 @@ constexpr std::size_t kSumSpan = 12;
 // that stays (an array's base).
 constexpr std::size_t kChangeSpan = 16;
 
-std::uint32_t field_rs(std::uint32_t instruction) { return (instruction >> 21) & 31; }
-std::uint32_t field_rt(std::uint32_t instruction) { return (instruction >> 16) & 31; }
-std::uint32_t field_rd(std::uint32_t instruction) { return (instruction >> 11) & 31; }
-
 // A load into a general register or a store from one, of a byte, a halfword or a word.
 bool is_plain_access(std::uint32_t instruction, bool& store) {
     switch (instruction >> 26) {
@@ -43,25 +39,21 @@ bool is_plain_access(std::uint32_t instruction, bool& store) {
 }
 
 bool is_addu(std::uint32_t instruction) {
-    return (instruction >> 26) == 0 && (instruction & 0x7FF) == 0x21 && field_rd(instruction) != 0;
+    return (instruction >> 26) == 0 && (instruction & 0x7FF) == 0x21 && rd_of(instruction) != 0;
 }
 
 // `sll s, x, k` with k from 1 to 3 and neither register zero.
 bool is_scaling_shift(std::uint32_t instruction) {
     const std::uint32_t amount = (instruction >> 6) & 31;
-    return (instruction >> 26) == 0 && (instruction & 63) == 0 && field_rs(instruction) == 0 && amount >= 1 &&
-           amount <= 3 && field_rt(instruction) != 0 && field_rd(instruction) != 0;
-}
-
-bool names_one_of(const RegisterEffects& effects, RegisterSet set) {
-    return ((effects.reads | effects.writes) & set) != 0;
+    return (instruction >> 26) == 0 && (instruction & 63) == 0 && rs_of(instruction) == 0 && amount >= 1 &&
+           amount <= 3 && rt_of(instruction) != 0 && rd_of(instruction) != 0;
 }
 
 // The last instruction before `at` (within `span`) that names `reg`.
 std::optional<std::size_t> last_naming(const FunctionInfo& function, std::size_t at, std::uint32_t reg,
                                        std::size_t span) {
     for (std::size_t k = at; k-- > 0 && k + span >= at;) {
-        if (names_one_of(register_effects(instruction_at(function, k)), register_bit(reg))) return k;
+        if (names_any(register_effects(instruction_at(function, k)), register_bit(reg))) return k;
     }
     return std::nullopt;
 }
@@ -105,7 +97,7 @@ std::vector<AddressStep> address_folds(const FunctionInfo& function, const Regis
         const std::uint32_t instruction = instruction_at(function, access);
         bool store = false;
         if (!is_plain_access(instruction, store)) continue;
-        const std::uint32_t t = field_rs(instruction), value = field_rt(instruction);
+        const std::uint32_t t = rs_of(instruction), value = rt_of(instruction);
         if (t == 0 || (store && value == t) || (!store && value == 0)) continue;
         if (!store && value != t && (liveness.after[access] & register_bit(t)) != 0) continue;
         if (store && (liveness.after[access] & register_bit(t)) != 0) continue;
@@ -113,8 +105,8 @@ std::vector<AddressStep> address_folds(const FunctionInfo& function, const Regis
         if (!found || steps[*found].role != AddressStep::Role::None) continue;
         const std::size_t sum = *found;
         const std::uint32_t adding = instruction_at(function, sum);
-        if (!is_addu(adding) || field_rd(adding) != t) continue;
-        const std::uint32_t a = field_rs(adding), b = field_rt(adding);
+        if (!is_addu(adding) || rd_of(adding) != t) continue;
+        const std::uint32_t a = rs_of(adding), b = rt_of(adding);
         if (a == 0 || b == 0) continue;
         if (!stretch_suits(function, liveness, conditional, rotations, sum, access,
                            register_bit(a) | register_bit(b))) {
@@ -134,8 +126,8 @@ std::vector<AddressStep> address_folds(const FunctionInfo& function, const Regis
             const std::optional<std::size_t> before = last_naming(function, sum, s, kSumSpan);
             if (!before || steps[*before].role != AddressStep::Role::None) continue;
             const std::uint32_t shift = instruction_at(function, *before);
-            if (!is_scaling_shift(shift) || field_rd(shift) != s) continue;
-            const std::uint32_t x = field_rt(shift);
+            if (!is_scaling_shift(shift) || rd_of(shift) != s) continue;
+            const std::uint32_t x = rt_of(shift);
             if (s != t && (liveness.after[sum] & register_bit(s)) != 0) continue;
             // x is read at the access instead of the shift, y as before at the sum.
             if (!stretch_suits(function, liveness, conditional, rotations, *before, access, register_bit(x)) ||

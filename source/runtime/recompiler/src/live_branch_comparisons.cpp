@@ -18,17 +18,17 @@ std::uint32_t comparison_result(std::uint32_t instruction) {
         // subu, and, xor, slt, sltu
         const bool candidate =
             function == 0x23 || function == 0x24 || function == 0x26 || function == 0x2A || function == 0x2B;
-        return candidate ? (instruction >> 11) & 31 : 0;
+        return candidate ? rd_of(instruction) : 0;
     }
     // slti, sltiu, andi
-    return opcode == 0x0A || opcode == 0x0B || opcode == 0x0C ? (instruction >> 16) & 31 : 0;
+    return opcode == 0x0A || opcode == 0x0B || opcode == 0x0C ? rt_of(instruction) : 0;
 }
 
 // Whether a beq or bne (or its likely form) compares `reg` with zero.
 bool branches_on(std::uint32_t instruction, std::uint32_t reg) {
     const std::uint32_t opcode = instruction >> 26;
     if (opcode != 4 && opcode != 5 && opcode != 0x14 && opcode != 0x15) return false;
-    const std::uint32_t rs = (instruction >> 21) & 31, rt = (instruction >> 16) & 31;
+    const std::uint32_t rs = rs_of(instruction), rt = rt_of(instruction);
     return (rs == reg && rt == 0) || (rs == 0 && rt == reg);
 }
 

@@ -704,7 +704,6 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
     emit_integer_binary(entry, *a, *b, *output);
 }
 
-// R0 holds the host offset of the load's bytes.
 void LiveGeneratorState::emit_load_at(const BinaryOpEntry& entry, const InstructionFields& fields) {
     if (entry.kind == B::LoadWL || entry.kind == B::LoadWR || entry.kind == B::LoadDL || entry.kind == B::LoadDR) {
         std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);

@@ -15,9 +15,6 @@ namespace {
 constexpr std::uint32_t kLinkRegister = 31;
 
 std::uint32_t opcode_of(std::uint32_t instruction) { return instruction >> 26; }
-std::uint32_t rs_of(std::uint32_t instruction) { return (instruction >> 21) & 31; }
-std::uint32_t rt_of(std::uint32_t instruction) { return (instruction >> 16) & 31; }
-std::uint32_t rd_of(std::uint32_t instruction) { return (instruction >> 11) & 31; }
 
 RegisterEffects effects(RegisterSet reads, RegisterSet writes) { return {reads, writes, false}; }
 RegisterEffects opaque(RegisterSet reads = 0, RegisterSet writes = 0) { return {reads, writes, true}; }

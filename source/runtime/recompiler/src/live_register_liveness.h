@@ -18,6 +18,11 @@ using RegisterSet = std::uint32_t;
 inline constexpr RegisterSet kEveryRegister = 0xFFFFFFFEu;
 constexpr RegisterSet register_bit(std::uint32_t reg) { return reg == 0 ? 0 : RegisterSet{1} << reg; }
 
+// The register fields of an instruction in the CPU's order.
+constexpr std::uint32_t rs_of(std::uint32_t instruction) { return (instruction >> 21) & 31; }
+constexpr std::uint32_t rt_of(std::uint32_t instruction) { return (instruction >> 16) & 31; }
+constexpr std::uint32_t rd_of(std::uint32_t instruction) { return (instruction >> 11) & 31; }
+
 // Instruction i of the function, in the CPU's order (the function's words are as the guest's
 // memory holds them).
 inline std::uint32_t instruction_at(const FunctionInfo& function, std::size_t i) {
@@ -34,6 +39,11 @@ struct RegisterEffects {
     bool opaque = false;
 };
 RegisterEffects register_effects(std::uint32_t instruction);
+
+// Whether an instruction reads or writes a register of `set`.
+constexpr bool names_any(const RegisterEffects& effects, RegisterSet set) {
+    return ((effects.reads | effects.writes) & set) != 0;
+}
 
 // Whether an instruction moves control (a branch, a jump or a call), which gives it a delay slot.
 bool moves_control(std::uint32_t instruction);

@@ -23,19 +23,15 @@ struct ConstantShift {
 bool as_constant_shift(std::uint32_t instruction, ConstantShift& shift) {
     const std::uint32_t function = instruction & 63;
     if ((instruction >> 26) != 0 || (instruction >> 21) != 0 || (function != 0x00 && function != 0x02)) return false;
-    shift = {function == 0x00, (instruction >> 16) & 31, (instruction >> 11) & 31, (instruction >> 6) & 31};
+    shift = {function == 0x00, rt_of(instruction), rd_of(instruction), (instruction >> 6) & 31};
     return shift.source != 0 && shift.destination != 0 && shift.amount != 0;
 }
 
 // Whether an instruction is `or d, a, b` or `or d, b, a`, d not zero.
 bool is_or_of_shifts(std::uint32_t instruction, std::uint32_t a, std::uint32_t b) {
-    if ((instruction >> 26) != 0 || (instruction & 0x7FF) != 0x25 || ((instruction >> 11) & 31) == 0) return false;
-    const std::uint32_t rs = (instruction >> 21) & 31, rt = (instruction >> 16) & 31;
+    if ((instruction >> 26) != 0 || (instruction & 0x7FF) != 0x25 || rd_of(instruction) == 0) return false;
+    const std::uint32_t rs = rs_of(instruction), rt = rt_of(instruction);
     return (rs == a && rt == b) || (rs == b && rt == a);
-}
-
-bool names_any(const RegisterEffects& effects, RegisterSet set) {
-    return ((effects.reads | effects.writes) & set) != 0;
 }
 
 // A rotation found: its first shift as decoded, the places of its second shift and its or, and
@@ -73,7 +69,7 @@ std::optional<FoundRotation> find_rotation_at(const FunctionInfo& function, cons
         }
         const RegisterSet shifted = a | register_bit(other.destination);
         if (is_or_of_shifts(instruction, one.destination, other.destination)) {
-            const std::uint32_t d = (instruction >> 11) & 31;
+            const std::uint32_t d = rd_of(instruction);
             for (std::size_t m = found + 1; m < k; ++m) {
                 if (names_any(register_effects(instruction_at(function, m)), register_bit(d))) return std::nullopt;
             }
