@@ -24,6 +24,9 @@ struct AddressStep {
     std::uint32_t index = 0;
     std::uint32_t shift = 0;
     std::uint32_t sum = 0;
+    // A third register the address adds (0 for none), as a sum of two sums makes one: added to
+    // the base first, away from the index's chain.
+    std::uint32_t extra = 0;
 };
 
 // For each instruction of the function, its part in an address the generator may fold. A sum is
@@ -37,6 +40,13 @@ struct AddressStep {
 // marked in `conditional` (one a branch makes conditional by other means) is part of a fold. A
 // byte or halfword access at the unshifted sum itself (offset zero) is left as it is: its host
 // address is an addition and a flip whether the sum is folded or not.
+//
+// A sum of a sum, `addu s, p, q` then `addu t, s, y` (either operand order) and the access, is
+// folded the same way when s serves only the second sum, one of p, q and y may be a scaled
+// shift's result as above, and each register the access then reads in place of an instruction
+// is neither written by an instruction left in between nor the result of a folded one: the base
+// takes two registers, the index the third. A function that jumps through a register has no
+// such fold (the targets of its switches are not known here).
 std::vector<AddressStep> address_folds(const FunctionInfo& function, const RegisterLiveness& liveness,
                                        const std::vector<bool>& conditional, const std::vector<RotateStep>& rotations);
 

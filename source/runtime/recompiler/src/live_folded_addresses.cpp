@@ -3,7 +3,8 @@
 // base + (index << shift) + offset less the guest memory base, as an unsigned word, in one
 // address computation where the host has one. On x86-64 that is one lea of a word: its base
 // operand waits on an addition of the displacement, its index does not, so the register that
-// changes (a loop's counter, a loaded byte) goes in as the index.
+// changes (a loop's counter, a loaded byte) goes in as the index. A sum of sums adds its third
+// register to the base first, which leaves the index's chain one operation long as well.
 #include <cstdint>
 
 #include "live_generator_state.h"
@@ -11,11 +12,7 @@
 
 namespace recompiler {
 
-namespace {
-
 #if defined SLJIT_CONFIG_X86_64 && SLJIT_CONFIG_X86_64
-// lea dst32, [base + index * 2^shift + displacement], of hardware register numbers (index not
-// the stack pointer).
 void emit_word_lea(sljit_compiler* compiler, sljit_s32 dst, sljit_s32 base, sljit_s32 index, std::uint32_t shift,
                    std::int32_t displacement) {
     std::uint8_t code[8];
@@ -39,8 +36,6 @@ void emit_word_lea(sljit_compiler* compiler, sljit_s32 dst, sljit_s32 base, slji
 }
 #endif
 
-}  // namespace
-
 bool LiveGeneratorState::skip_folded_sum() {
     const std::optional<std::size_t> index = instruction_index();
     return index && *index < addresses_.size() && addresses_[*index].role == AddressStep::Role::Nothing;
@@ -51,6 +46,12 @@ void LiveGeneratorState::add_scaled(sljit_s32 dst, const AddressStep& step, std:
     Operand base = general_register(step.base);
     Operand index = general_register(step.index);
 #if defined SLJIT_CONFIG_X86_64 && SLJIT_CONFIG_X86_64
+    // A third register joins the base in R1 first: that addition does not wait on the index.
+    if (step.extra != 0) {
+        const Operand extra = general_register(step.extra);
+        sljit_emit_op2(c, SLJIT_ADD32, SLJIT_R1, 0, base.arg, base.argw, extra.arg, extra.argw);
+        base = Operand::reg(SLJIT_R1);
+    }
     // Operands in the context come to R0 and R1 (free before the access's own operands).
     if ((base.arg & SLJIT_MEM) != 0) {
         sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R0, 0, base.arg, base.argw);
@@ -75,6 +76,10 @@ void LiveGeneratorState::add_scaled(sljit_s32 dst, const AddressStep& step, std:
         sljit_emit_op1(c, SLJIT_MOV32, dst, 0, index.arg, index.argw);
     }
     sljit_emit_op2(c, SLJIT_ADD32, dst, 0, dst, 0, base.arg, base.argw);
+    if (step.extra != 0) {
+        const Operand extra = general_register(step.extra);
+        sljit_emit_op2(c, SLJIT_ADD32, dst, 0, dst, 0, extra.arg, extra.argw);
+    }
     if (displacement != 0) sljit_emit_op2(c, SLJIT_ADD32, dst, 0, dst, 0, SLJIT_IMM, displacement);
     sljit_emit_op1(c, SLJIT_MOV_U32, dst, 0, dst, 0);
 #endif

@@ -419,6 +419,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     rotations_.clear();
     addresses_.clear();
     address_access_.reset();
+    multiplies_.clear();
     select_.reset();
     swallowed_jump_.reset();
     live_before_.clear();
@@ -446,6 +447,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     }
     rotations_ = rotate_folds(function, liveness, conditional);
     addresses_ = address_folds(function, liveness, conditional, rotations_);
+    multiplies_ = multiply_folds(function, liveness, conditional, rotations_, addresses_);
     live_before_ = std::move(liveness.before);
     const std::vector<std::uint32_t>& words = function.words;
     const std::vector<std::size_t> weights = use_weights(words);

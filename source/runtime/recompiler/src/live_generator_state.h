@@ -15,12 +15,20 @@
 #include <vector>
 
 #include "live_address_folding.h"
+#include "live_multiply_folding.h"
 #include "live_register_liveness.h"
 #include "live_rotate_folding.h"
 #include "live_short_ranges.h"
 #include "runtime/recompiler/live_generator.h"
 
 namespace recompiler {
+
+#if defined SLJIT_CONFIG_X86_64 && SLJIT_CONFIG_X86_64
+// lea dst32, [base + index * 2^shift + displacement], of hardware register numbers (index not
+// the stack pointer).
+void emit_word_lea(sljit_compiler* compiler, sljit_s32 dst, sljit_s32 base, sljit_s32 index, std::uint32_t shift,
+                   std::int32_t displacement);
+#endif
 
 // Where generated code keeps what lives for a whole function call.
 inline constexpr sljit_s32 kMemoryBase = SLJIT_S0;  // guest memory (its first byte)
@@ -435,6 +443,11 @@ private:
     void write_folded_sum();
     // dst = base + (index << shift) + displacement, as a word (the upper half cleared).
     void add_scaled(sljit_s32 dst, const AddressStep& step, std::int32_t displacement);
+    // For each instruction of the function, its part in a multiplication by 3, 5 or 9 folded
+    // into one host operation (live_multiply_folding.h).
+    std::vector<MultiplyStep> multiplies_;
+    // Emits the instruction's part in a folded multiplication, if it has one.
+    bool fold_multiply();
     void count_uses(std::size_t index, std::uint32_t instruction, std::size_t weight,
                     std::array<std::size_t, 32>& uses) const;
     bool start_select(const std::string& name);

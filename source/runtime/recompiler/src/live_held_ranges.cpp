@@ -36,8 +36,8 @@ RegisterEffects generated_effects(std::uint32_t instruction, const RotateStep& r
     // A folded access reads the sum's operands where it stands, not the sum: a range holding one
     // of them must last until the access, or write it back for the access to read.
     if (address.role == AddressStep::Role::Access) {
-        effects.reads =
-            (effects.reads & ~register_bit(address.sum)) | register_bit(address.base) | register_bit(address.index);
+        effects.reads = (effects.reads & ~register_bit(address.sum)) | register_bit(address.base) |
+                        register_bit(address.index) | register_bit(address.extra);
     }
     // A conditional write leaves the old value where the condition fails.
     if (conditional) effects = {effects.reads | effects.writes, 0, effects.opaque};

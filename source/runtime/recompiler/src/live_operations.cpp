@@ -563,7 +563,7 @@ bool LiveGeneratorState::fold_rotation() {
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
     forget_flags();
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
-    if (fold_rotation() || skip_folded_sum()) return;
+    if (fold_rotation() || skip_folded_sum() || fold_multiply()) return;
     if (address_access_ && !is_load(entry.kind)) write_folded_sum();
     if (select_ && select_operation(entry, fields)) return;
     if (defer_comparison(entry, fields)) return;

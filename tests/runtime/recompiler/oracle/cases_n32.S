@@ -194,6 +194,30 @@ CASE case_doubleword_rotations
         move    $14, $0
 END_CASE case_doubleword_rotations
 
+# Multiplications by 3, 5 and 9 of a shift and an addition, and a sum of sums with a shifted
+# index a load alone reads, in a function with doubleword operations, whose registers hold
+# whole values: a product with bit 31 set is sign-extended.
+CASE case_doubleword_small_multiplies
+        sll     $12, $8, 0
+        sll     $13, $9, 0
+        sll     $2, $12, 1
+        addu    $2, $2, $12
+        sll     $3, $13, 3
+        addu    $3, $13, $3
+        lui     $14, 0x3000
+        sll     $5, $14, 2
+        addu    $5, $5, $14
+        daddu   $6, $2, $3
+        andi    $15, $10, 7
+        andi    $24, $11, 15
+        sll     $15, $15, 1
+        addu    $15, $4, $15
+        addu    $15, $15, $24
+        lbu     $7, 0($15)
+        jr      $31
+        move    $15, $0
+END_CASE case_doubleword_small_multiplies
+
         .data
         .globl case_table
         .align 2
@@ -208,6 +232,7 @@ case_table:
         .word   case_doubleword_branch_only_comparisons, 0
         .word   case_doubleword_branches_over_one_operation, 0
         .word   case_doubleword_rotations, 0
+        .word   case_doubleword_small_multiplies, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

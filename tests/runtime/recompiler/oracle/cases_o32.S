@@ -1392,6 +1392,254 @@ CASE case_address_sums_of_temporaries
         move    $t5, $zero
 END_CASE case_address_sums_of_temporaries
 
+# Address sums of sums a load or store alone reads: three registers, or two and a shifted
+# index, of bytes, halfwords and words at an offset or none; the inner sum's operands either
+# way round, the outer sum in the register the load writes, the shifted term in either sum, the
+# index shifted in place and both sums written to its register (as a table of rows is indexed),
+# and sums that wrap past the top of the address space. The sums' registers are written again
+# before the return.
+CASE case_address_sums_of_sums
+        andi    $t0, $t0, 15
+        andi    $t1, $t1, 15
+        addu    $t2, $t0, $t1
+        addu    $t2, $a0, $t2
+        lbu     $v0, 3($t2)
+        andi    $t3, $t3, 14
+        andi    $t4, $t4, 14
+        addu    $t5, $a0, $t3
+        addu    $t5, $t5, $t4
+        lh      $t5, 2($t5)
+        andi    $t6, $t6, 7
+        andi    $t7, $t7, 28
+        sll     $t8, $t6, 2
+        addu    $t8, $t8, $t7
+        addu    $t9, $a0, $t8
+        lw      $v1, 0($t9)
+        andi    $s0, $s0, 7
+        andi    $s1, $s1, 15
+        sll     $s0, $s0, 1
+        addu    $s0, $a0, $s0
+        addu    $s0, $s0, $s1
+        lbu     $s0, 0($s0)
+        andi    $s2, $s2, 7
+        andi    $s3, $s3, 14
+        sll     $s4, $s2, 1
+        addu    $s5, $a0, $s3
+        addu    $s6, $s5, $s4
+        sh      $v0, 32($s6)
+        andi    $s7, $s7, 3
+        andi    $a1, $a1, 12
+        sll     $a2, $s7, 3
+        addu    $a3, $a2, $a0
+        addu    $a3, $a3, $a1
+        sw      $v1, 16($a3)
+        andi    $fp, $fp, 15
+        addu    $t1, $fp, $t0
+        addu    $t3, $t1, $a0
+        sb      $s0, 29($t3)
+        lui     $t4, 0x4000
+        lui     $t6, 0xC000
+        addu    $t7, $a0, $t4
+        addu    $t7, $t7, $t6
+        lbu     $a1, 9($t7)
+        lui     $s1, 0x3000
+        sll     $s2, $s1, 2
+        addu    $s3, $s2, $t4
+        addu    $s3, $a0, $s3
+        lw      $s7, 4($s3)
+        move    $t1, $zero
+        move    $t2, $zero
+        move    $t3, $zero
+        move    $t7, $zero
+        move    $t8, $zero
+        move    $t9, $zero
+        move    $s2, $zero
+        move    $s3, $zero
+        move    $s4, $zero
+        move    $s5, $zero
+        move    $s6, $zero
+        move    $a2, $zero
+        jr      $ra
+        move    $a3, $zero
+END_CASE case_address_sums_of_sums
+
+# Sums of sums that may not be folded whole: the inner sum read again past the outer one, an
+# inner operand written between the sums and the access, a shifted term's register read past
+# its sum, the inner sum read between the sums, an outer sum a branch targets, an inner sum in
+# a delay slot, and a shifted term that is also the other sum's operand; each reads as the
+# guest code reads it.
+CASE case_address_sums_of_sums_kept
+        andi    $t0, $t0, 15
+        andi    $t1, $t1, 15
+        addu    $t2, $t0, $t1
+        addu    $t3, $a0, $t2
+        lbu     $v0, 0($t3)
+        xor     $a1, $t2, $t0
+        andi    $t4, $t4, 14
+        andi    $t6, $t6, 14
+        addu    $t5, $t4, $t6
+        addu    $t7, $a0, $t5
+        addiu   $t4, $t4, 4
+        lhu     $v1, 2($t7)
+        andi    $t9, $t9, 7
+        andi    $t8, $t8, 28
+        sll     $s0, $t9, 2
+        addu    $s1, $s0, $a0
+        addu    $s2, $s1, $t8
+        lw      $a2, 0($s2)
+        xor     $a3, $s0, $t9
+        andi    $s3, $s3, 15
+        andi    $s4, $s4, 15
+        addu    $s5, $s3, $s4
+        or      $s6, $s5, $zero
+        addu    $s5, $s5, $a0
+        lbu     $s7, 1($s5)
+        andi    $fp, $fp, 15
+        addu    $t1, $fp, $t0
+        beq     $v0, $v1, 1f
+        nop
+        addiu   $t0, $t0, 1
+1:      addu    $t3, $t1, $a0
+        lbu     $t5, 2($t3)
+        andi    $t6, $t6, 7
+        bne     $v0, $zero, 2f
+        addu    $t7, $t6, $t0
+        addiu   $t0, $t0, 2
+2:      addu    $t7, $t7, $a0
+        lbu     $t9, 3($t7)
+        andi    $t8, $t8, 7
+        sll     $s3, $t8, 1
+        addu    $s4, $s3, $a0
+        addu    $s4, $s4, $s3
+        lbu     $s0, 5($s4)
+        move    $s1, $zero
+        move    $t3, $zero
+        move    $t7, $zero
+        move    $s2, $zero
+        move    $s3, $zero
+        move    $s4, $zero
+        jr      $ra
+        move    $s5, $zero
+END_CASE case_address_sums_of_sums_kept
+
+# A table of rows in a loop, as a state machine indexes one: each turn reads the byte at the
+# state's row (the state times six, as a shift, an addition and a shift) and a column the
+# counter gives, and the byte read is the next state; the row's sums are the loop's temporaries.
+CASE case_address_sums_of_sums_loop
+        andi    $v0, $v0, 7
+        addiu   $t0, $zero, 13
+        move    $v1, $zero
+1:      andi    $t1, $t0, 3
+        sll     $t2, $v0, 1
+        addu    $t2, $t2, $v0
+        sll     $t2, $t2, 1
+        addu    $t2, $a0, $t2
+        addu    $t2, $t2, $t1
+        lbu     $v0, 0($t2)
+        andi    $v0, $v0, 7
+        addiu   $t0, $t0, -1
+        bne     $t0, $zero, 1b
+        addu    $v1, $v1, $v0
+        jr      $ra
+        move    $t2, $zero
+END_CASE case_address_sums_of_sums_loop
+
+# Multiplications by 3, 5, 9 and 6 of a shift and an addition: the addition's operands either
+# way round, into the shift's register, into another one, into the multiplied register itself,
+# with an instruction between; the registers hold any values, so products wrap.
+CASE case_small_multiplies
+        sll     $v0, $t0, 1
+        addu    $v0, $v0, $t0
+        sll     $v1, $t1, 2
+        addu    $v1, $t1, $v1
+        sll     $a1, $t2, 3
+        addu    $a1, $a1, $t2
+        sll     $a2, $t3, 1
+        addu    $a2, $a2, $t3
+        sll     $a2, $a2, 1
+        sll     $t4, $t5, 2
+        xor     $s0, $t6, $t7
+        addu    $a3, $t4, $t5
+        sll     $s1, $s2, 1
+        addu    $s2, $s1, $s2
+        sll     $s3, $t9, 3
+        addu    $s3, $s3, $t9
+        move    $t4, $zero
+        jr      $ra
+        move    $s1, $zero
+END_CASE case_small_multiplies
+
+# Shifts and additions that may not be folded into a multiplication: the shift's register read
+# again past the addition or between them, the multiplied register written between them, a
+# branch between them and an addition it targets, a shift too long for one host operation, an
+# addition of another register, and a shift in a delay slot; each computes as the guest's.
+CASE case_small_multiplies_kept
+        sll     $v0, $t0, 1
+        addu    $v1, $v0, $t0
+        xor     $a1, $v0, $t1
+        sll     $a2, $t2, 2
+        addiu   $t2, $t2, 1
+        addu    $a2, $a2, $t2
+        sll     $a3, $t3, 3
+        or      $s0, $a3, $zero
+        addu    $a3, $a3, $t3
+        sll     $s1, $t4, 1
+        beq     $t5, $t6, 1f
+        addu    $t7, $t7, $t8
+        addiu   $s2, $zero, 9
+1:      addu    $s1, $s1, $t4
+        sll     $s3, $t9, 4
+        addu    $s3, $s3, $t9
+        sll     $s4, $s5, 1
+        addu    $s4, $s4, $s6
+        bne     $t0, $zero, 2f
+        sll     $s6, $s7, 2
+        addiu   $fp, $fp, 1
+2:      addu    $s6, $s6, $s7
+        sll     $t8, $t9, 2
+        bne     $t1, $zero, 3f
+        addu    $t8, $t8, $t9
+        addiu   $fp, $fp, 3
+3:      jr      $ra
+        nop
+END_CASE case_small_multiplies_kept
+
+# Paths past delay slots: a branch always taken whose slot runs on to its target alone, the
+# code past that slot reached only from a later branch; a conditional branch's slot, past which
+# the code reads a comparison made before; and the slot of a branch always taken that another
+# branch targets, past which the code runs on and reads one too. The comparisons are written
+# again at the end, so no other path reads them; each reads as the guest code reads it.
+CASE case_always_taken_slots
+        slt     $v0, $t0, $t1
+        bne     $v0, $zero, 1f
+        nop
+        b       2f
+        addiu   $v1, $zero, 7
+3:      addu    $a1, $v0, $t2
+        slt     $s0, $t4, $t5
+        bne     $s0, $zero, 4f
+        nop
+        bne     $t6, $zero, 4f
+        nop
+        addu    $s1, $s0, $t7
+4:      slt     $s5, $t8, $t9
+        bne     $s5, $zero, 5f
+        nop
+        beq     $s6, $zero, 6f
+        nop
+        addiu   $s2, $zero, 1
+        b       5f
+6:      addiu   $s3, $s3, 1
+        addu    $s4, $s5, $s7
+5:      move    $s0, $zero
+        jr      $ra
+        move    $s5, $zero
+1:      addiu   $a2, $zero, 1
+2:      addiu   $v0, $zero, 5
+        beq     $t3, $t3, 3b
+        addiu   $a3, $zero, 2
+END_CASE case_always_taken_slots
+
         .data
         .globl case_table
         .align 2
@@ -1449,6 +1697,12 @@ case_table:
         .word   case_address_sums_kept, 0
         .word   case_address_sum_loop, 0
         .word   case_address_sums_of_temporaries, 0
+        .word   case_address_sums_of_sums, 0
+        .word   case_address_sums_of_sums_kept, 0
+        .word   case_address_sums_of_sums_loop, 0
+        .word   case_small_multiplies, 0
+        .word   case_small_multiplies_kept, 0
+        .word   case_always_taken_slots, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
