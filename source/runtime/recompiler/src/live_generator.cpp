@@ -564,33 +564,33 @@ void LiveGeneratorState::choose_loop_registers(const std::vector<std::uint32_t>&
         }
         if (changed == 0 || saved < static_cast<std::ptrdiff_t>(changed)) continue;
         if (stretch_of_.empty()) stretch_of_.assign(words.size(), 0);
-        std::array<bool, 32> written{};
         for (std::size_t i = loop.first; i <= loop.last; ++i) {
             stretch_of_[i] = static_cast<std::uint8_t>(stretch_kept_.size());
-            for (std::uint32_t reg = 1; reg < 32; ++reg) {
-                written[reg] = written[reg] || may_write(__builtin_bswap32(words[i]), reg);
-            }
         }
+        const auto first = words.begin() + static_cast<std::ptrdiff_t>(loop.first);
         stretch_kept_.push_back(std::move(kept));
-        stretch_written_.push_back(written);
+        stretch_written_.push_back(written_registers(
+            std::vector<std::uint32_t>(first, first + static_cast<std::ptrdiff_t>(loop.last - loop.first + 1))));
     }
 }
 
-// A register a loop keeps in a host register no other stretch keeps it in is read on every
-// way in: where the loop never writes it, the context's copy stays current and no way out
-// writes it back.
+// A register a loop keeps in a host register is read into it on every way in from a stretch
+// that does not keep it there: where neither the loop nor any other stretch that keeps it in
+// the same host (the function's own, say, which may write anything) writes it, the context's
+// copy stays current all the while and no way out writes it back.
 void LiveGeneratorState::note_clean_registers() {
     stretch_clean_.assign(stretch_kept_.size(), {});
     for (std::size_t k = 1; k < stretch_kept_.size(); ++k) {
         for (const KeptRegister& kept : stretch_kept_[k]) {
-            bool own_host = true;
-            for (std::size_t j = 0; j < stretch_kept_.size(); ++j) {
+            bool unwritten = true;
+            for (std::size_t j = 0; j < stretch_kept_.size() && unwritten; ++j) {
                 const auto same = [&kept](const KeptRegister& other) {
                     return other.guest == kept.guest && other.host == kept.host;
                 };
-                own_host = own_host && (j == k || std::none_of(stretch_kept_[j].begin(), stretch_kept_[j].end(), same));
+                const bool shares = j == k || std::any_of(stretch_kept_[j].begin(), stretch_kept_[j].end(), same);
+                unwritten = !shares || !stretch_written_[j][kept.guest];
             }
-            stretch_clean_[k][kept.guest] = own_host && !stretch_written_[k][kept.guest];
+            stretch_clean_[k][kept.guest] = unwritten;
         }
     }
 }
