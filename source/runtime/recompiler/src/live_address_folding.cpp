@@ -39,26 +39,6 @@ bool is_plain_access(std::uint32_t instruction, bool& store) {
     }
 }
 
-bool is_addu(std::uint32_t instruction) {
-    return (instruction >> 26) == 0 && (instruction & 0x7FF) == 0x21 && rd_of(instruction) != 0;
-}
-
-// `sll s, x, k` with k from 1 to 3 and neither register zero.
-bool is_scaling_shift(std::uint32_t instruction) {
-    const std::uint32_t amount = (instruction >> 6) & 31;
-    return (instruction >> 26) == 0 && (instruction & 63) == 0 && rs_of(instruction) == 0 && amount >= 1 &&
-           amount <= 3 && rt_of(instruction) != 0 && rd_of(instruction) != 0;
-}
-
-// The last instruction before `at` (within `span`) that names `reg`.
-std::optional<std::size_t> last_naming(const FunctionInfo& function, std::size_t at, std::uint32_t reg,
-                                       std::size_t span) {
-    for (std::size_t k = at; k-- > 0 && k + span >= at;) {
-        if (names_any(register_effects(instruction_at(function, k)), register_bit(reg))) return k;
-    }
-    return std::nullopt;
-}
-
 // Whether the instructions from `first` to `last` may be folded together: no path enters after
 // the first, none is a delay slot, a rotation's part or conditional, and none but the last moves
 // control or is opaque; and none strictly between them writes a register of `kept`.

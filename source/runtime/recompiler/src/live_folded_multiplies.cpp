@@ -33,10 +33,7 @@ bool LiveGeneratorState::fold_multiply() {
     sljit_emit_op2(c, SLJIT_SHL32, SLJIT_R1, 0, source.arg, source.argw, SLJIT_IMM, step.shift);
     sljit_emit_op2(c, SLJIT_ADD32, target, 0, SLJIT_R1, 0, source.arg, source.argw);
 #endif
-    if (!in_place || !word_only_) sljit_emit_op1(c, SLJIT_MOV_S32, target, 0, target, 0);
-    if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
-    small_[step.destination] = false;
-    loose_[step.destination] = true;
+    finish_folded_word(step.destination, output, target);
     return true;
 }
 

@@ -277,12 +277,12 @@ bool may_write(std::uint32_t instruction, std::uint32_t reg) {
     return rt == reg;
 }
 
-// The general registers some instruction of the function may write (sc and scd write their
-// success to rt).
-std::array<bool, 32> written_registers(const std::vector<std::uint32_t>& words) {
+// The general registers some instruction of words [first, last] may write (sc and scd write
+// their success to rt).
+std::array<bool, 32> written_registers(const std::vector<std::uint32_t>& words, std::size_t first, std::size_t last) {
     std::array<bool, 32> written{};
-    for (const std::uint32_t word : words) {
-        const std::uint32_t instruction = __builtin_bswap32(word);
+    for (std::size_t i = first; i <= last && i < words.size(); ++i) {
+        const std::uint32_t instruction = __builtin_bswap32(words[i]);
         const std::uint32_t opcode = instruction >> 26;
         if (opcode == 0x38 || opcode == 0x3C) written[(instruction >> 16) & 31] = true;
         for (std::uint32_t reg = 1; reg < 32; ++reg) written[reg] = written[reg] || may_write(instruction, reg);
@@ -433,7 +433,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     function_vram_ = function.vram;
     word_only_ = only_word_instructions(function.words);
     unread_hi_ = unread_hi_writers(function);
-    written_ = written_registers(function.words);
+    written_ = written_registers(function.words, 0, function.words.size() - 1);
     RegisterLiveness liveness = register_liveness(function);
     branch_only_ = branch_only_comparisons(function, liveness);
     recomputable_ = recomputable_comparisons(function, liveness);
@@ -567,10 +567,8 @@ void LiveGeneratorState::choose_loop_registers(const std::vector<std::uint32_t>&
         for (std::size_t i = loop.first; i <= loop.last; ++i) {
             stretch_of_[i] = static_cast<std::uint8_t>(stretch_kept_.size());
         }
-        const auto first = words.begin() + static_cast<std::ptrdiff_t>(loop.first);
         stretch_kept_.push_back(std::move(kept));
-        stretch_written_.push_back(written_registers(
-            std::vector<std::uint32_t>(first, first + static_cast<std::ptrdiff_t>(loop.last - loop.first + 1))));
+        stretch_written_.push_back(written_registers(words, loop.first, loop.last));
     }
 }
 

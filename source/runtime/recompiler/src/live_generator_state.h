@@ -448,6 +448,10 @@ private:
     std::vector<MultiplyStep> multiplies_;
     // Emits the instruction's part in a folded multiplication, if it has one.
     bool fold_multiply();
+    // After a fold computed a word into `target` (the destination's own host register, or R0 where
+    // the destination lives in the context): makes it whole where it must be and puts it in
+    // place.
+    void finish_folded_word(std::uint32_t destination, const Operand& output, sljit_s32 target);
     void count_uses(std::size_t index, std::uint32_t instruction, std::size_t weight,
                     std::array<std::size_t, 32>& uses) const;
     bool start_select(const std::string& name);

@@ -539,6 +539,14 @@ sljit_s32 LiveGeneratorState::emit_deferred_flags(const DeferredComparison& comp
     }
 }
 
+void LiveGeneratorState::finish_folded_word(std::uint32_t destination, const Operand& output, sljit_s32 target) {
+    const bool in_place = (output.arg & SLJIT_MEM) == 0;
+    if (!in_place || !word_only_) sljit_emit_op1(compiler_, SLJIT_MOV_S32, target, 0, target, 0);
+    if (!in_place) sljit_emit_op1(compiler_, SLJIT_MOV, output.arg, output.argw, target, 0);
+    small_[destination] = false;
+    loose_[destination] = true;
+}
+
 // The shifts and the or of a folded rotation emit nothing but the rotation, at the second
 // shift: a 32-bit rotation, sign-extended where the register must be whole.
 bool LiveGeneratorState::fold_rotation() {
@@ -553,10 +561,7 @@ bool LiveGeneratorState::fold_rotation() {
     const bool in_place = (output.arg & SLJIT_MEM) == 0;
     const sljit_s32 target = in_place ? output.arg : SLJIT_R0;
     sljit_emit_op2(c, SLJIT_ROTR32, target, 0, source.arg, source.argw, SLJIT_IMM, step.right);
-    if (!in_place || !word_only_) sljit_emit_op1(c, SLJIT_MOV_S32, target, 0, target, 0);
-    if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
-    small_[step.destination] = false;
-    loose_[step.destination] = true;
+    finish_folded_word(step.destination, output, target);
     return true;
 }
 

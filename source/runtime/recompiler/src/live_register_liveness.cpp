@@ -210,6 +210,24 @@ bool moves_control(std::uint32_t instruction) {
     return (opcode >= 2 && opcode <= 7) || (opcode >= 0x14 && opcode <= 0x17);
 }
 
+bool is_addu(std::uint32_t instruction) {
+    return (instruction >> 26) == 0 && (instruction & 0x7FF) == 0x21 && rd_of(instruction) != 0;
+}
+
+bool is_scaling_shift(std::uint32_t instruction) {
+    const std::uint32_t amount = (instruction >> 6) & 31;
+    return (instruction >> 26) == 0 && (instruction & 63) == 0 && rs_of(instruction) == 0 && amount >= 1 &&
+           amount <= 3 && rt_of(instruction) != 0 && rd_of(instruction) != 0;
+}
+
+std::optional<std::size_t> last_naming(const FunctionInfo& function, std::size_t at, std::uint32_t reg,
+                                       std::size_t span) {
+    for (std::size_t k = at; k-- > 0 && k + span >= at;) {
+        if (names_any(register_effects(instruction_at(function, k)), register_bit(reg))) return k;
+    }
+    return std::nullopt;
+}
+
 RegisterLiveness register_liveness(const FunctionInfo& function) {
     const std::size_t count = function.words.size();
     RegisterLiveness liveness;

@@ -7,6 +7,7 @@
 // a callee or a caller may read any.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "runtime/recompiler/recompiler_context.h"
@@ -47,6 +48,15 @@ constexpr bool names_any(const RegisterEffects& effects, RegisterSet set) {
 
 // Whether an instruction moves control (a branch, a jump or a call), which gives it a delay slot.
 bool moves_control(std::uint32_t instruction);
+
+// `addu d, a, b` with d not zero.
+bool is_addu(std::uint32_t instruction);
+// `sll s, x, k` with k from 1 to 3 and neither register zero: an index scaled, or a small
+// multiply's first step.
+bool is_scaling_shift(std::uint32_t instruction);
+// The last instruction of the function before `at` (within `span`) that names `reg`.
+std::optional<std::size_t> last_naming(const FunctionInfo& function, std::size_t at, std::uint32_t reg,
+                                       std::size_t span);
 
 struct RegisterLiveness {
     // The registers some path may read before writing them: from the start of instruction i
