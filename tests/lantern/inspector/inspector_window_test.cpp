@@ -33,6 +33,7 @@
 #include "lantern/src/inspector/file_dialog.h"
 #include "lantern/src/inspector/inspector.h"
 #include "lantern/src/texture/texture_cache.h"
+#include "tests/support/programs/gtk_dialog_probe.h"
 #include "tests/support/programs/x_test_input.h"
 #include "tests/support/renderer/moving_square_scene.h"
 #include "tests/support/renderer/windowed_application.h"
@@ -580,39 +581,79 @@ std::string filesUnder(const std::filesystem::path& folder) {
     return listing;
 }
 
-// A dialog answered with a path typed into its location field and Return, or cancelled with
-// Escape. A dialog that does not show is not waited for by the thread in it: Escape goes to
+// A dialog answered as a user answers it: once it has the keyboard, a path typed into its
+// location field and Return, or Escape to cancel. Each step waits on what the dialog shows it
+// has taken (the keyboard, a field on the screen, the field's text), read in the dialog's own
+// loop, and Return is pressed only once the field holds exactly the path: a busy machine only
+// makes the waits longer, and a backstop on the host's clock only ends a wait the dialog never
+// answers. A dialog that does not show is not waited for by the thread in it: Escape goes to
 // whatever has the keyboard.
 std::function<void(test_support::XTestInput&)> answer(const char* title, const std::string& path) {
     return [title, path](test_support::XTestInput& user) {
+        using test_support::GtkDialogState;
+        const auto state = [&] {
+            return test_support::gtk_dialog_state(title, std::chrono::seconds(5)).value_or(GtkDialogState{});
+        };
+        // The state once `wanted` holds of it, once the dialog has closed, or at the backstop.
+        const auto waitFor = [&](const std::function<bool(const GtkDialogState&)>& wanted,
+                                 std::chrono::seconds backstop) {
+            const auto deadline = std::chrono::steady_clock::now() + backstop;
+            GtkDialogState seen = state();
+            while (!wanted(seen) && FileDialog::isOpen.load() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                seen = state();
+            }
+            return seen;
+        };
         const bool shown = user.focusWindowTitled(title, 30000);
         EXPECT_TRUE(shown) << "no dialog \"" << title << "\" showed";
-        if (!shown || path.empty()) {
+        if (!shown) {
             user.tap("Escape");
             return;
         }
-        // A dialog that shows may not take keys yet on a busy machine: what it missed is typed
-        // again while it stays open.
-        for (int attempt = 0; attempt < 4 && FileDialog::isOpen.load(); ++attempt) {
-            user.keyDown("Control_L");
-            user.tap("l");
-            user.keyUp("Control_L");
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        GtkDialogState seen =
+            waitFor([](const GtkDialogState& dialog) { return dialog.active; }, std::chrono::seconds(60));
+        if (!seen.active) {
+            ADD_FAILURE() << "the dialog did not take the keyboard in 60 s: " << seen.describe();
+            user.tap("Escape");
+            return;
+        }
+        if (path.empty()) {
+            user.tap("Escape");
+            return;
+        }
+        for (int attempt = 0; attempt < 3 && FileDialog::isOpen.load(); ++attempt) {
+            // Control-L shows the location field of a dialog that opens on its list (and hides
+            // it again where it is shown); keys sent before it is on the screen are lost.
+            if (!state().entryFocused) {
+                user.keyDown("Control_L");
+                user.tap("l");
+                user.keyUp("Control_L");
+            }
+            seen = waitFor([](const GtkDialogState& dialog) { return dialog.entryFocused; }, std::chrono::seconds(60));
+            if (!seen.entryFocused) continue;
             user.keyDown("Control_L");
             user.tap("a");
             user.keyUp("Control_L");
             user.type(path);
-            // The first Return may only close the field's completion list.
-            for (int press = 0; press < 2 && FileDialog::isOpen.load(); ++press) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
-                user.tap("Return");
+            seen = waitFor([&](const GtkDialogState& dialog) { return dialog.entryText == path; },
+                           std::chrono::seconds(30));
+            if (seen.entryText != path) {
+                std::fprintf(stderr, "the dialog's field took the path as \"%s\": typing it again\n",
+                             seen.entryText.c_str());
+                continue;
             }
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (FileDialog::isOpen.load() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // The dialog takes the path only once it has read the folder the path names, which
+            // nothing it shows tells: Return is pressed again while it still holds the path, a
+            // second apart. A Return after the last reaches the inspector, which ignores it.
+            for (int press = 0; press < 60 && FileDialog::isOpen.load() && seen.entryText == path; ++press) {
+                user.tap("Return");
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                seen = state();
+            }
         }
         if (FileDialog::isOpen.load()) {
-            ADD_FAILURE() << "the dialog did not take the path";
+            ADD_FAILURE() << "the dialog did not take the path: " << state().describe();
             user.tap("Escape");
         }
     };

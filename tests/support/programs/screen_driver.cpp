@@ -105,13 +105,17 @@ std::string window_named(const std::string& pattern) {
     return window;
 }
 
+namespace {
+
+bool on_screen(const std::string& window) {
+    const std::vector<std::string> shown = shown_windows();
+    return std::find(shown.begin(), shown.end(), window) != shown.end();
+}
+
+}  // namespace
+
 bool window_gone(const std::string& window, std::chrono::milliseconds limit) {
-    return wait_until(
-        [&] {
-            const std::vector<std::string> shown = shown_windows();
-            return std::find(shown.begin(), shown.end(), window) == shown.end();
-        },
-        limit, std::chrono::milliseconds(100));
+    return wait_until([&] { return !on_screen(window); }, limit, std::chrono::milliseconds(100));
 }
 
 void press_keys(const std::string& window, const std::string& keys) {
@@ -138,19 +142,24 @@ void press_keys_in(const std::string& window, const std::string& keys) {
 
 void type_text(const std::string& text) { shell(xdotool() + " type --delay 20 " + quoted(text)); }
 
-void type_path_in(const std::string& dialog, const std::filesystem::path& path) {
+void type_path_in(const std::string& dialog, const std::filesystem::path& path, const std::function<bool()>& answered) {
     if (dialog.empty()) {
         ADD_FAILURE() << "no open-file dialog to type in";
         return;
     }
+    const auto taken = [&] { return answered && answered(); };
     // A dialog on the screen may not take keys yet on a busy machine: what it missed is typed
-    // again until it closes, each time waiting longer for a dialog that took it but is slow to go.
+    // again while it stays open and its program has not said what it gave, each time waiting
+    // longer for a dialog that took it but is slow to go. Keys typed again at a dialog that had
+    // taken the path would reach its program's window once the dialog has gone.
     for (int attempt = 0; attempt < 4; ++attempt) {
         shell(xdotool() + " windowfocus --sync " + dialog + " sleep 0.3 key --clearmodifiers ctrl+l");
         shell(xdotool() + " sleep 0.3");
         type_text(path.string());
         shell(xdotool() + " sleep 0.3 key Return");
-        if (window_gone(dialog, std::chrono::seconds(10 << attempt))) return;
+        const bool ended = wait_until([&] { return taken() || !on_screen(dialog); },
+                                      std::chrono::seconds(10 << attempt), std::chrono::milliseconds(100));
+        if (ended) return;
     }
     ADD_FAILURE() << "the open-file dialog did not take the path";
 }

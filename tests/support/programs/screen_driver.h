@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,8 +48,9 @@ void press_keys_in(const std::string& window, const std::string& keys);
 void type_text(const std::string& text);
 
 // Types `path` into an open-file dialog's location field and confirms it, until the dialog
-// closes.
-void type_path_in(const std::string& dialog, const std::filesystem::path& path);
+// closes or `answered` (when given: the program's own record of what its dialog gave) holds.
+void type_path_in(const std::string& dialog, const std::filesystem::path& path,
+                  const std::function<bool()>& answered = {});
 
 // A point of a window, from its top left corner.
 struct ScreenPoint {

@@ -141,8 +141,8 @@ void UpdateWalkTest::start_install_in_setup_window() {
             dialog =
                 window_appearing("^Select your original US Velkor Zenvar ROM$", std::chrono::seconds(10 << attempt));
         }
-        type_path_in(dialog.empty() ? window_named("^Select your original US Velkor Zenvar ROM$") : dialog,
-                     home_.rom());
+        type_path_in(dialog.empty() ? window_named("^Select your original US Velkor Zenvar ROM$") : dialog, home_.rom(),
+                     [&] { return chosen().size() > before; });
         EXPECT_TRUE(test_support::wait_until([&] { return chosen().size() > before; }, std::chrono::seconds(120)))
             << "the setup window did not say what its dialog gave";
         if (chosen().size() > before && chosen().back() == "verified") break;

@@ -54,9 +54,10 @@ protected:
         }
         EXPECT_GE(focus_records(), times) << "the setup window did not say it has the keyboard";
     }
-    int focus_records() const {
+    int focus_records() const { return records("SETUP_WINDOW_FOCUSED: "); }
+    // How many times the program has written a line starting with `record` in this run.
+    int records(const std::string& record) const {
         const std::string output = test_support::file_text(home_.home() / "last-run-output.txt");
-        const std::string record = "SETUP_WINDOW_FOCUSED: ";
         int count = 0;
         for (std::size_t at = output.find(record); at != std::string::npos; at = output.find(record, at + 1)) ++count;
         return count;
@@ -120,7 +121,8 @@ TEST_F(SetupWindowKeys, EnterInTheFolderFieldInstallsAndTheSuccessBoxBelongsToTh
     const std::string window = open_window();
     ASSERT_FALSE(window.empty());
     test_support::press_keys_in_focus("Tab Return");
-    test_support::type_path_in(test_support::window_named("^Select your original US Velkor Zenvar ROM$"), home_.rom());
+    test_support::type_path_in(test_support::window_named("^Select your original US Velkor Zenvar ROM$"), home_.rom(),
+                               [&] { return records("SETUP_ROM_CHOSEN: ") > 0; });
     // The dialog had the keyboard; the window takes it back.
     give_keyboard(window, 2);
     test_support::press_keys_in_focus("Tab Return");
