@@ -11,8 +11,10 @@
 // words of its general registers there. What the function's registers hold that no path reads
 // (live_register_liveness.h) is neither computed for a branch alone nor carried over between
 // stretches, and a branch that makes one operation conditional becomes a select. A rotation
-// the guest builds of two shifts and an or is one host rotation (live_rotate_folding.h), and a
-// branch on a comparison whose register is read past it as well compares the operands again.
+// the guest builds of two shifts and an or is one host rotation (live_rotate_folding.h), a byte's
+// or a halfword's sign extension built of two shifts is one host sign extension
+// (live_sign_extend_folding.h), and a branch on a comparison whose register is read past it as
+// well compares the operands again.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -420,6 +422,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     addresses_.clear();
     address_access_.reset();
     multiplies_.clear();
+    sign_extensions_.clear();
     select_.reset();
     swallowed_jump_.reset();
     live_before_.clear();
@@ -448,6 +451,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     rotations_ = rotate_folds(function, liveness, conditional);
     addresses_ = address_folds(function, liveness, conditional, rotations_);
     multiplies_ = multiply_folds(function, liveness, conditional, rotations_, addresses_);
+    sign_extensions_ = sign_extend_folds(function, liveness, conditional, rotations_, addresses_, multiplies_);
     live_before_ = std::move(liveness.before);
     const std::vector<std::uint32_t>& words = function.words;
     const std::vector<std::size_t> weights = use_weights(words);
@@ -490,9 +494,17 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     if (uses_float_unit) choose_kept_floats(words, weights);
 }
 
-// A folded rotation names only its source and its result, at its second shift.
+// A folded rotation names only its source and its result, at its second shift; so does a
+// folded sign extension.
 void LiveGeneratorState::count_uses(std::size_t index, std::uint32_t instruction, std::size_t weight,
                                     std::array<std::size_t, 32>& uses) const {
+    if (index < sign_extensions_.size() && sign_extensions_[index].role != SignExtendStep::Role::None) {
+        const SignExtendStep& step = sign_extensions_[index];
+        if (step.role != SignExtendStep::Role::Extension) return;
+        uses[step.source] += weight;
+        uses[step.destination] += weight;
+        return;
+    }
     if (index >= rotations_.size() || rotations_[index].role == RotateStep::Role::None) {
         return count_general_uses(instruction, weight, uses);
     }

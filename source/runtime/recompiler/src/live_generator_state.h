@@ -19,6 +19,7 @@
 #include "live_register_liveness.h"
 #include "live_rotate_folding.h"
 #include "live_short_ranges.h"
+#include "live_sign_extend_folding.h"
 #include "runtime/recompiler/live_generator.h"
 
 namespace recompiler {
@@ -448,6 +449,11 @@ private:
     std::vector<MultiplyStep> multiplies_;
     // Emits the instruction's part in a folded multiplication, if it has one.
     bool fold_multiply();
+    // For each instruction of the function, its part in a sign extension of a byte or a halfword
+    // folded into one host operation (live_sign_extend_folding.h).
+    std::vector<SignExtendStep> sign_extensions_;
+    // Emits the instruction's part in a folded sign extension, if it has one.
+    bool fold_sign_extension();
     // After a fold computed a word into `target` (the destination's own host register, or R0 where
     // the destination lives in the context): makes it whole where it must be and puts it in
     // place.

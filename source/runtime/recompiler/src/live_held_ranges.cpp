@@ -27,11 +27,17 @@ std::size_t held_accesses(const std::vector<std::uint32_t>& kept, const std::arr
 
 // The short-range facts of one instruction as the generator will translate it.
 RegisterEffects generated_effects(std::uint32_t instruction, const RotateStep& rotation, const AddressStep& address,
-                                  bool conditional) {
+                                  const SignExtendStep& extension, bool conditional) {
     RegisterEffects effects = register_effects(instruction);
-    if (rotation.role == RotateStep::Role::Nothing || address.role == AddressStep::Role::Nothing) return {};
+    if (rotation.role == RotateStep::Role::Nothing || address.role == AddressStep::Role::Nothing ||
+        extension.role == SignExtendStep::Role::Nothing) {
+        return {};
+    }
     if (rotation.role == RotateStep::Role::Rotation) {
         return {register_bit(rotation.source), register_bit(rotation.destination), false};
+    }
+    if (extension.role == SignExtendStep::Role::Extension) {
+        return {register_bit(extension.source), register_bit(extension.destination), false};
     }
     // A folded access reads the sum's operands where it stands, not the sum: a range holding one
     // of them must last until the access, or write it back for the access to read.
@@ -62,7 +68,8 @@ void LiveGeneratorState::choose_short_ranges(const FunctionInfo& function, const
         const bool slot = i > 0 && moves_control(instruction_at(function, i - 1));
         const RotateStep rotation = i < rotations_.size() ? rotations_[i] : RotateStep{};
         const AddressStep address = i < addresses_.size() ? addresses_[i] : AddressStep{};
-        code.effects[i] = generated_effects(instruction, rotation, address, conditional[i]);
+        const SignExtendStep extension = i < sign_extensions_.size() ? sign_extensions_[i] : SignExtendStep{};
+        code.effects[i] = generated_effects(instruction, rotation, address, extension, conditional[i]);
         code.settled[i] = slot || moves_control(instruction) || register_effects(instruction).opaque;
         // A comparison a branch makes again reads its operands at the branch.
         const bool compared_later =

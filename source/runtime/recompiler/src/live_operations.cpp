@@ -565,10 +565,39 @@ bool LiveGeneratorState::fold_rotation() {
     return true;
 }
 
+// The first shift of a folded sign extension emits nothing, the second one sign extension of the
+// source's low byte or halfword: whole, as the guest's sra leaves it. A source in its context
+// slot is read as that byte or halfword where the host is little-endian.
+bool LiveGeneratorState::fold_sign_extension() {
+    const std::optional<std::size_t> index = instruction_index();
+    if (!index || *index >= sign_extensions_.size() || sign_extensions_[*index].role == SignExtendStep::Role::None) {
+        return false;
+    }
+    const SignExtendStep& step = sign_extensions_[*index];
+    if (step.role != SignExtendStep::Role::Extension) return true;
+    sljit_compiler* c = compiler_;
+    last_comparison_.reset();
+    Operand source = general_register(step.source);
+    const Operand output = general_register(step.destination);
+    const bool in_place = (output.arg & SLJIT_MEM) == 0;
+    const sljit_s32 target = in_place ? output.arg : SLJIT_R0;
+#if !(defined SLJIT_LITTLE_ENDIAN && SLJIT_LITTLE_ENDIAN)
+    if ((source.arg & SLJIT_MEM) != 0) {
+        sljit_emit_op1(c, SLJIT_MOV, target, 0, source.arg, source.argw);
+        source = Operand::reg(target);
+    }
+#endif
+    sljit_emit_op1(c, step.bits == 8 ? SLJIT_MOV_S8 : SLJIT_MOV_S16, target, 0, source.arg, source.argw);
+    if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, target, 0);
+    small_[step.destination] = false;
+    loose_[step.destination] = false;
+    return true;
+}
+
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
     forget_flags();
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
-    if (fold_rotation() || skip_folded_sum() || fold_multiply()) return;
+    if (fold_rotation() || skip_folded_sum() || fold_multiply() || fold_sign_extension()) return;
     if (address_access_ && !is_load(entry.kind)) write_folded_sum();
     if (select_ && select_operation(entry, fields)) return;
     if (defer_comparison(entry, fields)) return;

@@ -218,6 +218,24 @@ CASE case_doubleword_small_multiplies
         move    $15, $0
 END_CASE case_doubleword_small_multiplies
 
+# Sign extensions of a byte or a halfword built of two shifts, in a function with doubleword
+# operations, whose registers hold whole values: the shifts read the low word of any value,
+# and the extended value is whole.
+CASE case_doubleword_sign_extensions
+        sll     $2, $8, 24
+        sra     $2, $2, 24
+        sll     $3, $9, 16
+        sra     $3, $3, 16
+        sll     $5, $10, 24
+        xor     $12, $11, $13
+        sra     $6, $5, 24
+        daddu   $7, $2, $3
+        dsll32  $14, $6, 0
+        move    $5, $0
+        jr      $31
+        nop
+END_CASE case_doubleword_sign_extensions
+
         .data
         .globl case_table
         .align 2
@@ -233,6 +251,7 @@ case_table:
         .word   case_doubleword_branches_over_one_operation, 0
         .word   case_doubleword_rotations, 0
         .word   case_doubleword_small_multiplies, 0
+        .word   case_doubleword_sign_extensions, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

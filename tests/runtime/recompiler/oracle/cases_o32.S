@@ -1640,6 +1640,203 @@ CASE case_always_taken_slots
         addiu   $a3, $zero, 2
 END_CASE case_always_taken_slots
 
+# Sign extensions of a byte or a halfword built of two shifts: into the first shift's register,
+# of a register into itself, into another register with instructions between (the first
+# shift's register written again before the return, so that only the results stay), into the
+# shifted register itself, and a halfword's and a byte's side by side; each source's low byte
+# or halfword may have its top bit set or clear.
+CASE case_sign_extensions
+        sll     $v0, $t0, 24
+        sra     $v0, $v0, 24
+        sll     $t1, $t1, 16
+        sra     $t1, $t1, 16
+        sll     $v1, $t2, 24
+        addu    $a1, $t3, $t4
+        xor     $a2, $t2, $t5
+        sra     $a3, $v1, 24
+        sll     $s0, $t6, 16
+        sra     $t6, $s0, 16
+        sll     $s1, $t7, 24
+        sll     $s2, $t7, 16
+        sra     $s2, $s2, 16
+        sra     $s3, $s1, 24
+        sll     $s4, $t8, 24
+        sra     $s4, $s4, 24
+        addu    $s5, $s4, $t9
+        move    $v1, $zero
+        move    $s0, $zero
+        jr      $ra
+        move    $s1, $zero
+END_CASE case_sign_extensions
+
+# Shifts that may not be folded into a sign extension: the first shift's register read past
+# the second, the source written between them, a path entering between them, a branch between
+# them, the first shift in a delay slot (each of those three once with more than one
+# instruction skipped and once as a branch over one operation, which that makes conditional),
+# amounts that differ, a shift right that is not arithmetic, and an amount other than 16 or 24;
+# each computes as the guest's.
+CASE case_sign_extensions_kept
+        sll     $v0, $t0, 24
+        sra     $v1, $v0, 24
+        sll     $a1, $t1, 16
+        addiu   $t1, $t1, 0x80
+        sra     $a1, $a1, 16
+        bltz    $t2, 1f
+        sll     $a2, $t2, 24
+        addiu   $s4, $t0, 1
+        sll     $a2, $t4, 24
+1:      sra     $a2, $a2, 24
+        sll     $a3, $t5, 24
+        bltz    $t6, 2f
+        nop
+        sra     $a3, $a3, 24
+        addiu   $s5, $t0, 2
+2:      bltz    $t7, 3f
+        sll     $s0, $t8, 16
+        sra     $s0, $s0, 16
+        addiu   $s6, $t0, 3
+3:      bltz    $t3, 4f
+        sll     $s7, $t2, 24
+        sll     $s7, $t4, 24
+4:      sra     $s7, $s7, 24
+        sll     $t9, $t5, 16
+        bltz    $t6, 5f
+        nop
+        sra     $t9, $t9, 16
+5:      bltz    $t7, 6f
+        sll     $fp, $t8, 24
+        sra     $fp, $fp, 24
+6:      sll     $s1, $t9, 24
+        sra     $s1, $s1, 16
+        sll     $s2, $t0, 24
+        srl     $s2, $s2, 24
+        sll     $s3, $t1, 20
+        sra     $s3, $s3, 20
+        jr      $ra
+        nop
+END_CASE case_sign_extensions_kept
+
+# Sign extensions in a loop with more busy registers than host registers, as a cipher's
+# column mixing makes them: some sources and results are kept, others live in their context
+# slots, and the extended values carry from turn to turn.
+CASE case_sign_extension_loop
+        addiu   $fp, $zero, 7
+1:      xor     $v0, $t0, $t1
+        xor     $v1, $t1, $t2
+        xor     $a1, $t2, $t3
+        xor     $a2, $t3, $t0
+        sll     $a3, $v0, 1
+        sll     $s0, $v1, 1
+        sll     $s1, $a1, 1
+        sll     $s2, $a2, 1
+        sll     $v0, $v0, 24
+        sll     $v1, $v1, 24
+        sll     $a1, $a1, 24
+        sll     $a2, $a2, 24
+        sll     $a3, $a3, 24
+        sll     $s0, $s0, 24
+        sll     $s1, $s1, 16
+        sll     $s2, $s2, 16
+        sra     $v0, $v0, 24
+        sra     $v1, $v1, 24
+        sra     $a1, $a1, 24
+        sra     $a2, $a2, 24
+        sra     $a3, $a3, 24
+        sra     $s0, $s0, 24
+        sra     $s1, $s1, 16
+        sra     $s2, $s2, 16
+        xor     $t0, $t0, $a3
+        xor     $t1, $t1, $s0
+        xor     $t2, $t2, $s1
+        xor     $t3, $t3, $s2
+        addu    $t4, $t4, $v0
+        addu    $t5, $t5, $v1
+        addu    $t6, $t6, $a1
+        addu    $t7, $t7, $a2
+        addiu   $fp, $fp, -1
+        bne     $fp, $zero, 1b
+        addiu   $t0, $t0, 0x35
+        jr      $ra
+        nop
+END_CASE case_sign_extension_loop
+
+# A switch whose second target lies between the two shifts of a sign extension: the path
+# through that target extends what the first shift's register held before, so a function that
+# jumps through a register folds none.
+CASE case_sign_extension_switch
+        andi    $t1, $t0, 1
+        sll     $t1, $t1, 2
+        lui     $t2, %hi(sign_extension_table)
+        addu    $t2, $t2, $t1
+        lw      $t2, %lo(sign_extension_table)($t2)
+        jr      $t2
+        nop
+.Lsign_extension_0:
+        sll     $v0, $t3, 24
+.Lsign_extension_1:
+        sra     $v0, $v0, 24
+        move    $t2, $zero
+        jr      $ra
+        move    $t1, $zero
+END_CASE case_sign_extension_switch
+sign_extension_table:
+        .word   .Lsign_extension_0, .Lsign_extension_1, 0
+
+# Sign extensions of a loop's temporaries beside busier registers that take the host
+# registers: the sources are dead past the first shift as the guest code runs, but the second
+# shift reads them, so a source the loop holds only for a few instructions must still be
+# there, or in its slot, when that runs. The temporaries are written again past the loop.
+CASE case_sign_extension_of_temporaries
+        addiu   $t9, $zero, 7
+        move    $v0, $zero
+        move    $v1, $zero
+1:      xor     $t0, $t9, $s0
+        sll     $t1, $t0, 24
+        xor     $s0, $s0, $t9
+        addu    $s1, $s1, $s0
+        addiu   $t4, $t9, 16
+        sra     $t2, $t1, 24
+        addu    $t5, $t4, $s1
+        or      $s2, $s2, $s1
+        subu    $s3, $s3, $s2
+        sll     $t6, $t5, 16
+        addiu   $t7, $s1, 3
+        xor     $s4, $s4, $t7
+        sra     $t3, $t6, 16
+        addiu   $at, $s2, 5
+        addu    $s5, $s5, $at
+        addiu   $k0, $s3, 7
+        xor     $s6, $s6, $k0
+        addiu   $k1, $s4, 9
+        addu    $s7, $s7, $k1
+        addiu   $gp, $s5, 11
+        xor     $a1, $a1, $gp
+        xor     $s4, $s4, $s3
+        addu    $s5, $s5, $s4
+        xor     $s6, $s6, $s5
+        addu    $s7, $s7, $s6
+        addu    $v0, $v0, $t2
+        addu    $v1, $v1, $t3
+        xor     $a1, $a1, $s7
+        addu    $a2, $a2, $a1
+        xor     $a3, $a3, $a2
+        addu    $t8, $t8, $a3
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        addu    $fp, $fp, $t8
+        move    $t0, $zero
+        move    $t1, $zero
+        move    $t4, $zero
+        move    $t5, $zero
+        move    $t6, $zero
+        move    $t7, $zero
+        move    $at, $zero
+        move    $k0, $zero
+        move    $k1, $zero
+        jr      $ra
+        move    $gp, $zero
+END_CASE case_sign_extension_of_temporaries
+
         .data
         .globl case_table
         .align 2
@@ -1703,6 +1900,11 @@ case_table:
         .word   case_small_multiplies, 0
         .word   case_small_multiplies_kept, 0
         .word   case_always_taken_slots, 0
+        .word   case_sign_extensions, 0
+        .word   case_sign_extensions_kept, 0
+        .word   case_sign_extension_loop, 0
+        .word   case_sign_extension_switch, 0
+        .word   case_sign_extension_of_temporaries, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
