@@ -10,13 +10,13 @@ namespace {
 // How far before the addition the shift may be.
 constexpr std::size_t kMultiplyShiftSpan = 8;
 
-bool folded_otherwise(std::size_t k, const std::vector<bool>& conditional, const std::vector<RotateStep>& rotations,
-                      const std::vector<AddressStep>& addresses) {
+}  // namespace
+
+bool taken_before_multiplies(std::size_t k, const std::vector<bool>& conditional,
+                             const std::vector<RotateStep>& rotations, const std::vector<AddressStep>& addresses) {
     return conditional[k] || (k < rotations.size() && rotations[k].role != RotateStep::Role::None) ||
            (k < addresses.size() && addresses[k].role != AddressStep::Role::None);
 }
-
-}  // namespace
 
 std::vector<MultiplyStep> multiply_folds(const FunctionInfo& function, const RegisterLiveness& liveness,
                                          const std::vector<bool>& conditional, const std::vector<RotateStep>& rotations,
@@ -27,7 +27,7 @@ std::vector<MultiplyStep> multiply_folds(const FunctionInfo& function, const Reg
     if (liveness.register_jumps) return steps;
     for (std::size_t add = 1; add < count; ++add) {
         const std::uint32_t adding = instruction_at(function, add);
-        if (!is_addu(adding) || folded_otherwise(add, conditional, rotations, addresses)) continue;
+        if (!is_addu(adding) || taken_before_multiplies(add, conditional, rotations, addresses)) continue;
         const std::uint32_t d = rd_of(adding), a = rs_of(adding), b = rt_of(adding);
         for (const std::uint32_t t : {a, b}) {
             const std::uint32_t x = t == a ? b : a;
@@ -38,7 +38,7 @@ std::vector<MultiplyStep> multiply_folds(const FunctionInfo& function, const Reg
             const std::size_t shift = *found;
             const std::uint32_t shifting = instruction_at(function, shift);
             if (!is_scaling_shift(shifting) || rd_of(shifting) != t || rt_of(shifting) != x) continue;
-            if (folded_otherwise(shift, conditional, rotations, addresses)) continue;
+            if (taken_before_multiplies(shift, conditional, rotations, addresses)) continue;
             if (shift > 0 && moves_control(instruction_at(function, shift - 1))) continue;
             if (d != t && (liveness.after[add] & register_bit(t)) != 0) continue;
             bool suits = true;

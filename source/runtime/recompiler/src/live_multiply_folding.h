@@ -23,6 +23,11 @@ struct MultiplyStep {
     std::uint32_t shift = 0;        // k
 };
 
+// Whether instruction k is taken already where the folds after the addresses' look: marked in
+// `conditional`, or part of a folded rotation or address.
+bool taken_before_multiplies(std::size_t k, const std::vector<bool>& conditional,
+                             const std::vector<RotateStep>& rotations, const std::vector<AddressStep>& addresses);
+
 // For each instruction of the function, its part in a multiplication the generator may fold. One
 // is folded when no path enters after the shift up to the addition, the shift is no delay slot,
 // nothing between them moves control or is opaque, names t or writes x, neither is part of a

@@ -18,10 +18,10 @@ std::uint32_t extending_amount(std::uint32_t instruction, std::uint32_t function
     return amount == 16 || amount == 24 ? amount : 0;
 }
 
-bool folded_otherwise(std::size_t k, const std::vector<bool>& conditional, const std::vector<RotateStep>& rotations,
-                      const std::vector<AddressStep>& addresses, const std::vector<MultiplyStep>& multiplies) {
-    return conditional[k] || (k < rotations.size() && rotations[k].role != RotateStep::Role::None) ||
-           (k < addresses.size() && addresses[k].role != AddressStep::Role::None) ||
+bool taken_before_sign_extensions(std::size_t k, const std::vector<bool>& conditional,
+                                  const std::vector<RotateStep>& rotations, const std::vector<AddressStep>& addresses,
+                                  const std::vector<MultiplyStep>& multiplies) {
+    return taken_before_multiplies(k, conditional, rotations, addresses) ||
            (k < multiplies.size() && multiplies[k].role != MultiplyStep::Role::None);
 }
 
@@ -39,7 +39,8 @@ std::vector<SignExtendStep> sign_extend_folds(const FunctionInfo& function, cons
     for (std::size_t second = 1; second < count; ++second) {
         const std::uint32_t shifting = instruction_at(function, second);
         const std::uint32_t amount = extending_amount(shifting, 0x03);
-        if (amount == 0 || folded_otherwise(second, conditional, rotations, addresses, multiplies)) continue;
+        if (amount == 0 || taken_before_sign_extensions(second, conditional, rotations, addresses, multiplies))
+            continue;
         const std::uint32_t d = rd_of(shifting), t = rt_of(shifting);
         if (d == 0 || t == 0) continue;
         // The last instruction before the second shift that names t must be the first.
@@ -49,7 +50,7 @@ std::vector<SignExtendStep> sign_extend_folds(const FunctionInfo& function, cons
         const std::uint32_t first_shift = instruction_at(function, first);
         if (extending_amount(first_shift, 0x00) != amount || rd_of(first_shift) != t) continue;
         const std::uint32_t x = rt_of(first_shift);
-        if (x == 0 || folded_otherwise(first, conditional, rotations, addresses, multiplies)) continue;
+        if (x == 0 || taken_before_sign_extensions(first, conditional, rotations, addresses, multiplies)) continue;
         if (first > 0 && moves_control(instruction_at(function, first - 1))) continue;
         if (d != t && (liveness.after[second] & register_bit(t)) != 0) continue;
         bool suits = true;
