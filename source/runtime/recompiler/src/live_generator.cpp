@@ -7,12 +7,13 @@
 // uses them), and so do the function's busiest general and float registers, which are written
 // back to the context around calls (those the function may write); a loop that would keep other
 // general registers than the function's busiest keeps its own, changed over wherever code runs
-// or jumps into or out of it. A function without doubleword instructions keeps only the low
-// words of its general registers there. What the function's registers hold that no path reads
-// (live_register_liveness.h) is neither computed for a branch alone nor carried over between
-// stretches, and a branch that makes one operation conditional becomes a select. A rotation
-// the guest builds of two shifts and an or is one host rotation (live_rotate_folding.h), a byte's
-// or a halfword's sign extension built of two shifts is one host sign extension
+// or jumps into or out of it, and carries the function's registers it leaves alone in the hosts
+// it leaves free (live_carried_registers.h). A function without doubleword instructions keeps
+// only the low words of its general registers there. What the function's registers hold that no
+// path reads (live_register_liveness.h) is neither computed for a branch alone nor carried over
+// between stretches, and a branch that makes one operation conditional becomes a select. A
+// rotation the guest builds of two shifts and an or is one host rotation (live_rotate_folding.h),
+// a byte's or a halfword's sign extension built of two shifts is one host sign extension
 // (live_sign_extend_folding.h), and a branch on a comparison whose register is read past it as
 // well compares the operands again.
 #include <algorithm>
@@ -491,6 +492,8 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     if (!uses_condition) hosts.push_back(kCondition);
     choose_loop_registers(words, weights, hosts);
     choose_short_ranges(function, liveness.targeted, conditional, weights, hosts);
+    carry_function_registers(function);
+    note_clean_registers();
     if (uses_float_unit) choose_kept_floats(words, weights);
 }
 

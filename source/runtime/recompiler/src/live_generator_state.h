@@ -297,6 +297,9 @@ private:
         ShortRange range;
         sljit_s32 host;
     };
+    // The function's registers each loop with registers of its own carries through in the hosts
+    // it leaves free (live_carried_registers.h), once the loops' short ranges are chosen.
+    void carry_function_registers(const FunctionInfo& function);
     std::vector<HeldRange> short_ranges_;  // by first instruction
     std::size_t next_short_range_ = 0;
     std::vector<std::size_t> open_short_ranges_;

@@ -143,7 +143,6 @@ void LiveGeneratorState::choose_short_ranges(const FunctionInfo& function, const
     std::stable_sort(short_ranges_.begin(), short_ranges_.end(),
                      [](const HeldRange& a, const HeldRange& b) { return a.range.first < b.range.first; });
     kept_ = stretch_kept_[0];
-    note_clean_registers();
 }
 
 void LiveGeneratorState::open_short_ranges() {

@@ -236,6 +236,45 @@ CASE case_doubleword_sign_extensions
         nop
 END_CASE case_doubleword_sign_extensions
 
+# The busiest registers of the case below: $16 to $21, $2, $3 and $5, whole 64-bit values each
+# written from the one before it (the first from `from`). Run twice on the way in and once on the
+# way out, they outnumber every other register and fill every host register.
+        .macro BUSY_DOUBLEWORDS from
+        daddu   $16, $16, \from
+        xor     $17, $17, $16
+        daddu   $18, $18, $17
+        dsubu   $19, $19, $18
+        xor     $20, $20, $19
+        daddu   $21, $21, $20
+        xor     $2, $2, $21
+        daddu   $3, $3, $2
+        dsubu   $5, $5, $3
+        .endm
+
+# A loop with registers of its own that names few, in a function whose busiest registers
+# (BUSY_DOUBLEWORDS) fill every host register: those kept in the hosts the loop leaves free stay
+# there through it. They are written just before the loop and read past it, on the way out past
+# its branch back and from a jump out of its middle.
+CASE case_doubleword_registers_carried_through_loop
+        BUSY_DOUBLEWORDS $24
+        BUSY_DOUBLEWORDS $24
+        daddiu  $25, $0, 6
+        move    $10, $0
+        move    $8, $4
+1:      lwu     $9, 0($8)
+        daddu   $10, $10, $9
+        andi    $11, $9, 0x38
+        beq     $11, $0, 2f
+        daddiu  $8, $8, 4
+        daddiu  $25, $25, -1
+        bne     $25, $0, 1b
+        dsll    $10, $10, 1
+2:      dsubu   $8, $8, $4
+        BUSY_DOUBLEWORDS $10
+        jr      $31
+        nop
+END_CASE case_doubleword_registers_carried_through_loop
+
         .data
         .globl case_table
         .align 2
@@ -252,6 +291,7 @@ case_table:
         .word   case_doubleword_rotations, 0
         .word   case_doubleword_small_multiplies, 0
         .word   case_doubleword_sign_extensions, 0
+        .word   case_doubleword_registers_carried_through_loop, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

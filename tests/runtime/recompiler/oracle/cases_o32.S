@@ -1837,6 +1837,152 @@ CASE case_sign_extension_of_temporaries
         move    $gp, $zero
 END_CASE case_sign_extension_of_temporaries
 
+# The busiest registers of the cases below: s0 to s5, v0, v1 and a1, each written from the one
+# before it (the first from `from`). Run twice on the way into a case and once on the way out,
+# they outnumber every other register and fill every host register.
+        .macro BUSY_REGISTERS from
+        addu    $s0, $s0, \from
+        xor     $s1, $s1, $s0
+        addu    $s2, $s2, $s1
+        subu    $s3, $s3, $s2
+        xor     $s4, $s4, $s3
+        addu    $s5, $s5, $s4
+        xor     $v0, $v0, $s5
+        addu    $v1, $v1, $v0
+        subu    $a1, $a1, $v1
+        .endm
+
+# A loop with registers of its own that names few, in a function whose busiest registers
+# (BUSY_REGISTERS) fill every host register: the loop carries those of them kept in the hosts it
+# leaves free. They are written just before the loop, so only their hosts hold their values, and
+# read after it: past its branch back, from a jump out of its middle, and at a return from within
+# it. The window's walk ends as an offset (an address differs between the two machines).
+CASE case_registers_carried_through_loop
+        BUSY_REGISTERS $t8
+        BUSY_REGISTERS $a1
+        addiu   $t9, $zero, 6
+        move    $t2, $zero
+        move    $t0, $a0
+1:      lw      $t1, 0($t0)
+        andi    $t3, $t1, 7
+        bne     $t3, $zero, 3f
+        addu    $t2, $t2, $t1
+        jr      $ra
+        subu    $t0, $t0, $a0
+3:      andi    $t3, $t1, 0x38
+        beq     $t3, $zero, 2f
+        addiu   $t0, $t0, 4
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        xor     $t2, $t2, $t3
+2:      subu    $t0, $t0, $a0
+        BUSY_REGISTERS $t2
+        jr      $ra
+        nop
+END_CASE case_registers_carried_through_loop
+
+# A jump from one such loop into the middle of another that keeps more registers of its own:
+# the second loop keeps its registers in hosts the first carries the function's in, which go
+# back to the context on the jump, while those both loops carry stay in their hosts. Past the
+# second loop the function's registers are read again.
+CASE case_registers_carried_between_loops
+        BUSY_REGISTERS $t8
+        BUSY_REGISTERS $a1
+        addiu   $t9, $zero, 5
+        addiu   $a2, $zero, 4
+        move    $a3, $a0
+        move    $t2, $zero
+        move    $t0, $a0
+1:      lw      $t1, 0($t0)
+        addu    $t2, $t2, $t1
+        andi    $t3, $t1, 0x30
+        beq     $t3, $zero, 4f
+        addiu   $t0, $t0, 4
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        xor     $t2, $t2, $t3
+        addu    $s0, $s0, $t2
+        xor     $s1, $s1, $s0
+3:      lw      $t4, 16($a3)
+4:      xor     $t5, $t4, $t6
+        addu    $t6, $t6, $t5
+        sll     $t7, $t6, 3
+        subu    $t8, $t7, $t5
+        addiu   $a3, $a3, 4
+        addiu   $a2, $a2, -1
+        bne     $a2, $zero, 3b
+        addu    $t6, $t6, $t8
+        subu    $t0, $t0, $a0
+        subu    $a3, $a3, $a0
+        BUSY_REGISTERS $t2
+        jr      $ra
+        nop
+END_CASE case_registers_carried_between_loops
+
+# Loops that name few registers but whose instructions do not all leave kept registers in their
+# hosts: unaligned loads, which borrow the scratch hosts, in one, and an unaligned store in the
+# other. The function's registers are written before them and read after them.
+CASE case_registers_not_carried_past_borrowed_hosts
+        BUSY_REGISTERS $t8
+        BUSY_REGISTERS $a1
+        addiu   $t9, $zero, 4
+        move    $t2, $zero
+        move    $t0, $a0
+1:      lwl     $t1, 1($t0)
+        lwr     $t1, 4($t0)
+        addiu   $t0, $t0, 4
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        addu    $t2, $t2, $t1
+        addiu   $t9, $zero, 3
+2:      swl     $t2, 33($t0)
+        addiu   $t0, $t0, 4
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 2b
+        xor     $t2, $t2, $t9
+        subu    $t0, $t0, $a0
+        BUSY_REGISTERS $t2
+        jr      $ra
+        nop
+END_CASE case_registers_not_carried_past_borrowed_hosts
+
+# A loop with more busy registers than there are host registers, whose temporaries (at, k0, k1,
+# gp, a3, t0: each written and read once, in turn) take the host of a register the loop gives up
+# for them: the function's register kept in that host is not carried, though the loop does not
+# name it, and goes back to the context on the way in.
+CASE case_register_not_carried_past_short_lived_values
+        BUSY_REGISTERS $t8
+        BUSY_REGISTERS $a1
+        addiu   $t9, $zero, 5
+1:      addiu   $at, $t1, 3
+        xor     $t2, $t2, $at
+        addiu   $k0, $t2, 5
+        addu    $t3, $t3, $k0
+        addiu   $k1, $t3, 7
+        xor     $t4, $t4, $k1
+        addiu   $gp, $t4, 9
+        addu    $t5, $t5, $gp
+        addiu   $a3, $t7, 11
+        addu    $t8, $t8, $a3
+        addiu   $t0, $t8, 13
+        xor     $a2, $a2, $t0
+        xor     $t6, $t6, $t1
+        addu    $t7, $t7, $t6
+        subu    $t8, $t8, $t7
+        xor     $a2, $a2, $t8
+        addu    $t1, $t1, $a2
+        addu    $t2, $t2, $t5
+        xor     $t3, $t3, $t6
+        addu    $t4, $t4, $t7
+        xor     $t5, $t5, $t8
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        addu    $t6, $t6, $a2
+        BUSY_REGISTERS $t2
+        jr      $ra
+        nop
+END_CASE case_register_not_carried_past_short_lived_values
+
         .data
         .globl case_table
         .align 2
@@ -1905,6 +2051,10 @@ case_table:
         .word   case_sign_extension_loop, 0
         .word   case_sign_extension_switch, 0
         .word   case_sign_extension_of_temporaries, 0
+        .word   case_registers_carried_through_loop, 0
+        .word   case_registers_carried_between_loops, 0
+        .word   case_registers_not_carried_past_borrowed_hosts, 0
+        .word   case_register_not_carried_past_short_lived_values, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
