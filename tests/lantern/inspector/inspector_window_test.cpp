@@ -33,6 +33,7 @@
 #include "lantern/src/inspector/file_dialog.h"
 #include "lantern/src/inspector/inspector.h"
 #include "lantern/src/texture/texture_cache.h"
+#include "tests/support/programs/backstop_wait.h"
 #include "tests/support/programs/gtk_dialog_probe.h"
 #include "tests/support/programs/x_test_input.h"
 #include "tests/support/renderer/moving_square_scene.h"
@@ -597,12 +598,13 @@ std::function<void(test_support::XTestInput&)> answer(const char* title, const s
         // The state once `wanted` holds of it, once the dialog has closed, or at the backstop.
         const auto waitFor = [&](const std::function<bool(const GtkDialogState&)>& wanted,
                                  std::chrono::seconds backstop) {
-            const auto deadline = std::chrono::steady_clock::now() + backstop;
-            GtkDialogState seen = state();
-            while (!wanted(seen) && FileDialog::isOpen.load() && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                seen = state();
-            }
+            GtkDialogState seen;
+            test_support::wait_until(
+                [&] {
+                    seen = state();
+                    return wanted(seen) || !FileDialog::isOpen.load();
+                },
+                backstop);
             return seen;
         };
         const bool shown = user.focusWindowTitled(title, 30000);

@@ -4,7 +4,6 @@
 #include "live_carried_registers.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "live_generator_state.h"
@@ -46,22 +45,6 @@ bool keeps_in_place(std::uint32_t instruction) {
     }
 }
 
-struct LoopSpan {
-    std::size_t first;
-    std::size_t last;
-};
-
-// The instructions of stretch k, a loop's: one run of the function's.
-std::optional<LoopSpan> span_of_stretch(const std::vector<std::uint8_t>& stretch_of, std::size_t k) {
-    std::optional<LoopSpan> span;
-    for (std::size_t i = 0; i < stretch_of.size(); ++i) {
-        if (stretch_of[i] != k) continue;
-        if (!span) span = LoopSpan{i, i};
-        span->last = i;
-    }
-    return span;
-}
-
 // The general registers instructions first to last read or write.
 RegisterSet registers_named(const FunctionInfo& function, std::size_t first, std::size_t last) {
     RegisterSet named = 0;
@@ -84,9 +67,9 @@ bool keeps_registers_in_place(const FunctionInfo& function, std::size_t first, s
 void LiveGeneratorState::carry_function_registers(const FunctionInfo& function) {
     const std::vector<KeptRegister>& own = stretch_kept_[0];
     for (std::size_t k = 1; k < stretch_kept_.size(); ++k) {
-        const std::optional<LoopSpan> loop = span_of_stretch(stretch_of_, k);
-        if (!loop || !keeps_registers_in_place(function, loop->first, loop->last)) continue;
-        const RegisterSet named = registers_named(function, loop->first, loop->last);
+        const Stretch& loop = stretch_spans_[k];
+        if (!keeps_registers_in_place(function, loop.first, loop.last)) continue;
+        const RegisterSet named = registers_named(function, loop.first, loop.last);
         std::vector<KeptRegister>& kept = stretch_kept_[k];
         const auto host_taken = [&](sljit_s32 host) {
             const bool keeps =

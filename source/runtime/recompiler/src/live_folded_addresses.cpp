@@ -37,8 +37,8 @@ void emit_word_lea(sljit_compiler* compiler, sljit_s32 dst, sljit_s32 base, slji
 #endif
 
 bool LiveGeneratorState::skip_folded_sum() {
-    const std::optional<std::size_t> index = instruction_index();
-    return index && *index < addresses_.size() && addresses_[*index].role == AddressStep::Role::Nothing;
+    const AddressStep* step = fold_step(addresses_);
+    return step != nullptr && step->role == AddressStep::Role::Nothing;
 }
 
 void LiveGeneratorState::add_scaled(sljit_s32 dst, const AddressStep& step, std::int32_t displacement) {

@@ -6,16 +6,14 @@
 namespace recompiler {
 
 bool LiveGeneratorState::fold_multiply() {
-    const std::optional<std::size_t> index = instruction_index();
-    if (!index || *index >= multiplies_.size() || multiplies_[*index].role == MultiplyStep::Role::None) return false;
-    const MultiplyStep& step = multiplies_[*index];
-    if (step.role != MultiplyStep::Role::Multiply) return true;
+    const MultiplyStep* step = fold_step(multiplies_);
+    if (step == nullptr) return false;
+    if (step->role != MultiplyStep::Role::Multiply) return true;
     sljit_compiler* c = compiler_;
     last_comparison_.reset();
-    Operand source = general_register(step.source);
-    const Operand output = general_register(step.destination);
-    const bool in_place = (output.arg & SLJIT_MEM) == 0;
-    const sljit_s32 target = in_place ? output.arg : SLJIT_R0;
+    Operand source = general_register(step->source);
+    const FoldedOutput result = folded_output(step->destination);
+    const sljit_s32 target = result.target;
 #if defined SLJIT_CONFIG_X86_64 && SLJIT_CONFIG_X86_64
     if ((source.arg & SLJIT_MEM) != 0) {
         sljit_emit_op1(c, SLJIT_MOV32, target, 0, source.arg, source.argw);
@@ -28,12 +26,12 @@ bool LiveGeneratorState::fold_multiply() {
         fail();
         return true;
     }
-    emit_word_lea(c, target_number, source_number, source_number, step.shift, 0);
+    emit_word_lea(c, target_number, source_number, source_number, step->shift, 0);
 #else
-    sljit_emit_op2(c, SLJIT_SHL32, SLJIT_R1, 0, source.arg, source.argw, SLJIT_IMM, step.shift);
+    sljit_emit_op2(c, SLJIT_SHL32, SLJIT_R1, 0, source.arg, source.argw, SLJIT_IMM, step->shift);
     sljit_emit_op2(c, SLJIT_ADD32, target, 0, SLJIT_R1, 0, source.arg, source.argw);
 #endif
-    finish_folded_word(step.destination, output, target);
+    finish_folded_word(step->destination, result);
     return true;
 }
 

@@ -348,12 +348,6 @@ std::optional<sljit_s32> skip_condition(const BranchOpEntry& entry) {
     }
 }
 
-// Instructions first to last, both included.
-struct Stretch {
-    std::size_t first;
-    std::size_t last;
-};
-
 // The loops that may keep registers of their own: the span from a conditional backward
 // branch's target through its delay slot that holds no other such span and partly overlaps
 // none. The registers change over where code runs into or out of the loop and on every jump
@@ -403,6 +397,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     kept_.clear();
     kept_floats_.clear();
     stretch_kept_.assign(1, {});
+    stretch_spans_.clear();
     stretch_written_.clear();
     stretch_clean_.assign(1, {});
     stretch_of_.clear();
@@ -544,6 +539,7 @@ void LiveGeneratorState::choose_loop_registers(const std::vector<std::uint32_t>&
     const std::vector<std::uint32_t> own = busiest(uses, 2);
     for (std::size_t i = 0; i < own.size(); ++i) kept_.push_back({own[i], hosts[i]});
     stretch_kept_.assign(1, kept_);
+    stretch_spans_.assign(1, Stretch{0, words.empty() ? 0 : words.size() - 1});
     stretch_written_.assign(1, {});
     stretch_written_[0].fill(true);
     for (const Stretch& loop : loops) {
@@ -583,6 +579,7 @@ void LiveGeneratorState::choose_loop_registers(const std::vector<std::uint32_t>&
             stretch_of_[i] = static_cast<std::uint8_t>(stretch_kept_.size());
         }
         stretch_kept_.push_back(std::move(kept));
+        stretch_spans_.push_back(loop);
         stretch_written_.push_back(written_registers(words, loop.first, loop.last));
     }
 }
@@ -927,9 +924,8 @@ void LiveGeneratorState::note_instruction(std::optional<std::uint32_t> vram) {
     if (address_access_ && vram) fail();
     instruction_ = vram;
     close_short_ranges(instruction_index());
-    if (const std::optional<std::size_t> index = instruction_index();
-        index && *index < addresses_.size() && addresses_[*index].role == AddressStep::Role::Access) {
-        address_access_ = addresses_[*index];
+    if (const AddressStep* step = fold_step(addresses_); step != nullptr && step->role == AddressStep::Role::Access) {
+        address_access_ = *step;
     }
     if (!vram || stretch_of_.empty() || *vram < function_vram_) return;
     const std::size_t index = (*vram - function_vram_) / 4;

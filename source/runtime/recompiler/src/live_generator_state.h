@@ -78,6 +78,12 @@ enum class BranchSelect : std::uint8_t {
     Slot,     // a likely branch to the instruction past its slot: the slot runs where it is taken
 };
 
+// Instructions first to last of a function, both included.
+struct Stretch {
+    std::size_t first;
+    std::size_t last;
+};
+
 // An operand as the emitter takes it: a register, a constant or a memory place.
 struct Operand {
     sljit_s32 arg;
@@ -329,6 +335,8 @@ private:
     // being emitted is in.
     std::vector<std::vector<KeptRegister>> stretch_kept_;
     std::vector<std::uint8_t> stretch_of_;
+    // The instructions of each stretch (the function's own spans them all).
+    std::vector<Stretch> stretch_spans_;
     // The registers each stretch's instructions may write, and those it keeps whose context copy
     // stays current all along it.
     std::vector<std::array<bool, 32>> stretch_written_;
@@ -457,10 +465,25 @@ private:
     std::vector<SignExtendStep> sign_extensions_;
     // Emits the instruction's part in a folded sign extension, if it has one.
     bool fold_sign_extension();
-    // After a fold computed a word into `target` (the destination's own host register, or R0 where
-    // the destination lives in the context): makes it whole where it must be and puts it in
-    // place.
-    void finish_folded_word(std::uint32_t destination, const Operand& output, sljit_s32 target);
+    // The step of a fold (one of the vectors above) at the instruction being generated, or none
+    // where that instruction has no part in the fold.
+    template <typename Step>
+    const Step* fold_step(const std::vector<Step>& steps) const {
+        const std::optional<std::size_t> index = instruction_index();
+        if (!index || *index >= steps.size() || steps[*index].role == Step::Role::None) return nullptr;
+        return &steps[*index];
+    }
+    // Where a fold's result goes (the destination's host register, or its context slot) and the
+    // host register it is computed in: the output itself, or R0 for a slot.
+    struct FoldedOutput {
+        Operand output;
+        sljit_s32 target;
+        bool in_place() const { return (output.arg & SLJIT_MEM) == 0; }
+    };
+    FoldedOutput folded_output(std::uint32_t destination);
+    // After a fold computed a word into its target: makes it whole where it must be and puts it
+    // in place.
+    void finish_folded_word(std::uint32_t destination, const FoldedOutput& result);
     void count_uses(std::size_t index, std::uint32_t instruction, std::size_t weight,
                     std::array<std::size_t, 32>& uses) const;
     bool start_select(const std::string& name);

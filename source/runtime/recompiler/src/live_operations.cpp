@@ -539,10 +539,15 @@ sljit_s32 LiveGeneratorState::emit_deferred_flags(const DeferredComparison& comp
     }
 }
 
-void LiveGeneratorState::finish_folded_word(std::uint32_t destination, const Operand& output, sljit_s32 target) {
-    const bool in_place = (output.arg & SLJIT_MEM) == 0;
-    if (!in_place || !word_only_) sljit_emit_op1(compiler_, SLJIT_MOV_S32, target, 0, target, 0);
-    if (!in_place) sljit_emit_op1(compiler_, SLJIT_MOV, output.arg, output.argw, target, 0);
+LiveGeneratorState::FoldedOutput LiveGeneratorState::folded_output(std::uint32_t destination) {
+    const Operand output = general_register(destination);
+    return {output, (output.arg & SLJIT_MEM) == 0 ? output.arg : SLJIT_R0};
+}
+
+void LiveGeneratorState::finish_folded_word(std::uint32_t destination, const FoldedOutput& result) {
+    const sljit_s32 target = result.target;
+    if (!result.in_place() || !word_only_) sljit_emit_op1(compiler_, SLJIT_MOV_S32, target, 0, target, 0);
+    if (!result.in_place()) sljit_emit_op1(compiler_, SLJIT_MOV, result.output.arg, result.output.argw, target, 0);
     small_[destination] = false;
     loose_[destination] = true;
 }
@@ -550,18 +555,14 @@ void LiveGeneratorState::finish_folded_word(std::uint32_t destination, const Ope
 // The shifts and the or of a folded rotation emit nothing but the rotation, at the second
 // shift: a 32-bit rotation, sign-extended where the register must be whole.
 bool LiveGeneratorState::fold_rotation() {
-    const std::optional<std::size_t> index = instruction_index();
-    if (!index || *index >= rotations_.size() || rotations_[*index].role == RotateStep::Role::None) return false;
-    const RotateStep& step = rotations_[*index];
-    if (step.role != RotateStep::Role::Rotation) return true;
-    sljit_compiler* c = compiler_;
+    const RotateStep* step = fold_step(rotations_);
+    if (step == nullptr) return false;
+    if (step->role != RotateStep::Role::Rotation) return true;
     last_comparison_.reset();
-    const Operand source = general_register(step.source);
-    const Operand output = general_register(step.destination);
-    const bool in_place = (output.arg & SLJIT_MEM) == 0;
-    const sljit_s32 target = in_place ? output.arg : SLJIT_R0;
-    sljit_emit_op2(c, SLJIT_ROTR32, target, 0, source.arg, source.argw, SLJIT_IMM, step.right);
-    finish_folded_word(step.destination, output, target);
+    const Operand source = general_register(step->source);
+    const FoldedOutput result = folded_output(step->destination);
+    sljit_emit_op2(compiler_, SLJIT_ROTR32, result.target, 0, source.arg, source.argw, SLJIT_IMM, step->right);
+    finish_folded_word(step->destination, result);
     return true;
 }
 
@@ -569,28 +570,24 @@ bool LiveGeneratorState::fold_rotation() {
 // source's low byte or halfword: whole, as the guest's sra leaves it. A source in its context
 // slot is read as that byte or halfword where the host is little-endian.
 bool LiveGeneratorState::fold_sign_extension() {
-    const std::optional<std::size_t> index = instruction_index();
-    if (!index || *index >= sign_extensions_.size() || sign_extensions_[*index].role == SignExtendStep::Role::None) {
-        return false;
-    }
-    const SignExtendStep& step = sign_extensions_[*index];
-    if (step.role != SignExtendStep::Role::Extension) return true;
+    const SignExtendStep* step = fold_step(sign_extensions_);
+    if (step == nullptr) return false;
+    if (step->role != SignExtendStep::Role::Extension) return true;
     sljit_compiler* c = compiler_;
     last_comparison_.reset();
-    Operand source = general_register(step.source);
-    const Operand output = general_register(step.destination);
-    const bool in_place = (output.arg & SLJIT_MEM) == 0;
-    const sljit_s32 target = in_place ? output.arg : SLJIT_R0;
+    Operand source = general_register(step->source);
+    const FoldedOutput result = folded_output(step->destination);
+    const sljit_s32 target = result.target;
 #if !(defined SLJIT_LITTLE_ENDIAN && SLJIT_LITTLE_ENDIAN)
     if ((source.arg & SLJIT_MEM) != 0) {
         sljit_emit_op1(c, SLJIT_MOV, target, 0, source.arg, source.argw);
         source = Operand::reg(target);
     }
 #endif
-    sljit_emit_op1(c, step.bits == 8 ? SLJIT_MOV_S8 : SLJIT_MOV_S16, target, 0, source.arg, source.argw);
-    if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, target, 0);
-    small_[step.destination] = false;
-    loose_[step.destination] = false;
+    sljit_emit_op1(c, step->bits == 8 ? SLJIT_MOV_S8 : SLJIT_MOV_S16, target, 0, source.arg, source.argw);
+    if (!result.in_place()) sljit_emit_op1(c, SLJIT_MOV, result.output.arg, result.output.argw, target, 0);
+    small_[step->destination] = false;
+    loose_[step->destination] = false;
     return true;
 }
 
