@@ -1,15 +1,27 @@
 // Durable files on POSIX: data goes out with write() and fsync(), names change with rename(),
 // which replaces the target atomically on one file system, and the folder is fsync'ed so that
 // the new directory entry itself survives a crash.
+//
+// A large file goes out around the page cache. Written through the cache, each of its pages is
+// a fresh page of memory that the system must find and clear first, and on a virtual machine
+// that often means asking the host for it: a 128 MiB download took from 75 ms to half a second
+// to store, depending on how recently that memory had been handed back. Written directly, the
+// data goes from a reused buffer of ours to the disk. Direct writes take whole blocks from
+// aligned memory at aligned offsets, so the bytes pass through an aligned buffer and the last
+// partial block goes through the cache; a file system that refuses direct writes gets the
+// whole file through the cache.
 #include "platform/durable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 
@@ -40,6 +52,63 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes, int* code) {
     return true;
 }
 
+// Files from this size on are written directly, in pieces of the aligned buffer's size; the
+// block is a multiple of every logical block size in common use.
+constexpr std::size_t kDirectFileBytes = std::size_t{16} << 20;
+constexpr std::size_t kDirectPieceBytes = std::size_t{4} << 20;
+constexpr std::size_t kDirectBlockBytes = 4096;
+
+// Writes the whole blocks of `bytes` directly, from the start, and says in `written` how many
+// bytes went out; false (with `code`) only on a write error. Where the file system refuses a
+// direct write, or one comes back short of a whole block, it stops there and the caller writes
+// the rest through the cache.
+bool write_blocks_directly(int fd, std::span<const std::uint8_t> bytes, std::size_t* written, int* code) {
+    *written = 0;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return true;
+    const std::unique_ptr<std::uint8_t, decltype(&std::free)> piece(
+        static_cast<std::uint8_t*>(std::aligned_alloc(kDirectBlockBytes, kDirectPieceBytes)), &std::free);
+    const std::size_t blocks = bytes.size() / kDirectBlockBytes * kDirectBlockBytes;
+    bool ok = true;
+    bool direct = piece != nullptr;
+    while (ok && direct && *written < blocks) {
+        const std::size_t length = std::min(kDirectPieceBytes, blocks - *written);
+        std::memcpy(piece.get(), bytes.data() + *written, length);
+        std::size_t sent = 0;
+        while (sent < length) {
+            const ssize_t result = ::write(fd, piece.get() + sent, length - sent);
+            if (result < 0 && errno == EINTR) continue;
+            if (result < 0 && errno == EINVAL) {
+                direct = false;
+                break;
+            }
+            if (result < 0) {
+                *code = errno;
+                ok = false;
+                break;
+            }
+            sent += static_cast<std::size_t>(result);
+            if (sent % kDirectBlockBytes != 0) {
+                direct = false;
+                break;
+            }
+        }
+        *written += sent;
+    }
+    if (::fcntl(fd, F_SETFL, flags) != 0 && ok) {
+        *code = errno;
+        ok = false;
+    }
+    return ok;
+}
+
+// Writes all of `bytes`: a large file's whole blocks directly, everything else through the cache.
+bool write_whole_file(int fd, std::span<const std::uint8_t> bytes, int* code) {
+    std::size_t direct = 0;
+    if (bytes.size() >= kDirectFileBytes && !write_blocks_directly(fd, bytes, &direct, code)) return false;
+    return write_all(fd, bytes.subspan(direct), code);
+}
+
 bool fsync_retrying(int fd, int* code) {
     while (::fsync(fd) != 0) {
         if (errno != EINTR) {
@@ -63,7 +132,7 @@ bool write_with_flags(const std::filesystem::path& path, std::span<const std::ui
         return false;
     }
     int code = 0;
-    bool ok = write_all(fd, bytes, &code);
+    bool ok = write_whole_file(fd, bytes, &code);
     if (!ok) failed(NewFileStep::write);
     if (ok && !fsync_retrying(fd, &code)) {
         ok = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "tests/support/guest_harness/scratch_folder.h"
@@ -55,6 +57,45 @@ TEST(DurableFile, WriteFileTruncatesAnExistingFile) {
     folder.write("a.bin", "a much longer old content");
     ASSERT_TRUE(platform::write_file_durably(folder / "a.bin", bytes_of("new"), nullptr));
     EXPECT_EQ(folder.read("a.bin"), "new");
+}
+
+// Large files take another way to the disk (whole blocks from an aligned buffer of the writer's,
+// the last partial block apart). Every byte must arrive wherever the caller's bytes start and
+// wherever the file's size ends: on a block, a byte past one, inside the writer's piece or
+// past it, and over an older file that was longer.
+TEST(DurableFile, LargeFilesArriveWholeWhateverTheirSizeAndStart) {
+    ScratchFolder folder;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    struct Case {
+        const char* name;
+        std::size_t size;
+        std::size_t start;  // bytes into the caller's buffer where the file's bytes begin
+    };
+    const Case cases[] = {
+        {"whole blocks from an aligned start", 16 * kMiB, 0},
+        {"one byte past a block, from an odd start", 16 * kMiB + 1, 1},
+        {"a partial last block, 16 bytes in", 21 * kMiB + 4095, 16},
+        {"blocks ending inside a piece", 17 * kMiB + 3 * 4096, 3},
+    };
+    std::uint32_t state = 0x2468ACE1u;
+    std::vector<std::uint8_t> buffer(22 * kMiB + 64);
+    for (std::uint8_t& byte : buffer) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::span<const std::uint8_t> bytes(buffer.data() + c.start, c.size);
+        const std::string expected(bytes.begin(), bytes.end());
+        std::string error;
+        ASSERT_TRUE(platform::write_new_file_durably(folder / "new.bin", bytes, &error)) << error;
+        EXPECT_TRUE(folder.read("new.bin") == expected);
+        std::filesystem::remove(folder / "new.bin");
+
+        folder.write("old.bin", std::string(c.size + 5000, 'x'));
+        ASSERT_TRUE(platform::write_file_durably(folder / "old.bin", bytes, &error)) << error;
+        EXPECT_TRUE(folder.read("old.bin") == expected);
+    }
 }
 
 TEST(DurableFile, WriteIntoAMissingFolderFailsWithAReason) {

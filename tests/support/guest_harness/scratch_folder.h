@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,13 @@ public:
         return file;
     }
 
-    // The whole content of `name` inside the folder.
+    // The whole content of `name` inside the folder, read in one go (tests read files of many
+    // MiB, which a character at a time would take seconds over).
     std::string read(std::string_view name) const {
         std::ifstream file(path_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::ostringstream content;
+        content << file.rdbuf();
+        return std::move(content).str();
     }
 
 private:
