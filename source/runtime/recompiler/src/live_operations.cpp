@@ -867,9 +867,12 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
             return finish_32();
         case B::Sra32:
             // The whole 64-bit value shifts, then its low word is sign-extended (in a word-only
-            // function the value is its low word's sign extension).
+            // function the value is its low word's sign extension). A word's shift by a register
+            // takes the count's low five bits itself, from wherever the count is kept.
             if (b.is_imm()) {
                 sljit_emit_op2(c, SLJIT_ASHR | width, target, 0, a.arg, a.argw, SLJIT_IMM, b.argw & 31);
+            } else if (word_only_) {
+                sljit_emit_op2(c, SLJIT_MASHR32, target, 0, a.arg, a.argw, b.arg, b.argw);
             } else {
                 sljit_emit_op2(c, SLJIT_AND, SLJIT_R1, 0, b.arg, b.argw, SLJIT_IMM, 31);
                 sljit_emit_op2(c, SLJIT_ASHR | width, target, 0, a.arg, a.argw, SLJIT_R1, 0);

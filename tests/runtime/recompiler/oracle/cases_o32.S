@@ -1983,6 +1983,30 @@ CASE case_register_not_carried_past_short_lived_values
         nop
 END_CASE case_register_not_carried_past_short_lived_values
 
+# Arithmetic shifts by a register in a loop that keeps its registers in host registers, the
+# counts among them in the host register the host's shifts take their count from and in others:
+# counts of 32 and more (only their low five bits count), a count computed in the loop, a count
+# that is the register written, a shifted value whose upper half the addition before it left
+# undefined in its host register, a count and a value read from their slots (the loop's least
+# used registers), and shifts in delay slots.
+CASE case_variable_arithmetic_shifts
+        addiu   $t9, $zero, 4
+1:      addu    $t0, $t0, $t1
+        srav    $v0, $t0, $t2
+        srav    $t3, $t0, $t3
+        nor     $t4, $zero, $t2
+        andi    $t4, $t4, 7
+        srav    $v1, $t1, $t4
+        srav    $a1, $s0, $s1
+        xor     $t1, $t1, $v0
+        addu    $t2, $t2, $v1
+        addiu   $t9, $t9, -1
+        bne     $t9, $zero, 1b
+        srav    $a2, $t3, $t2
+        jr      $ra
+        srav    $a3, $t2, $a3
+END_CASE case_variable_arithmetic_shifts
+
         .data
         .globl case_table
         .align 2
@@ -2055,6 +2079,7 @@ case_table:
         .word   case_registers_carried_between_loops, 0
         .word   case_registers_not_carried_past_borrowed_hosts, 0
         .word   case_register_not_carried_past_short_lived_values, 0
+        .word   case_variable_arithmetic_shifts, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
