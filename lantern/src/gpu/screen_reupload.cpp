@@ -23,7 +23,11 @@ bool GpuHalf::reuploadFramebuffer(const VIRegisters& registers, const uint8_t* r
         !inRAM(fb->addressStart, uint64_t(fb->height) * fb->imageRowBytes(fb->width))) {
         return false;
     }
-    const uint64_t hash = XXH3_64bits(rdram + fb->addressStart, fb->ramHashSize);
+    // The screen update hands over the hash of the shown image's bytes; they are these bytes when
+    // the image and the framebuffer cover the same range.
+    const bool sameBytes = !request.ramCopy.empty() && request.ramCopyAddress == fb->addressStart &&
+                           request.ramCopy.size() == fb->ramHashSize;
+    const uint64_t hash = sameBytes ? request.ramCopyHash : XXH3_64bits(rdram + fb->addressStart, fb->ramHashSize);
     if (hash == fb->ramHash) return false;
     if (!hasDevice() || setup_.presentQueue == nullptr || setup_.frameSharedState == nullptr) return false;
 

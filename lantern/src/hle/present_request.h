@@ -20,6 +20,8 @@ struct PresentRequest {
     uint32_t overrideAddress = 0;  // an image to show instead of the VI's, when overrideValid
     uint8_t overrideValid = 0;
     std::vector<uint8_t> ramCopy;  // the VI image's RDRAM bytes, taken at the screen update
+    uint32_t ramCopyAddress = 0;   // where ramCopy was taken from
+    uint64_t ramCopyHash = 0;      // XXH3-64 of ramCopy, for checks of the same bytes
     std::vector<FramebufferOperation> operations;
 };
 

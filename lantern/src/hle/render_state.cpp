@@ -313,8 +313,11 @@ void RenderState::setupTextureTiles(bool) {
         count = 1;
     }
     const std::uint32_t first = static_cast<std::uint32_t>(data.rdpTiles.size());
-    data.rdpTiles.resize(first + count, RDPTile{});
-    data.callTiles.resize(first + count, DrawCallTile{});
+    // At most a few tiles a draw: appended one by one, which the compiler inlines.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        data.rdpTiles.emplace_back();
+        data.callTiles.emplace_back();
+    }
     const std::uint32_t tlut = drawCall.otherModeH & 0xC000;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t t = (drawCall.textureTile + i) & 7;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "lantern/src/hle/gbi.h"
 #include "lantern/src/hle/interpreter.h"
@@ -47,6 +48,13 @@ std::int32_t ceilQuarter(float value) {
     return (truncated + (static_cast<float>(truncated) < value ? 1 : 0)) * 4;
 }
 std::int32_t truncQuarter(float value) { return static_cast<std::int32_t>(value * 4.0f); }
+
+// Appends `count` copies of `value`. A load is a few vertices: for so few, a loop of appends that
+// the compiler inlines costs less than the library's general fill insertion.
+template <typename T>
+void appendCopies(std::vector<T>& list, std::uint32_t count, T value) {
+    for (std::uint32_t i = 0; i < count; ++i) list.push_back(value);
+}
 
 // Screen coordinates can be infinite or NaN (w = 0); such a corner does not bound anything.
 bool finiteCorner(const std::array<float, 4>& p) {
@@ -224,27 +232,22 @@ void RSP::processVertices(std::uint32_t address, std::uint32_t first, std::uint3
 
     const std::uint32_t firstIndex = static_cast<std::uint32_t>(data.srcWorldIndices.size());
     const std::uint32_t count = end - first;
-    // The per-vertex lists grow once for the whole load; the vertices then fill them in place.
-    const std::size_t posStart = data.srcPos.size(), colStart = data.srcCol.size();
-    data.srcPos.resize(posStart + 3 * count);
-    data.srcCol.resize(colStart + 4 * count);
-    data.srcViewProjIndices.resize(firstIndex + count, curViewProjIndex);
-    data.srcWorldIndices.resize(firstIndex + count, curWorldIndex);
-    data.srcFogIndices.resize(firstIndex + count, vertexFogIndex);
-    data.srcLightIndices.resize(firstIndex + count, vertexLightIndex);
-    data.srcLightCounts.resize(firstIndex + count, vertexLightCount);
-    data.srcLookAtIndices.resize(firstIndex + count, vertexLookAt);
+    appendCopies(data.srcViewProjIndices, count, curViewProjIndex);
+    appendCopies(data.srcWorldIndices, count, curWorldIndex);
+    appendCopies(data.srcFogIndices, count, vertexFogIndex);
+    appendCopies(data.srcLightIndices, count, vertexLightIndex);
+    appendCopies(data.srcLightCounts, count, vertexLightCount);
+    appendCopies(data.srcLookAtIndices, count, vertexLookAt);
     if (format != VertexFormat::Extended) {
-        data.srcVel.resize(data.srcVel.size() + 3 * count, 0.0f);
-        data.srcTcVel.resize(data.srcTcVel.size() + 2 * count, 0.0f);
+        appendCopies(data.srcVel, 3 * count, 0.0f);
+        appendCopies(data.srcTcVel, 2 * count, 0.0f);
     }
     for (std::uint32_t s = first; s < end; ++s) {
         const std::uint8_t* slot = vertices[s];
-        float* position = &data.srcPos[posStart + 3 * (s - first)];
-        position[0] = slotS16(slot, 0);
-        position[1] = slotS16(slot, 2);
-        position[2] = slotS16(slot, 4);
-        for (std::uint32_t b = 0; b < 4; ++b) data.srcCol[colStart + 4 * (s - first) + b] = slotU8(slot, 12 + b);
+        data.srcPos.push_back(slotS16(slot, 0));
+        data.srcPos.push_back(slotS16(slot, 2));
+        data.srcPos.push_back(slotS16(slot, 4));
+        for (std::uint32_t b = 0; b < 4; ++b) data.srcCol.push_back(slotU8(slot, 12 + b));
         indices[s] = firstIndex + (s - first);
         used.reset(s);
     }
@@ -255,34 +258,26 @@ void RSP::processVertices(std::uint32_t address, std::uint32_t first, std::uint3
     applyAttributeBuffer(address, first, end, firstIndex, 0, stride);
     applyAttributeBuffer(address, first, end, firstIndex, 1, stride);
 
-    // The transformed, screen and texture-coordinate lists also grow once and fill in place.
     const RSPViewportRecord& view = viewport();
-    const std::size_t transformedStart = data.transformedPositions.size();
-    const std::size_t screenStart = data.screenPositions.size();
-    const std::size_t tcStart = data.srcTc.size();
-    data.transformedPositions.resize(transformedStart + count);
-    data.screenPositions.resize(screenStart + count);
-    data.srcTc.resize(tcStart + 2 * count);
     const Matrix modelViewProj = modelViewProjMatrix;
     for (std::uint32_t i = 0; i < count; ++i) {
         const float* position = &data.srcPos[3 * (firstIndex + i)];
         const Vector4 clip = transformPoint(Vector4{position[0], position[1], position[2], 1.0f}, modelViewProj);
-        data.transformedPositions[transformedStart + i] = {clip.x, clip.y, clip.z, clip.w};
-        data.screenPositions[screenStart + i] = {clip.x / clip.w * view.scale[0] + view.translate[0],
-                                                 clip.y / -clip.w * view.scale[1] + view.translate[1],
-                                                 clip.z / clip.w * view.scale[2] + view.translate[2], 0.0f};
+        data.transformedPositions.push_back({clip.x, clip.y, clip.z, clip.w});
+        data.screenPositions.push_back({clip.x / clip.w * view.scale[0] + view.translate[0],
+                                        clip.y / -clip.w * view.scale[1] + view.translate[1],
+                                        clip.z / clip.w * view.scale[2] + view.translate[2], 0.0f});
     }
-    float* coordinates = data.srcTc.data() + tcStart;
-    for (std::uint32_t s = first; s < end; ++s, coordinates += 2) {
+    for (std::uint32_t s = first; s < end; ++s) {
         if (textureGeneration) {
-            coordinates[0] = static_cast<float>(textureScaleS);
-            coordinates[1] = static_cast<float>(textureScaleT);
+            data.srcTc.push_back(static_cast<float>(textureScaleS));
+            data.srcTc.push_back(static_cast<float>(textureScaleT));
             continue;
         }
         const std::int32_t sCoord = slotS16(vertices[s], 8);
         const std::int32_t tCoord = slotS16(vertices[s], 10);
-        coordinates[0] = static_cast<float>(static_cast<double>(sCoord * textureScaleS) / 2097152.0);
-        coordinates[1] = static_cast<float>(static_cast<double>(tCoord * textureScaleT) / 2097152.0);
+        data.srcTc.push_back(static_cast<float>(static_cast<double>(sCoord * textureScaleS) / 2097152.0));
+        data.srcTc.push_back(static_cast<float>(static_cast<double>(tCoord * textureScaleT) / 2097152.0));
     }
 }
 

@@ -85,7 +85,8 @@ void RenderState::updateScreen(const VIRegisters& registers, bool early) {
     screenUpdateTimer.start();
     bool reuploaded = false;
     bool imageChanged = false;
-    if (videoEnabled) reuploaded = gpu.reuploadFramebuffer(registers, rdram, request);
+    // The shown image is copied and hashed before the re-upload check, which then takes the hash
+    // of the same bytes from the request instead of hashing them a second time.
     if (videoEnabled && siz >= 2) {
         // The picture's height is rounded up to whole fours of lines: a framebuffer that ends at
         // the end of RAM (the game's heap hands out its top block) is shown from the rows that lie
@@ -98,12 +99,15 @@ void RenderState::updateScreen(const VIRegisters& registers, bool early) {
         if (bytes != 0 && inRAM(address, bytes)) {
             request.ramCopy.assign(rdram + address, rdram + address + bytes);
             const std::uint64_t hash = XXH3_64bits(request.ramCopy.data(), request.ramCopy.size());
+            request.ramCopyAddress = address;
+            request.ramCopyHash = hash;
             imageChanged = hash != lastScreenHash;
             lastScreenHash = hash;
         } else {
             reportFault(ListFault::OutsideRAM, address);
         }
     }
+    if (videoEnabled) reuploaded = gpu.reuploadFramebuffer(registers, rdram, request);
     if (changed || reuploaded || early || imageChanged) {
         fillPresentRequest(request, registers, ++presentCounter, workloadCounter, 0, viewOverride(inspector));
         gpu.advancePresentCursor();

@@ -5,7 +5,7 @@
 // replacements by hash.
 #include <cstdint>
 #include <filesystem>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "lantern/src/hle/rdp_records.h"
@@ -30,8 +30,9 @@ public:
     void dumpTexture(std::uint64_t hash, RenderState& state, const LoadTile& tile, std::uint16_t width,
                      std::uint16_t height, std::uint32_t tlut);
 
-    std::set<std::uint64_t> uploadedHashes;
-    std::set<std::uint64_t> dumpedHashes;
+    // Looked up for every textured draw of a frame and never walked in order.
+    std::unordered_set<std::uint64_t> uploadedHashes;
+    std::unordered_set<std::uint64_t> dumpedHashes;
 };
 
 }  // namespace Lantern
