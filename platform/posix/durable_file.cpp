@@ -69,31 +69,21 @@ bool write_blocks_directly(int fd, std::span<const std::uint8_t> bytes, std::siz
     const std::unique_ptr<std::uint8_t, decltype(&std::free)> piece(
         static_cast<std::uint8_t*>(std::aligned_alloc(kDirectBlockBytes, kDirectPieceBytes)), &std::free);
     const std::size_t blocks = bytes.size() / kDirectBlockBytes * kDirectBlockBytes;
+    // Each turn sends one piece from where the file stands, so a write cut short on a block
+    // boundary (or by a signal) is simply taken up again by the next turn.
     bool ok = true;
-    bool direct = piece != nullptr;
-    while (ok && direct && *written < blocks) {
+    while (piece != nullptr && *written < blocks) {
         const std::size_t length = std::min(kDirectPieceBytes, blocks - *written);
         std::memcpy(piece.get(), bytes.data() + *written, length);
-        std::size_t sent = 0;
-        while (sent < length) {
-            const ssize_t result = ::write(fd, piece.get() + sent, length - sent);
-            if (result < 0 && errno == EINTR) continue;
-            if (result < 0 && errno == EINVAL) {
-                direct = false;
-                break;
-            }
-            if (result < 0) {
-                *code = errno;
-                ok = false;
-                break;
-            }
-            sent += static_cast<std::size_t>(result);
-            if (sent % kDirectBlockBytes != 0) {
-                direct = false;
-                break;
-            }
+        const ssize_t result = ::write(fd, piece.get(), length);
+        if (result < 0 && errno == EINTR) continue;
+        if (result < 0 && errno != EINVAL) {
+            *code = errno;
+            ok = false;
         }
-        *written += sent;
+        if (result <= 0) break;
+        *written += static_cast<std::size_t>(result);
+        if (*written % kDirectBlockBytes != 0) break;
     }
     if (::fcntl(fd, F_SETFL, flags) != 0 && ok) {
         *code = errno;
