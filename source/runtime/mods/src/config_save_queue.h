@@ -1,11 +1,10 @@
 #pragma once
 // The work of the mod-config saving thread: what other threads ask it to write. Private to the
 // registry's sources.
-#include <concurrentqueue/blockingconcurrentqueue.h>
-
 #include <string>
 
 #include "runtime/mods/mod_registry.h"
+#include "runtime/os/ordered_queue.h"
 
 namespace runtime::mods {
 
@@ -20,8 +19,10 @@ struct ModRegistry::QueueItem {
     std::string mod_id;
 };
 
+// In the order queued, whatever thread queued each: the end item, queued at exit, must not be
+// taken before a save another thread asked for just before it.
 struct ModRegistry::SavingQueue {
-    moodycamel::BlockingConcurrentQueue<QueueItem> items;
+    runtime::OrderedQueue<QueueItem> items;
 };
 
 }  // namespace runtime::mods

@@ -16,6 +16,7 @@
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/entries/os_entries.h"
+#include "runtime/hardware/gfx_actions.h"
 #include "runtime/os/external_messages.h"
 #include "tests/runtime/guestos/event_test_support.h"
 #include "tests/support/guest_harness/guest_machine.h"
@@ -29,6 +30,8 @@ constexpr std::uint32_t kEventQueue = 0x80100000;
 constexpr std::uint32_t kSpMessage = 0x5301;
 constexpr std::uint32_t kDpMessage = 0xD301;
 constexpr std::uint32_t kTask = 0x80200040;
+// The origins of the screen updates a test queues itself, apart from the "VI Thread"'s own.
+constexpr std::uint32_t kMarkedOrigin = 0x00ABC000;
 
 // What the fake renderer is told to be, and what happened to it. The "Gfx Thread" writes,
 // the test reads, under one mutex.
@@ -49,6 +52,11 @@ struct RendererWorld {
     std::vector<std::string> task_threads;
     std::vector<std::uint32_t> audio_tasks;
     std::vector<std::string> errors;
+    // While set, a display list's draw waits: the actions queued meanwhile pile up.
+    bool hold_draws = false;
+    int draws_begun = 0;
+    // The marked screen updates and the display lists, in the order the "Gfx Thread" served them.
+    std::vector<std::string> served;
 
     void note(std::string event) {
         std::lock_guard lock(mutex);
@@ -86,14 +94,24 @@ public:
     }
     void enable_early_present() override {}
     void submit_display_list(const guestos::OSTask& task) override {
-        std::lock_guard lock(g_world->mutex);
+        std::unique_lock lock(g_world->mutex);
+        ++g_world->draws_begun;
+        g_world->changed.notify_all();
+        g_world->changed.wait(lock, [] { return !g_world->hold_draws; });
         g_world->display_lists.push_back(task);
         g_world->display_list_threads.push_back(platform::current_thread_name());
         g_world->messages_pending_at_draw.push_back(guestos::pending_external_message_count());
+        g_world->served.push_back("task " + std::to_string(task.data_ptr));
         g_world->changed.notify_all();
     }
     void submit_placeholder_frame(std::uint32_t) override {}
-    void update_screen() override {}
+    void update_screen() override {
+        const std::uint32_t origin = guestos::get_presented_vi_state()[guestos::kViOrigin];
+        if (origin < kMarkedOrigin || origin >= kMarkedOrigin + 0x100) return;
+        std::lock_guard lock(g_world->mutex);
+        g_world->served.push_back("screen " + std::to_string(origin - kMarkedOrigin));
+        g_world->changed.notify_all();
+    }
     void shut_down() override { g_world->note("shut_down"); }
     int display_refresh_rate() override { return 60; }
     float resolution_scale() override { return 1.0f; }
@@ -182,6 +200,65 @@ TEST_F(GraphicsThreads, AGraphicsTaskIsDrawnOnTheGfxThreadBetweenItsSpAndDpMessa
     stop();
     EXPECT_EQ(world_.events,
               (std::vector<std::string>{"created", "renderer_ready", "rsp_init", "shut_down", "destroyed"}));
+}
+
+// A graphics task action told apart by its display list's address.
+guestos::SpTaskAction task_action(std::uint32_t data_ptr) {
+    guestos::SpTaskAction action{};
+    action.task.type = guestos::kTaskTypeGraphics;
+    action.task.data_ptr = data_ptr;
+    return action;
+}
+
+// The "VI Thread" queues a retrace's screen update before that retrace lets the game start its
+// next frame, whose task the game's own thread then queues. Queued from two threads while the
+// "Gfx Thread" is busy, they must still reach the renderer in that order.
+TEST_F(GraphicsThreads, ActionsFromSeveralThreadsAreServedInTheOrderTheyWereQueued) {
+    constexpr int kRounds = 8;
+    start();
+    {
+        std::lock_guard lock(world_.mutex);
+        world_.hold_draws = true;
+    }
+    guestos::queue_gfx_action(task_action(100));
+    ASSERT_TRUE(world_.wait_for([&] { return world_.draws_begun == 1; })) << "the first task's draw began";
+
+    // Two threads take turns: the retraces' thread queues screen update i, then the game's
+    // thread queues task i.
+    std::mutex turn_mutex;
+    std::condition_variable turn_changed;
+    int turn = 0;  // even: a screen update's turn, odd: a task's
+    auto take_turns = [&](int parity, const std::function<void(int)>& queue) {
+        for (int i = 0; i < kRounds; ++i) {
+            std::unique_lock lock(turn_mutex);
+            turn_changed.wait(lock, [&] { return turn % 2 == parity; });
+            queue(i);
+            ++turn;
+            turn_changed.notify_all();
+        }
+    };
+    std::thread retraces(take_turns, 0, [](int i) {
+        guestos::ViRegisters registers{};
+        registers[guestos::kViOrigin] = kMarkedOrigin + static_cast<std::uint32_t>(i);
+        guestos::queue_gfx_action(guestos::ScreenUpdateAction{registers});
+    });
+    std::thread game(take_turns, 1,
+                     [](int i) { guestos::queue_gfx_action(task_action(static_cast<std::uint32_t>(i))); });
+    retraces.join();
+    game.join();
+    {
+        std::lock_guard lock(world_.mutex);
+        world_.hold_draws = false;
+        world_.changed.notify_all();
+    }
+    ASSERT_TRUE(world_.wait_for([&] { return world_.served.size() == 1 + 2 * kRounds; }));
+
+    std::vector<std::string> expected = {"task 100"};
+    for (int i = 0; i < kRounds; ++i) {
+        expected.push_back("screen " + std::to_string(i));
+        expected.push_back("task " + std::to_string(i));
+    }
+    EXPECT_EQ(world_.served, expected);
 }
 
 TEST_F(GraphicsThreads, AnAudioTaskRunsOnTheSpTaskThreadAndPostsSp) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +83,39 @@ TEST(ExternalMessages, AReceiveDeliversWaitingMessagesFirstAndAJamLandsAtTheHead
     });
     ASSERT_TRUE(runner.run({a}));
     EXPECT_EQ(runner.trace(), (Trace{"2", "1"}));
+}
+
+// Host threads post in turn, each after the other's post: the guest receives the messages in the
+// order they were posted, whichever thread posted each.
+TEST(ExternalMessages, MessagesFromSeveralHostThreadsArriveInTheOrderTheyWerePosted) {
+    constexpr std::uint32_t kCount = 8;
+    GuestThreadRunner runner;
+    std::uint32_t q = runner.create_queue(kCount), out = runner.allocate(4);
+    std::mutex turn_mutex;
+    std::condition_variable turn_changed;
+    std::uint32_t next = 0;
+    auto post_in_turn = [&](std::uint32_t parity) {
+        for (;;) {
+            std::unique_lock lock(turn_mutex);
+            turn_changed.wait(lock, [&] { return next >= kCount || next % 2 == parity; });
+            if (next >= kCount) return;
+            enqueue_external_message(q, next, false, false);
+            ++next;
+            turn_changed.notify_all();
+        }
+    };
+    std::thread even(post_in_turn, 0), odd(post_in_turn, 1);
+    even.join();
+    odd.join();
+    std::uint32_t receiver = runner.spawn(1, 5, [&](std::uint8_t* r) {
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+            receive_message(r, q, out, kMessageBlock);
+            runner.record(std::to_string(runtime::mem_u32(r, out)));
+        }
+        runner.finish_and_park(r);
+    });
+    ASSERT_TRUE(runner.run({receiver}));
+    EXPECT_EQ(runner.trace(), (Trace{"0", "1", "2", "3", "4", "5", "6", "7"}));
 }
 
 struct RetryCase {

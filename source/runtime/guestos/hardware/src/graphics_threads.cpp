@@ -23,6 +23,7 @@
 #include "runtime/hardware/vi_thread.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/lockstep_clock.h"
+#include "runtime/os/ordered_queue.h"
 #include "runtime/os/service_thread_setup.h"
 
 namespace guestos {
@@ -56,7 +57,11 @@ constexpr StartupErrorText kStartupErrors[] = {
 constexpr std::string_view kApiPlaceholder = "{api}";
 
 struct GraphicsThreads {
-    moodycamel::BlockingConcurrentQueue<GfxAction> actions;
+    // In the order queued, whatever thread queued each: the screen update of a retrace, queued
+    // before that retrace lets the game start its next frame, must reach the renderer before
+    // that frame's task, or the frame is drawn into the image the renderer still shows and the
+    // player sees the frames out of order.
+    runtime::OrderedQueue<GfxAction> actions;
     moodycamel::BlockingConcurrentQueue<std::uint32_t> sp_tasks;
     moodycamel::LightweightSemaphore shutdown;
     std::thread gfx;

@@ -9,8 +9,6 @@
 // of new ones.
 #include "runtime/os/external_messages.h"
 
-#include <concurrentqueue/blockingconcurrentqueue.h>
-
 #include <atomic>
 #include <deque>
 #include <utility>
@@ -19,6 +17,7 @@
 #include "runtime/base/exit_flag.h"
 #include "runtime/os/lockstep_clock.h"
 #include "runtime/os/message_queue.h"
+#include "runtime/os/ordered_queue.h"
 #include "runtime/os/thread_scheduler.h"
 
 namespace guestos {
@@ -28,8 +27,10 @@ namespace {
 constexpr std::size_t kInitialQueueSlots = 192;
 constexpr std::int64_t kExitCheckMicroseconds = 10000;
 
-moodycamel::BlockingConcurrentQueue<QueuedMessage>& external_queue() {
-    static moodycamel::BlockingConcurrentQueue<QueuedMessage> queue(kInitialQueueSlots);
+// In posting order, so that the guest receives the messages of several host threads (a retrace's
+// from the "VI Thread", a display list's from the "Gfx Thread") in the order they were posted.
+runtime::OrderedQueue<QueuedMessage>& external_queue() {
+    static runtime::OrderedQueue<QueuedMessage> queue(kInitialQueueSlots);
     return queue;
 }
 
