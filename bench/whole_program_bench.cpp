@@ -164,6 +164,23 @@ std::map<std::string, ThreadTime> thread_times(int id) {
     return times;
 }
 
+// A thread that a library starts without naming it keeps the name of the thread that started it:
+// the software device's queue and worker threads are all called "Gfx Thread", after the thread
+// that created the device. So of the threads sharing a name only the first (the lowest id, the
+// one started first) is listed under it, and the others apart, as the threads it started.
+std::map<std::string, long> first_id_of_each_name(const std::map<std::string, ThreadTime>& times) {
+    std::map<std::string, long> first;
+    for (const auto& [id, time] : times) {
+        const long number = std::stol(id);
+        const auto [at, inserted] = first.emplace(time.name, number);
+        if (!inserted) at->second = std::min(at->second, number);
+    }
+    return first;
+}
+std::string listed_name(const std::string& id, const std::string& name, const std::map<std::string, long>& first) {
+    return std::stol(id) == first.at(name) ? name : name + " (threads it started)";
+}
+
 // The seconds of the threads whose name begins with `prefix`, summed.
 double seconds_named(const std::map<std::string, ThreadTime>& times, const std::string& prefix) {
     double total = 0.0;
@@ -328,11 +345,13 @@ private:
                 } else if (frames - timing_from == kTimedFrames) {
                     const double seconds = std::chrono::duration<double>(now - timing_start).count();
                     figures.game_fps = kTimedFrames / seconds;
-                    for (const auto& [id, time] : thread_times(program_)) {
+                    const std::map<std::string, ThreadTime> threads_after = thread_times(program_);
+                    const std::map<std::string, long> first = first_id_of_each_name(threads_after);
+                    for (const auto& [id, time] : threads_after) {
                         const auto before = threads_before.find(id);
                         const double spent =
                             time.seconds - (before != threads_before.end() ? before->second.seconds : 0.0);
-                        figures.processor_ms_per_frame[time.name] += spent * 1e3 / kTimedFrames;
+                        figures.processor_ms_per_frame[listed_name(id, time.name, first)] += spent * 1e3 / kTimedFrames;
                     }
                     window_ = {seconds_of(timing_start), seconds_of(now)};
                     return figures;
