@@ -1,7 +1,12 @@
 #pragma once
-// Small fixtures shared by the event-thread tests: a clock driven by hand, and a guest
-// message queue whose delivered runtime messages a test can read back in order.
+// Small fixtures shared by the event-thread tests: a clock driven by hand, a guest message queue
+// whose delivered runtime messages a test can read back in order, and two host threads that take
+// turns.
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "runtime/base/guest_memory.h"
@@ -51,6 +56,27 @@ inline std::vector<std::uint32_t> take_delivered_messages(std::uint8_t* rdram, s
     runtime::write_u32(rdram, queue + guestos::kMesgQueueValidCount, 0);
     runtime::write_u32(rdram, queue + guestos::kMesgQueueFirst, 0);
     return messages;
+}
+
+// Two host threads that take turns, each call made after the other thread's call returned:
+// `first`(0) on one thread, then `second`(0) on the other, then `first`(1), and so on, `rounds`
+// times each. Returns once both threads are done.
+inline void take_turns(int rounds, const std::function<void(int)>& first, const std::function<void(int)>& second) {
+    std::mutex turn_mutex;
+    std::condition_variable turn_changed;
+    int turn = 0;  // even: `first`'s turn, odd: `second`'s
+    auto play = [&](int parity, const std::function<void(int)>& call) {
+        for (int round = 0; round < rounds; ++round) {
+            std::unique_lock lock(turn_mutex);
+            turn_changed.wait(lock, [&] { return turn % 2 == parity; });
+            call(round);
+            ++turn;
+            turn_changed.notify_all();
+        }
+    };
+    std::thread one(play, 0, std::cref(first)), other(play, 1, std::cref(second));
+    one.join();
+    other.join();
 }
 
 }  // namespace event_test

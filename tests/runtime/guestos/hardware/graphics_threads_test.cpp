@@ -223,29 +223,15 @@ TEST_F(GraphicsThreads, ActionsFromSeveralThreadsAreServedInTheOrderTheyWereQueu
     guestos::queue_gfx_action(task_action(100));
     ASSERT_TRUE(world_.wait_for([&] { return world_.draws_begun == 1; })) << "the first task's draw began";
 
-    // Two threads take turns: the retraces' thread queues screen update i, then the game's
-    // thread queues task i.
-    std::mutex turn_mutex;
-    std::condition_variable turn_changed;
-    int turn = 0;  // even: a screen update's turn, odd: a task's
-    auto take_turns = [&](int parity, const std::function<void(int)>& queue) {
-        for (int i = 0; i < kRounds; ++i) {
-            std::unique_lock lock(turn_mutex);
-            turn_changed.wait(lock, [&] { return turn % 2 == parity; });
-            queue(i);
-            ++turn;
-            turn_changed.notify_all();
-        }
-    };
-    std::thread retraces(take_turns, 0, [](int i) {
-        guestos::ViRegisters registers{};
-        registers[guestos::kViOrigin] = kMarkedOrigin + static_cast<std::uint32_t>(i);
-        guestos::queue_gfx_action(guestos::ScreenUpdateAction{registers});
-    });
-    std::thread game(take_turns, 1,
-                     [](int i) { guestos::queue_gfx_action(task_action(static_cast<std::uint32_t>(i))); });
-    retraces.join();
-    game.join();
+    // The retraces' thread queues screen update i, then the game's thread queues task i.
+    event_test::take_turns(
+        kRounds,
+        [](int i) {
+            guestos::ViRegisters registers{};
+            registers[guestos::kViOrigin] = kMarkedOrigin + static_cast<std::uint32_t>(i);
+            guestos::queue_gfx_action(guestos::ScreenUpdateAction{registers});
+        },
+        [](int i) { guestos::queue_gfx_action(task_action(static_cast<std::uint32_t>(i))); });
     {
         std::lock_guard lock(world_.mutex);
         world_.hold_draws = false;

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_scheduler.h"
+#include "tests/runtime/guestos/event_test_support.h"
 #include "tests/support/guest_harness/guest_machine.h"
 #include "tests/support/guest_harness/guest_thread_runner.h"
 
@@ -91,22 +90,10 @@ TEST(ExternalMessages, MessagesFromSeveralHostThreadsArriveInTheOrderTheyWerePos
     constexpr std::uint32_t kCount = 8;
     GuestThreadRunner runner;
     std::uint32_t q = runner.create_queue(kCount), out = runner.allocate(4);
-    std::mutex turn_mutex;
-    std::condition_variable turn_changed;
-    std::uint32_t next = 0;
-    auto post_in_turn = [&](std::uint32_t parity) {
-        for (;;) {
-            std::unique_lock lock(turn_mutex);
-            turn_changed.wait(lock, [&] { return next >= kCount || next % 2 == parity; });
-            if (next >= kCount) return;
-            enqueue_external_message(q, next, false, false);
-            ++next;
-            turn_changed.notify_all();
-        }
-    };
-    std::thread even(post_in_turn, 0), odd(post_in_turn, 1);
-    even.join();
-    odd.join();
+    // One thread posts the even messages, the other the odd ones.
+    event_test::take_turns(
+        kCount / 2, [&](int i) { enqueue_external_message(q, 2 * static_cast<std::uint32_t>(i), false, false); },
+        [&](int i) { enqueue_external_message(q, 2 * static_cast<std::uint32_t>(i) + 1, false, false); });
     std::uint32_t receiver = runner.spawn(1, 5, [&](std::uint8_t* r) {
         for (std::uint32_t i = 0; i < kCount; ++i) {
             receive_message(r, q, out, kMessageBlock);
