@@ -6,6 +6,9 @@
 // emulator runs the same in one process per program, with the start-up of a process that runs
 // none taken off. Goals: no program's live code takes more than 0.6 of the emulator's time, the
 // geometric mean over the programs is at most 0.33 of it, and at most twice the host build's.
+// A third row a program, without a goal, gives the host build against the emulator: where the
+// emulator's code is already near the host compiler's, the first goal asks of the live code
+// more than the host build itself does.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -140,9 +143,14 @@ void host(benchmark::State& state, const Program& entry) {
     if (sum != expected_sum(entry)) state.SkipWithError("the host build's sum differs from the emulated program's");
 }
 
-std::string live_name(const Program& entry) { return "BM_LiveProgram/" + entry.name; }
-std::string emulated_name(const Program& entry) { return "BM_EmulatedProgram/" + entry.name; }
-std::string host_name(const Program& entry) { return "BM_HostProgram/" + entry.name; }
+// Each side's benchmarks are named after it, then the program.
+const std::string kLive = "BM_LiveProgram";
+const std::string kEmulated = "BM_EmulatedProgram";
+const std::string kHost = "BM_HostProgram";
+
+std::string live_name(const Program& entry) { return kLive + "/" + entry.name; }
+std::string emulated_name(const Program& entry) { return kEmulated + "/" + entry.name; }
+std::string host_name(const Program& entry) { return kHost + "/" + entry.name; }
 
 void register_benchmarks() {
     for (const Program& entry : programs()) {
@@ -159,14 +167,33 @@ void register_benchmarks() {
     }
 }
 
-bench_support::RatioReport program_report(const Program& entry, bool against_host) {
+// What a program's row compares: its live code with the emulator or with the host build, or the
+// host build with the emulator. The last has no goal: it shows how near the emulator already is
+// to the C compiled for this machine, below which a translation of the MIPS code can hardly go.
+enum class Comparing { live_to_emulated, live_to_host, host_to_emulated };
+
+bench_support::RatioReport program_report(const Program& entry, Comparing comparing) {
     bench_support::RatioReport report;
-    report.label = "ordinary program " + entry.name + ": live code / " +
-                   (against_host ? "the program built for this machine" : "user-mode emulation");
-    report.ours = live_name(entry);
-    report.reference = against_host ? host_name(entry) : emulated_name(entry);
+    switch (comparing) {
+        case Comparing::live_to_emulated:
+            report.label = "ordinary program " + entry.name + ": live code / user-mode emulation";
+            report.ours = live_name(entry);
+            report.reference = emulated_name(entry);
+            report.goal = 0.6;
+            break;
+        case Comparing::live_to_host:
+            report.label = "ordinary program " + entry.name + ": live code / the program built for this machine";
+            report.ours = live_name(entry);
+            report.reference = host_name(entry);
+            break;
+        case Comparing::host_to_emulated:
+            report.label =
+                "ordinary program " + entry.name + ": the program built for this machine / user-mode emulation";
+            report.ours = host_name(entry);
+            report.reference = emulated_name(entry);
+            break;
+    }
     report.figure = bench_support::Figure::real_time;
-    if (!against_host) report.goal = 0.6;
     return report;
 }
 
@@ -183,8 +210,8 @@ public:
             bench_support::RatioReport mean;
             mean.label = std::string("ordinary programs, geometric mean: live code / ") +
                          (against_host ? "the programs built for this machine" : "user-mode emulation");
-            mean.ours = "BM_LiveProgram";
-            mean.reference = against_host ? "BM_HostProgram" : "BM_EmulatedProgram";
+            mean.ours = kLive;
+            mean.reference = against_host ? kHost : kEmulated;
             mean.figure = bench_support::Figure::real_time;
             mean.goal = against_host ? 2.0 : 0.33;
             const std::optional<bench_support::Comparison> comparison = geometric_mean(against_host);
@@ -197,8 +224,9 @@ private:
     std::optional<bench_support::Comparison> geometric_mean(bool against_host) const {
         double ours = 0, reference = 0, ratio = 0, low = 0, high = 0;
         int count = 0, repetitions = 0;
+        const std::string reference_prefix = (against_host ? kHost : kEmulated) + "/";
         for (const bench_support::RatioReport& report : reports_) {
-            if (report.goal.has_value() == against_host) continue;
+            if (report.ours.rfind(kLive + "/", 0) != 0 || report.reference.rfind(reference_prefix, 0) != 0) continue;
             const bench_support::Comparison comparison = collector().compare(report);
             if (!comparison.ratio || !comparison.min_ratio || !comparison.max_ratio) return std::nullopt;
             ours += std::log(*comparison.ours.median);
@@ -230,8 +258,9 @@ private:
 int main(int argc, char** argv) {
     register_benchmarks();
     std::vector<bench_support::RatioReport> reports;
-    for (const Program& entry : programs()) reports.push_back(program_report(entry, false));
-    for (const Program& entry : programs()) reports.push_back(program_report(entry, true));
+    for (Comparing comparing : {Comparing::live_to_emulated, Comparing::live_to_host, Comparing::host_to_emulated}) {
+        for (const Program& entry : programs()) reports.push_back(program_report(entry, comparing));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ProgramsReporter reporter(std::move(reports));
