@@ -197,16 +197,29 @@ bench_support::RatioReport program_report(const Program& entry, Comparing compar
     return report;
 }
 
-// The per-program rows, then the geometric means of each kind of row over every program that
-// reported both sides, held to their own goals.
+// A program's row and what it compares.
+struct ProgramRow {
+    Comparing comparing;
+    bench_support::RatioReport report;
+};
+
+std::vector<bench_support::RatioReport> reports_of(const std::vector<ProgramRow>& rows) {
+    std::vector<bench_support::RatioReport> reports;
+    for (const ProgramRow& row : rows) reports.push_back(row.report);
+    return reports;
+}
+
+// The per-program rows, then the geometric means of the live code's two kinds of row over every
+// program that reported both sides, held to their own goals.
 class ProgramsReporter : public bench_support::RatioReporter {
 public:
-    ProgramsReporter(std::vector<bench_support::RatioReport> reports) : RatioReporter(reports), reports_(reports) {}
+    ProgramsReporter(std::vector<ProgramRow> rows) : RatioReporter(reports_of(rows)), rows_(std::move(rows)) {}
 
     void Finalize() override {
         RatioReporter::Finalize();
         std::ostream& out = GetOutputStream();
-        for (bool against_host : {false, true}) {
+        for (Comparing comparing : {Comparing::live_to_emulated, Comparing::live_to_host}) {
+            const bool against_host = comparing == Comparing::live_to_host;
             bench_support::RatioReport mean;
             mean.label = std::string("ordinary programs, geometric mean: live code / ") +
                          (against_host ? "the programs built for this machine" : "user-mode emulation");
@@ -214,20 +227,19 @@ public:
             mean.reference = against_host ? kHost : kEmulated;
             mean.figure = bench_support::Figure::real_time;
             mean.goal = against_host ? 2.0 : 0.33;
-            const std::optional<bench_support::Comparison> comparison = geometric_mean(against_host);
+            const std::optional<bench_support::Comparison> comparison = geometric_mean(comparing, *mean.goal);
             if (comparison) out << bench_support::describe(mean, *comparison) << "\n";
         }
         out.flush();
     }
 
 private:
-    std::optional<bench_support::Comparison> geometric_mean(bool against_host) const {
+    std::optional<bench_support::Comparison> geometric_mean(Comparing comparing, double goal) const {
         double ours = 0, reference = 0, ratio = 0, low = 0, high = 0;
         int count = 0, repetitions = 0;
-        const std::string reference_prefix = (against_host ? kHost : kEmulated) + "/";
-        for (const bench_support::RatioReport& report : reports_) {
-            if (report.ours.rfind(kLive + "/", 0) != 0 || report.reference.rfind(reference_prefix, 0) != 0) continue;
-            const bench_support::Comparison comparison = collector().compare(report);
+        for (const ProgramRow& row : rows_) {
+            if (row.comparing != comparing) continue;
+            const bench_support::Comparison comparison = collector().compare(row.report);
             if (!comparison.ratio || !comparison.min_ratio || !comparison.max_ratio) return std::nullopt;
             ours += std::log(*comparison.ours.median);
             reference += std::log(*comparison.reference.median);
@@ -246,24 +258,24 @@ private:
         mean.ratio = std::exp(ratio / count);
         mean.min_ratio = std::exp(low / count);
         mean.max_ratio = std::exp(high / count);
-        mean.met = *mean.ratio <= (against_host ? 2.0 : 0.33);
+        mean.met = *mean.ratio <= goal;
         return mean;
     }
 
-    std::vector<bench_support::RatioReport> reports_;
+    std::vector<ProgramRow> rows_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     register_benchmarks();
-    std::vector<bench_support::RatioReport> reports;
+    std::vector<ProgramRow> rows;
     for (Comparing comparing : {Comparing::live_to_emulated, Comparing::live_to_host, Comparing::host_to_emulated}) {
-        for (const Program& entry : programs()) reports.push_back(program_report(entry, comparing));
+        for (const Program& entry : programs()) rows.push_back({comparing, program_report(entry, comparing)});
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    ProgramsReporter reporter(std::move(reports));
+    ProgramsReporter reporter(std::move(rows));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
