@@ -107,6 +107,35 @@ TEST(BpsPatch, ACopyOfTheOutputOverlappingItselfRepeatsItsPattern) {
     EXPECT_EQ(target, (ModBytes{1, 2, 1, 2, 1, 2, 1, 2}));
 }
 
+// Target copies of every kind of overlap, against the copy as the format defines it: one byte
+// at a time, each read from the output as written so far. The longest fills megabytes from a
+// pattern of a few bytes, as a patch may.
+TEST(BpsPatch, ATargetCopyGivesWhatCopyingOneByteAtATimeGives) {
+    struct Case {
+        std::size_t written;  // bytes of output before the copy
+        std::size_t start;    // where the copy reads from
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {5, 0, 3}, {5, 1, 4},  {5, 4, 1},  {5, 4, 9},       {5, 2, 3},
+        {5, 2, 4}, {7, 4, 11}, {7, 0, 30}, {3, 0, 4000003}, {1, 0, 8 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.written << " written, from " << c.start << ", " << c.length);
+        ModBytes written;
+        for (std::size_t i = 0; i < c.written; ++i) written.push_back(static_cast<std::uint8_t>(0x31 + 7 * i));
+        ModBytes expected = written;
+        for (std::size_t i = 0; i < c.length; ++i) expected.push_back(expected[c.start + i]);
+        PatchWriter writer(0, expected.size());
+        writer.action(1, c.written);
+        for (std::uint8_t byte : written) writer.raw({byte});
+        const ModBytes patch = writer.action(3, c.length).offset(static_cast<std::int64_t>(c.start)).finish();
+        ModBytes target;
+        ASSERT_EQ(apply({}, patch, target), BpsResult::Ok);
+        EXPECT_TRUE(target == expected);
+    }
+}
+
 TEST(BpsPatch, APatchForASourceOfAnotherSizeIsTheWrongSource) {
     ModBytes target = {7};
     EXPECT_EQ(apply({1, 2, 3}, PatchWriter(4, 1).action(1, 1).raw({5}).finish(), target), BpsResult::WrongSource);

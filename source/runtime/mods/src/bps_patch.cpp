@@ -100,17 +100,28 @@ BpsResult apply_bps_patch(std::span<const std::uint8_t> source, std::span<const 
                 source_offset += static_cast<std::int64_t>(length);
                 break;
             }
-            default: {  // target copy: byte by byte, so an overlap repeats a pattern
+            default: {  // target copy
                 std::optional<std::int64_t> delta = reader.signed_number(actions_end);
                 if (!delta) return BpsResult::Malformed;
                 target_offset += *delta;
                 if (target_offset < 0 || static_cast<std::uint64_t>(target_offset) >= output.size()) {
                     return BpsResult::Malformed;
                 }
-                for (std::uint64_t i = 0; i < length; ++i) {
-                    const std::uint8_t byte = output[static_cast<std::size_t>(target_offset++)];
-                    output.push_back(byte);
+                // The copy is defined byte by byte, so one overlapping its own output repeats the
+                // bytes between its start and the output's end. Copied instead in runs from its
+                // start, each run the whole repeated part written so far (a whole number of
+                // repetitions, so the next run starts the pattern again) and so twice the last:
+                // a few bytes of patch may fill hundreds of megabytes this way, and one byte at a
+                // time took seconds.
+                const std::size_t from = static_cast<std::size_t>(target_offset);
+                for (std::size_t left = static_cast<std::size_t>(length); left > 0;) {
+                    const std::size_t end = output.size();
+                    const std::size_t run = std::min(left, end - from);
+                    output.resize(end + run);
+                    std::memcpy(output.data() + end, output.data() + from, run);
+                    left -= run;
                 }
+                target_offset += static_cast<std::int64_t>(length);
                 break;
             }
         }
