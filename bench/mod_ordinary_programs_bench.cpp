@@ -19,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/emulated_run.h"
@@ -143,25 +144,29 @@ void host(benchmark::State& state, const Program& entry) {
     if (sum != expected_sum(entry)) state.SkipWithError("the host build's sum differs from the emulated program's");
 }
 
-// Each side's benchmarks are named after it, then the program.
-const std::string kLive = "BM_LiveProgram";
-const std::string kEmulated = "BM_EmulatedProgram";
-const std::string kHost = "BM_HostProgram";
+// A side a program runs on: its benchmarks are named after it, then the program, and the rows
+// call it by what it is, for one program and for all of them.
+struct Side {
+    std::string benchmark;
+    std::string one_program;
+    std::string every_program;
+};
+const Side kLive = {"BM_LiveProgram", "live code", "live code"};
+const Side kEmulated = {"BM_EmulatedProgram", "user-mode emulation", "user-mode emulation"};
+const Side kHost = {"BM_HostProgram", "the program built for this machine", "the programs built for this machine"};
 
-std::string live_name(const Program& entry) { return kLive + "/" + entry.name; }
-std::string emulated_name(const Program& entry) { return kEmulated + "/" + entry.name; }
-std::string host_name(const Program& entry) { return kHost + "/" + entry.name; }
+std::string benchmark_name(const Side& side, const Program& entry) { return side.benchmark + "/" + entry.name; }
 
 void register_benchmarks() {
     for (const Program& entry : programs()) {
-        benchmark::RegisterBenchmark(live_name(entry).c_str(), live, entry)
+        benchmark::RegisterBenchmark(benchmark_name(kLive, entry).c_str(), live, entry)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(emulated_name(entry).c_str(), emulated, entry)
+        benchmark::RegisterBenchmark(benchmark_name(kEmulated, entry).c_str(), emulated, entry)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1);
-        benchmark::RegisterBenchmark(host_name(entry).c_str(), host, entry)
+        benchmark::RegisterBenchmark(benchmark_name(kHost, entry).c_str(), host, entry)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
@@ -172,28 +177,27 @@ void register_benchmarks() {
 // to the C compiled for this machine, below which a translation of the MIPS code can hardly go.
 enum class Comparing { live_to_emulated, live_to_host, host_to_emulated };
 
-bench_support::RatioReport program_report(const Program& entry, Comparing comparing) {
-    bench_support::RatioReport report;
+// Our side and the reference of a row.
+std::pair<const Side&, const Side&> sides_of(Comparing comparing) {
     switch (comparing) {
         case Comparing::live_to_emulated:
-            report.label = "ordinary program " + entry.name + ": live code / user-mode emulation";
-            report.ours = live_name(entry);
-            report.reference = emulated_name(entry);
-            report.goal = 0.6;
-            break;
+            return {kLive, kEmulated};
         case Comparing::live_to_host:
-            report.label = "ordinary program " + entry.name + ": live code / the program built for this machine";
-            report.ours = live_name(entry);
-            report.reference = host_name(entry);
-            break;
+            return {kLive, kHost};
         case Comparing::host_to_emulated:
-            report.label =
-                "ordinary program " + entry.name + ": the program built for this machine / user-mode emulation";
-            report.ours = host_name(entry);
-            report.reference = emulated_name(entry);
-            break;
+            return {kHost, kEmulated};
     }
+    return {kLive, kEmulated};
+}
+
+bench_support::RatioReport program_report(const Program& entry, Comparing comparing) {
+    const auto [ours, reference] = sides_of(comparing);
+    bench_support::RatioReport report;
+    report.label = "ordinary program " + entry.name + ": " + ours.one_program + " / " + reference.one_program;
+    report.ours = benchmark_name(ours, entry);
+    report.reference = benchmark_name(reference, entry);
     report.figure = bench_support::Figure::real_time;
+    if (comparing == Comparing::live_to_emulated) report.goal = 0.6;
     return report;
 }
 
@@ -219,14 +223,13 @@ public:
         RatioReporter::Finalize();
         std::ostream& out = GetOutputStream();
         for (Comparing comparing : {Comparing::live_to_emulated, Comparing::live_to_host}) {
-            const bool against_host = comparing == Comparing::live_to_host;
+            const auto [ours, reference] = sides_of(comparing);
             bench_support::RatioReport mean;
-            mean.label = std::string("ordinary programs, geometric mean: live code / ") +
-                         (against_host ? "the programs built for this machine" : "user-mode emulation");
-            mean.ours = kLive;
-            mean.reference = against_host ? kHost : kEmulated;
+            mean.label = "ordinary programs, geometric mean: " + ours.every_program + " / " + reference.every_program;
+            mean.ours = ours.benchmark;
+            mean.reference = reference.benchmark;
             mean.figure = bench_support::Figure::real_time;
-            mean.goal = against_host ? 2.0 : 0.33;
+            mean.goal = comparing == Comparing::live_to_host ? 2.0 : 0.33;
             const std::optional<bench_support::Comparison> comparison = geometric_mean(comparing, *mean.goal);
             if (comparison) out << bench_support::describe(mean, *comparison) << "\n";
         }
